@@ -1,0 +1,94 @@
+#pragma once
+// Behaviour attached to a GameObject. The engine calls, in this order: awake (creation,
+// the first time the object is active), onEnable, start (once, before the component's
+// first update), update and lateUpdate each frame, onDisable, onDestroy.
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace platform {
+
+class Collider2D;
+class Engine;
+struct ComponentType;
+struct PointerEvent;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+    const std::string& tag() const { return owner_->tag; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // The registered type (name, fields, named methods); null for unregistered classes.
+    const ComponentType* type() const { return type_; }
+    std::string typeName() const;
+
+    // Routines: owned by this component; they end when it is destroyed or its object
+    // is deactivated. The routine runs at once up to its first wait.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    // Delayed call of a named method (see ComponentType::methods), after `seconds` of game time.
+    void invoke(const std::string& method, float seconds);
+    void cancelInvoke(const std::string& method = {});
+    bool isInvoking(const std::string& method) const;
+
+    // --- callbacks --------------------------------------------------------------------
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+
+    // Pointer through the collider under the pointer (world objects).
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}  // each frame while held after a press on this object
+    virtual void onPointerUp() {}
+    virtual void onPointerEnter() {}
+    virtual void onPointerOver() {}  // each frame while the pointer is over the collider
+    virtual void onPointerExit() {}
+
+    // 2D contacts: triggers when either collider is a trigger, solid otherwise.
+    virtual void onTriggerEnter(Collider2D& /*other*/) {}
+    virtual void onTriggerExit(Collider2D& /*other*/) {}
+    virtual void onCollisionEnter(Collider2D& /*other*/) {}
+    virtual void onCollisionExit(Collider2D& /*other*/) {}
+
+    // UI events (through the UI event dispatcher's raycast).
+    virtual void onUiPointerDown(PointerEvent&) {}
+    virtual void onUiPointerUp(PointerEvent&) {}
+    virtual void onUiClick(PointerEvent&) {}
+    virtual void onBeginDrag(PointerEvent&) {}
+    virtual void onDrag(PointerEvent&) {}
+    virtual void onEndDrag(PointerEvent&) {}
+    virtual void onDrop(PointerEvent&) {}
+
+    Engine& engine() const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class TreeBuilder;
+
+    GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false;  // onEnable delivered and onDisable not yet
+    bool destroyed_ = false;
+};
+
+}  // namespace platform

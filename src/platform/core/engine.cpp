@@ -1,0 +1,648 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/field_codecs.h"
+#include "platform/core/log.h"
+#include "platform/core/tree_builder.h"
+#include "platform/core/type_registry.h"
+
+namespace platform {
+namespace {
+
+Engine* gCurrent = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+
+std::string defaultAssetsRoot() {
+    if (const char* env = std::getenv("WOBBLE_ASSETS"); env && *env) return env;
+    return WOBBLE_BUILD_ASSETS;
+}
+
+bool readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(options_.seed) {
+    if (options_.assetsRoot.empty()) options_.assetsRoot = defaultAssetsRoot();
+    camera_.screenSize = options_.screenSize;
+    previousCurrent_ = gCurrent;
+    gCurrent = this;
+    sceneHandle_ = nextSceneHandle_++;
+}
+
+Engine::~Engine() {
+    // Routines first: their frames may hold references into the objects.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    invokes_.clear();
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    systems_.clear();
+    services_.clear();
+    if (gCurrent == this) gCurrent = previousCurrent_;
+}
+
+Engine& Engine::current() {
+    if (!gCurrent) {
+        log::error("no engine is running");
+        std::abort();
+    }
+    return *gCurrent;
+}
+
+Engine* Engine::currentOrNull() { return gCurrent; }
+
+int Engine::randomRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(rng_);
+}
+
+float Engine::randomValue() {
+    std::uniform_real_distribution<float> d(0.0f, 1.0f);
+    return d(rng_);
+}
+
+// --- frame -----------------------------------------------------------------------------
+
+void Engine::step() {
+    gCurrent = this;
+    if (options_.headless) {
+        deltaTime_ = static_cast<float>(kFixedStep);
+        time_ = static_cast<double>(frame_) * kFixedStep;
+    } else {
+        deltaTime_ = std::clamp(realFrameTime_, 0.0f, 0.1f);
+    }
+    input_.beginFrame();
+    finishPendingLoad();
+    runStarts();
+    for (auto& s : systems_) s->beforeUpdate(*this);
+    runStarts();
+
+    collectComponents();
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->isActiveAndEnabled()) c->update();
+    resumeRoutines(false);
+    runInvokes();
+
+    collectComponents();
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    for (auto& s : systems_) s->afterUpdate(*this);
+
+    if (!options_.headless || renderRequested_) {
+        for (auto& s : systems_) s->render(*this);
+        renderRequested_ = false;
+    }
+    resumeRoutines(true);
+    for (auto& s : systems_) s->endOfFrame(*this);
+    processDestroyQueue();
+
+    ++frame_;
+    // Between frames, time reads as the start of the coming frame.
+    if (options_.headless) time_ = static_cast<double>(frame_) * kFixedStep;
+    else time_ += deltaTime_;
+}
+
+void Engine::runFrames(int frames) {
+    for (int i = 0; i < frames; ++i) step();
+}
+
+void Engine::runSeconds(double seconds) {
+    double end = time_ + seconds;
+    while (time_ + deltaTime_ < end + kTimeEpsilon) step();
+}
+
+bool Engine::runUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    collectComponents();
+    for (Component* c : frameComponents_)
+        if (c->awoken_ && !c->destroyed_) c->onApplicationPause(paused);
+}
+
+void Engine::collectComponents() {
+    frameComponents_.clear();
+    // Depth-first over active objects; a snapshot, so callbacks may add or remove objects.
+    auto visit = [this](auto& self, GameObject& g) -> void {
+        if (!g.activeSelf_) return;
+        for (auto& c : g.components_) frameComponents_.push_back(c.get());
+        for (auto& child : g.children_) self(self, *child);
+    };
+    for (size_t i = 0; i < roots_.size(); ++i) visit(visit, *roots_[i]);
+}
+
+void Engine::runStarts() {
+    // Each pending component starts once, before its first update.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                        [](Component* c) { return c->started_ || c->destroyed_ || !c->enableNotified_; }),
+                         pendingStarts_.end());
+}
+
+// --- activation --------------------------------------------------------------------------
+
+void Engine::onActiveChanged(GameObject& object, bool wasActiveInHierarchy) {
+    bool now = object.activeInHierarchy();
+    if (!wasActiveInHierarchy && now) activateTree(object);
+    else if (wasActiveInHierarchy && !now) deactivateTree(object);
+}
+
+void Engine::activateTree(GameObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy()) return;  // a callback switched it off again
+        Component& c = *object.components_[i];
+        if (c.destroyed_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && object.activeInHierarchy()) enableComponent(c);
+    }
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        if (!object.activeInHierarchy()) return;
+        GameObject& child = *object.children_[i];
+        if (child.activeSelf_) activateTree(child);
+    }
+}
+
+void Engine::deactivateTree(GameObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        disableComponent(c);
+        // Routines end with their object's activity.
+        stopRoutinesOf(c);
+    }
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        GameObject& child = *object.children_[i];
+        if (child.activeSelf_) deactivateTree(child);
+    }
+}
+
+void Engine::enableComponent(Component& c) {
+    if (c.enableNotified_ || c.destroyed_) return;
+    c.enableNotified_ = true;
+    c.onEnable();
+    if (!c.started_) pendingStarts_.push_back(&c);
+}
+
+void Engine::disableComponent(Component& c) {
+    if (!c.enableNotified_) return;
+    c.enableNotified_ = false;
+    c.onDisable();
+}
+
+void Engine::onComponentEnabledChanged(Component& c) {
+    if (!c.owner_->activeInHierarchy()) return;
+    if (c.enabled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && c.owner_->activeInHierarchy()) enableComponent(c);
+    } else {
+        disableComponent(c);
+    }
+}
+
+void Engine::onComponentAdded(Component& c) {
+    if (!c.type_) c.type_ = TypeRegistry::global().findFor(c);
+    if (!c.owner_->activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.awake();
+    if (c.enabled_ && c.owner_->activeInHierarchy()) enableComponent(c);
+}
+
+// --- objects ------------------------------------------------------------------------------
+
+void Engine::adopt(std::unique_ptr<GameObject> root) {
+    root->parent_ = nullptr;
+    root->scene_ = sceneHandle_;
+    root->attachEngine(this);
+    roots_.push_back(std::move(root));
+}
+
+std::unique_ptr<GameObject> Engine::releaseRoot(GameObject& root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == &root; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    roots_.erase(it);
+    return out;
+}
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(name);
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+        raw->attachEngine(this);
+    } else {
+        adopt(std::move(object));
+    }
+    if (raw->activeInHierarchy()) activateTree(*raw);
+    return raw;
+}
+
+GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
+    TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
+    std::unique_ptr<GameObject> object = builder.buildTemplate(source.root, source.source);
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+        raw->attachEngine(this);
+    } else {
+        adopt(std::move(object));
+    }
+    if (raw->activeInHierarchy()) activateTree(*raw);
+    return raw;
+}
+
+GameObject* Engine::instantiate(const Template& source, GameObject* parent, std::string* error) {
+    try {
+        return instantiateOrThrow(source, parent);
+    } catch (const std::exception& e) {
+        log::error(e.what());
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->destroyPending_) return;
+    auto mark = [](auto& self, GameObject& g) -> void {
+        g.destroyPending_ = true;
+        for (auto& c : g.children_) self(self, *c);
+    };
+    mark(mark, *object);
+    destroyQueue_.push_back(object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    componentDestroyQueue_.push_back(component);
+    component->destroyed_ = true;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    if (object->parent_) object->setParent(nullptr, true);
+    object->keptAcrossLoads_ = true;
+}
+
+void Engine::processDestroyQueue() {
+    // Components first; an object queued twice (or inside a destroyed parent) is found
+    // through its life token.
+    while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+        if (!componentDestroyQueue_.empty()) {
+            std::vector<std::shared_ptr<LifeToken>> tokens;
+            for (Component* c : componentDestroyQueue_) tokens.push_back(c->lifeToken());
+            componentDestroyQueue_.clear();
+            for (auto& t : tokens)
+                if (t->object) destroyComponentNow(*static_cast<Component*>(static_cast<Object*>(t->object)));
+        }
+        if (!destroyQueue_.empty()) {
+            std::vector<std::shared_ptr<LifeToken>> tokens;
+            for (GameObject* g : destroyQueue_) tokens.push_back(g->lifeToken());
+            destroyQueue_.clear();
+            for (auto& t : tokens)
+                if (t->object) destroyNow(*static_cast<GameObject*>(static_cast<Object*>(t->object)));
+        }
+    }
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    c.destroyed_ = true;
+    disableComponent(c);
+    if (c.awoken_) c.onDestroy();
+    stopRoutinesOf(c);
+    cancelInvoke(c, {});
+    pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), &c), pendingStarts_.end());
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::destroyNow(GameObject& object) {
+    auto token = object.lifeToken();
+    if (object.activeInHierarchy()) deactivateTree(object);
+    auto finish = [this](auto& self, GameObject& g) -> void {
+        g.destroyPending_ = true;
+        for (size_t i = 0; i < g.components_.size(); ++i) {
+            Component& c = *g.components_[i];
+            if (!c.destroyed_ && c.awoken_) {
+                c.destroyed_ = true;
+                c.onDestroy();
+            }
+            c.destroyed_ = true;
+            stopRoutinesOf(c);
+            cancelInvoke(c, {});
+        }
+        for (size_t i = 0; i < g.children_.size(); ++i) self(self, *g.children_[i]);
+    };
+    finish(finish, object);
+    if (!token->object) return;  // an onDestroy callback took it down already
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                        [](Component* c) { return c->destroyed_; }),
+                         pendingStarts_.end());
+    if (GameObject* parent = object.parent_) {
+        auto& siblings = parent->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+        if (it != siblings.end()) siblings.erase(it);  // deletes the object
+    } else {
+        auto owned = releaseRoot(object);
+    }
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    auto visit = [&](auto& self, GameObject& g) -> GameObject* {
+        if (!g.activeSelf_) return nullptr;
+        if (g.tag == tag && !g.destroyPending_) return &g;
+        for (auto& c : g.children_)
+            if (GameObject* hit = self(self, *c)) return hit;
+        return nullptr;
+    };
+    for (auto& r : roots_)
+        if (GameObject* hit = visit(visit, *r)) return hit;
+    return nullptr;
+}
+
+GameObject* Engine::findByPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name != head) continue;
+        if (slash == std::string::npos) return r.get();
+        if (GameObject* hit = r->find(path.substr(slash + 1))) return hit;
+    }
+    return nullptr;
+}
+
+// --- routines and delayed calls -----------------------------------------------------------
+
+RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return 0;
+    if (!owner.owner_ || !owner.owner_->activeInHierarchy() || owner.destroyed_) {
+        log::warning("a routine cannot start on an inactive object" +
+                     (owner.owner_ ? std::string(" '") + owner.owner_->name + "'" : std::string()));
+        h.destroy();
+        return 0;
+    }
+    RoutineId id = nextRoutineId_++;
+    routines_.push_back(RoutineSlot{id, &owner, owner.lifeToken(), h});
+    advance(routines_.size() - 1);
+    return id;
+}
+
+void Engine::advance(size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    RoutineId id = routines_[index].id;
+    running_.push_back(id);
+    h.resume();
+    running_.pop_back();
+    // The vector may have grown while the routine ran.
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineSlot& s) { return s.id == id; });
+    RoutineSlot& slot = *it;
+    if (h.done() || slot.finished) {
+        slot.finished = true;
+        if (slot.handle) slot.handle.destroy();
+        slot.handle = {};
+        return;
+    }
+    RoutineWait& w = h.promise().wait;
+    w.suspendedFrame = frame_;
+    if (w.kind == RoutineWait::Kind::EndOfFrame && inEndOfFrame_) w.suspendedFrame = frame_ + 1;
+    if (w.kind == RoutineWait::Kind::Seconds) w.until = time_ + w.seconds;
+}
+
+void Engine::resumeRoutines(bool endOfFrame) {
+    inEndOfFrame_ = endOfFrame;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (slot.finished) continue;
+        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy()) {
+            slot.finished = true;
+            if (slot.handle) slot.handle.destroy();
+            slot.handle = {};
+            continue;
+        }
+        RoutineWait& w = slot.handle.promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::Run: ready = !endOfFrame; break;
+            case RoutineWait::Kind::Seconds:
+                ready = !endOfFrame && frame_ > w.suspendedFrame && time_ + kTimeEpsilon >= w.until;
+                break;
+            case RoutineWait::Kind::NextFrame: ready = !endOfFrame && frame_ > w.suspendedFrame; break;
+            case RoutineWait::Kind::Condition:
+                ready = !endOfFrame && frame_ > w.suspendedFrame && (!w.condition || w.condition());
+                break;
+            case RoutineWait::Kind::EndOfFrame: ready = endOfFrame && w.suspendedFrame <= frame_; break;
+        }
+        if (ready) advance(i);
+    }
+    inEndOfFrame_ = false;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return s.finished; }),
+                    routines_.end());
+}
+
+void Engine::stopRoutine(RoutineId id) {
+    for (auto& slot : routines_) {
+        if (slot.id != id || slot.finished) continue;
+        slot.finished = true;
+        bool running = std::find(running_.begin(), running_.end(), id) != running_.end();
+        if (!running && slot.handle) {
+            slot.handle.destroy();
+            slot.handle = {};
+        }
+    }
+}
+
+void Engine::stopRoutinesOf(const Component& owner) {
+    for (auto& slot : routines_)
+        if (slot.owner == &owner && !slot.finished) stopRoutine(slot.id);
+}
+
+std::size_t Engine::routineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.finished; }));
+}
+
+void Engine::invoke(Component& owner, const std::string& method, float seconds) {
+    const ComponentType* type = owner.type_ ? owner.type_ : TypeRegistry::global().findFor(owner);
+    if (!type || !type->method(method)) {
+        log::warning("no method '" + method + "' to call later on " + (type ? type->name : std::string("a component")));
+        return;
+    }
+    invokes_.push_back(InvokeSlot{&owner, owner.lifeToken(), method, time_ + seconds});
+}
+
+void Engine::cancelInvoke(const Component& owner, const std::string& method) {
+    for (auto& s : invokes_)
+        if (s.owner == &owner && (method.empty() || s.method == method)) s.finished = true;
+}
+
+bool Engine::isInvoking(const Component& owner, const std::string& method) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeSlot& s) {
+        return !s.finished && s.owner == &owner && (method.empty() || s.method == method);
+    });
+}
+
+void Engine::runInvokes() {
+    for (size_t i = 0; i < invokes_.size(); ++i) {
+        InvokeSlot& s = invokes_[i];
+        if (s.finished) continue;
+        if (!s.ownerToken->object || s.owner->destroyed_) {
+            s.finished = true;
+            continue;
+        }
+        if (time_ + kTimeEpsilon < s.at) continue;
+        s.finished = true;
+        Component* owner = s.owner;
+        const ComponentType* type = owner->type_ ? owner->type_ : TypeRegistry::global().findFor(*owner);
+        std::string method = s.method;  // the slot may move while the method runs
+        if (const MethodInfo* m = type ? type->method(method) : nullptr) m->call(*owner, nullptr);
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.finished; }),
+                   invokes_.end());
+}
+
+// --- assets and scenes -------------------------------------------------------------------
+
+std::string Engine::assetPath(const std::string& relative) const { return options_.assetsRoot + "/" + relative; }
+
+TemplatePtr Engine::loadTemplate(const std::string& name, std::string& error) {
+    if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
+    std::string text;
+    std::string path = assetPath(name + ".json");
+    if (!readText(path, text)) {
+        error = name + ": no such template (" + path + ")";
+        return nullptr;
+    }
+    TemplatePtr t = parseTemplate(name, text, error);
+    if (t) templateCache_[name] = t;
+    return t;
+}
+
+void Engine::loadScene(const std::string& name) { pendingSceneLoad_ = name; }
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name = name;
+    pendingAsync_ = load;
+    pendingAsyncDoc_ = nullptr;
+    pendingAsyncFrame_ = frame_;
+    return load;
+}
+
+bool Engine::loadSceneNow(const std::string& name, std::string* error) {
+    std::string text;
+    std::string path = assetPath("scenes/" + name + ".json");
+    std::string problem;
+    if (!readText(path, text)) {
+        problem = "scenes/" + name + ".json: cannot read the scene file";
+    } else {
+        auto doc = nlohmann::json::parse(text, nullptr, false);
+        if (doc.is_discarded()) problem = "scenes/" + name + ".json: not valid JSON";
+        else return loadSceneFromJson(name, "scenes/" + name + ".json", doc, error);
+    }
+    log::error(problem);
+    if (error) *error = problem;
+    return false;
+}
+
+bool Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
+                               std::string* error) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    try {
+        TreeBuilder builder([this](const std::string& n, std::string& e) { return loadTemplate(n, e); });
+        roots = builder.buildScene(doc, source);
+    } catch (const std::exception& e) {
+        // A bad scene file leaves the running scene as it is.
+        log::error(e.what());
+        if (error) *error = e.what();
+        return false;
+    }
+    tearDownScene();
+    sceneName_ = name;
+    sceneHandle_ = nextSceneHandle_++;
+    std::vector<GameObject*> added;
+    for (auto& r : roots) {
+        added.push_back(r.get());
+        adopt(std::move(r));
+    }
+    std::vector<std::shared_ptr<LifeToken>> tokens;
+    for (GameObject* g : added) tokens.push_back(g->lifeToken());
+    for (size_t i = 0; i < added.size(); ++i)
+        if (tokens[i]->object && added[i]->activeInHierarchy()) activateTree(*added[i]);
+    return true;
+}
+
+void Engine::tearDownScene() {
+    std::vector<std::shared_ptr<LifeToken>> doomed;
+    for (auto& r : roots_)
+        if (!r->keptAcrossLoads_) doomed.push_back(r->lifeToken());
+    for (auto& t : doomed)
+        if (t->object) destroyNow(*static_cast<GameObject*>(static_cast<Object*>(t->object)));
+}
+
+void Engine::finishPendingLoad() {
+    if (!pendingSceneLoad_.empty()) {
+        std::string name = std::move(pendingSceneLoad_);
+        pendingSceneLoad_.clear();
+        loadSceneNow(name);
+    }
+    if (!pendingAsync_ || frame_ <= pendingAsyncFrame_) return;
+    SceneLoad& load = *pendingAsync_;
+    if (pendingAsyncDoc_.is_null()) {
+        std::string text;
+        std::string path = assetPath("scenes/" + load.name + ".json");
+        if (!readText(path, text) || (pendingAsyncDoc_ = nlohmann::json::parse(text, nullptr, false)).is_discarded()) {
+            log::error("scenes/" + load.name + ".json: cannot load the scene");
+            load.failed = load.isDone = true;
+            pendingAsync_.reset();
+            pendingAsyncDoc_ = nullptr;
+            return;
+        }
+        load.progress = 0.9f;
+        return;
+    }
+    if (!load.allowSceneActivation) return;
+    auto keep = pendingAsync_;
+    pendingAsync_.reset();
+    bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_);
+    pendingAsyncDoc_ = nullptr;
+    keep->failed = !ok;
+    keep->progress = 1;
+    keep->isDone = true;
+}
+
+}  // namespace platform

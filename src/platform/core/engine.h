@@ -1,0 +1,240 @@
+#pragma once
+// The engine: owns the objects of the running scene and of the kept set, runs the frame
+// (input, starts, systems, updates, routines, delayed calls, late updates, rendering,
+// end of frame, destruction), loads scenes and copies templates.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/routine.h"
+#include "platform/core/template.h"
+
+namespace platform {
+
+class Engine;
+
+// A part of the frame that is not a component: physics, UI events, animation, drawing.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beforeUpdate(Engine&) {}  // after input and starts: physics, pointer and UI events
+    virtual void afterUpdate(Engine&) {}   // after late updates: animation, tweens
+    virtual void render(Engine&) {}        // drawing (windowed each frame; headless when asked)
+    virtual void endOfFrame(Engine&) {}
+};
+
+struct EngineOptions {
+    bool headless = true;
+    std::uint32_t seed = 0;
+    std::string assetsRoot;  // folder with scenes/, levels/, templates/, fonts/
+    Vec2 screenSize{1080, 1920};
+};
+
+// A scene load in the background: parsed on a later frame, switched in once allowed.
+struct SceneLoad {
+    std::string name;
+    float progress = 0;
+    bool isDone = false;
+    bool failed = false;
+    bool allowSceneActivation = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the game runs on (the most recently constructed one still alive).
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    const EngineOptions& options() const { return options_; }
+
+    // --- time --------------------------------------------------------------------------
+    double time() const { return time_; }              // game seconds at the start of this frame
+    float deltaTime() const { return deltaTime_; }     // seconds of the current frame
+    std::uint64_t frameCount() const { return frame_; }
+    // Real time mode: the app passes the measured frame time; headless: fixed 1/60 s.
+    void setRealFrameTime(float seconds) { realFrameTime_ = seconds; }
+    static constexpr double kFixedStep = 1.0 / 60.0;
+
+    // --- randomness (seeded) ----------------------------------------------------------
+    int randomRange(int minInclusive, int maxExclusive);
+    float randomValue();  // 0..1
+    std::mt19937& rng() { return rng_; }
+
+    // --- input and camera ---------------------------------------------------------------
+    Input& input() { return input_; }
+    Camera& camera() { return camera_; }
+    Vec2 screenSize() const { return options_.screenSize; }
+
+    // --- frame --------------------------------------------------------------------------
+    void step();
+    void runFrames(int frames);
+    void runSeconds(double seconds);
+    // Steps until `done` returns true or `maxFrames` pass; returns whether it became true.
+    bool runUntil(const std::function<bool()>& done, int maxFrames);
+    void setApplicationPaused(bool paused);
+    void requestQuit(int exitCode = 0) { quitRequested_ = true, exitCode_ = exitCode; }
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // --- objects ------------------------------------------------------------------------
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // Copies a template under `parent` (null: scene root). On a bad template logs an error
+    // naming the file, object and field, and returns null (or throws LoadError if asked).
+    GameObject* instantiate(const Template& source, GameObject* parent = nullptr, std::string* error = nullptr);
+    GameObject* instantiateOrThrow(const Template& source, GameObject* parent = nullptr);
+    void destroy(GameObject* object);  // at the end of the frame
+    void destroy(Component* component);
+    void dontDestroyOnLoad(GameObject* object);
+
+    GameObject* findWithTag(const std::string& tag) const;  // first active object
+    GameObject* findByPath(const std::string& path) const;  // "Root/Child", active or not
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (auto& root : roots_) root->getComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        findObjectsOfType<T>(found, includeInactive);
+        return found.empty() ? nullptr : found.front();
+    }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // --- assets, templates and scenes -------------------------------------------------
+    std::string assetPath(const std::string& relative) const;
+    // "levels/level01" -> assets/levels/level01.json, parsed once and cached.
+    TemplatePtr loadTemplate(const std::string& name, std::string& error);
+    // Replaces the current scene on the next frame; kept objects survive.
+    void loadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+    // Loads at once (tests and start-up). Returns false and logs on a bad scene file.
+    bool loadSceneNow(const std::string& name, std::string* error = nullptr);
+    bool loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
+                           std::string* error = nullptr);
+    const std::string& activeSceneName() const { return sceneName_; }
+    int activeSceneHandle() const { return sceneHandle_; }
+
+    // --- systems and services ---------------------------------------------------------
+    template <class T, class... Args>
+    T& addSystem(Args&&... args) {
+        auto sys = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *sys;
+        systems_.push_back(std::move(sys));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void setService(std::shared_ptr<T> service) { services_[std::type_index(typeid(T))] = std::move(service); }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    // Headless runs draw only frames that are captured; a system asks for the next one.
+    void requestRender() { renderRequested_ = true; }
+    bool renderRequested() const { return renderRequested_; }
+
+    // --- routines and delayed calls (used through Component) ------------------------------
+    RoutineId startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopRoutinesOf(const Component& owner);
+    std::size_t routineCount() const;
+    void invoke(Component& owner, const std::string& method, float seconds);
+    void cancelInvoke(const Component& owner, const std::string& method);
+    bool isInvoking(const Component& owner, const std::string& method) const;
+
+    // --- used by GameObject and Component -----------------------------------------------
+    void onActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+    void onComponentEnabledChanged(Component& component);
+    void onComponentAdded(Component& component);
+    void adopt(std::unique_ptr<GameObject> root);
+    std::unique_ptr<GameObject> releaseRoot(GameObject& root);
+
+private:
+    struct RoutineSlot {
+        RoutineId id;
+        Component* owner;
+        std::shared_ptr<LifeToken> ownerToken;
+        Routine::Handle handle;
+        bool finished = false;
+    };
+    struct InvokeSlot {
+        Component* owner;
+        std::shared_ptr<LifeToken> ownerToken;
+        std::string method;
+        double at;
+        bool finished = false;
+    };
+
+    void activateTree(GameObject& object);
+    void deactivateTree(GameObject& object);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void runStarts();
+    void collectComponents();
+    void resumeRoutines(bool endOfFrame);
+    void runInvokes();
+    void advance(size_t index);
+    void processDestroyQueue();
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void tearDownScene();
+    void finishPendingLoad();
+
+    EngineOptions options_;
+    Engine* previousCurrent_ = nullptr;
+    double time_ = 0;
+    float deltaTime_ = static_cast<float>(kFixedStep);
+    float realFrameTime_ = static_cast<float>(kFixedStep);
+    std::uint64_t frame_ = 0;
+    std::mt19937 rng_;
+    Input input_;
+    Camera camera_;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+    bool renderRequested_ = false;
+    bool paused_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::string sceneName_;
+    int sceneHandle_ = 0;
+    int nextSceneHandle_ = 1;
+    std::string pendingSceneLoad_;
+    std::shared_ptr<SceneLoad> pendingAsync_;
+    nlohmann::json pendingAsyncDoc_;
+    std::uint64_t pendingAsyncFrame_ = 0;
+
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> frameComponents_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<InvokeSlot> invokes_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<RoutineId> running_;
+    bool inEndOfFrame_ = false;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<std::string, TemplatePtr> templateCache_;
+};
+
+}  // namespace platform

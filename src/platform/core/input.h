@@ -1,0 +1,56 @@
+#pragma once
+// Pointer and back-key state for the current frame. Positions are screen pixels in the
+// 1080x1920 portrait reference space, origin at the top-left corner, y growing down.
+// A person's input (SDL events) and injected input (tests, the autoplayer) take the same
+// path: events are queued and applied at the start of the next frame.
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Input {
+public:
+    bool pointerHeld() const { return held_; }
+    bool pointerPressed() const { return pressed_; }    // went down this frame
+    bool pointerReleased() const { return released_; }  // went up this frame
+    Vec2 pointerPosition() const { return position_; }
+    Vec2 pointerDelta() const { return delta_; }
+    bool backPressed() const { return back_; }
+
+    void queuePointerDown(Vec2 screen);
+    void queuePointerMove(Vec2 screen);
+    void queuePointerUp(Vec2 screen);
+    void queueBack();
+
+    // Applies the queued events; called by the engine at the start of each frame.
+    void beginFrame();
+
+private:
+    enum class Kind { Down, Move, Up, Back };
+    struct Event {
+        Kind kind;
+        Vec2 position;
+    };
+    std::vector<Event> queue_;
+    bool held_ = false, pressed_ = false, released_ = false, back_ = false;
+    Vec2 position_{540, 960};
+    Vec2 delta_{};
+};
+
+// The main camera: orthographic, 10 world units high, centred on the origin, looking
+// along +z from z = -10.
+struct Camera {
+    float orthographicSize = 5;  // half the height in world units
+    Vec2 screenSize{1080, 1920};
+    float z = -10;
+
+    float pixelsPerUnit() const { return screenSize.y / (2 * orthographicSize); }
+    // Screen pixels to world; `depth` units in front of the camera (default: the z = 0 plane).
+    Vec3 screenToWorld(Vec2 screen, float depth = 10) const;
+    Vec2 worldToScreen(Vec3 world) const;
+    float worldWidth() const { return screenSize.x / pixelsPerUnit(); }
+    float worldHeight() const { return 2 * orthographicSize; }
+};
+
+}  // namespace platform

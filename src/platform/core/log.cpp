@@ -1,0 +1,76 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace platform::log {
+namespace {
+
+struct LogState {
+    std::ofstream file;
+    bool quiet = false;
+    std::vector<Capture*> captures;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info: ";
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+    }
+    return "info: ";
+}
+
+}  // namespace
+
+void write(LogLevel level, std::string_view message) {
+    auto& s = state();
+    std::string line = prefix(level);
+    // One entry a line: embedded line breaks would split an entry.
+    for (char c : message) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    if (!s.quiet) {
+        std::fputs(line.c_str(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (s.file.is_open()) {
+        s.file << line << '\n';
+        s.file.flush();
+    }
+    for (Capture* c : s.captures) c->lines_.push_back(line);
+}
+
+void info(std::string_view message) { write(LogLevel::Info, message); }
+void warning(std::string_view message) { write(LogLevel::Warning, message); }
+void error(std::string_view message) { write(LogLevel::Error, message); }
+
+bool openFile(const std::string& path) {
+    auto& s = state();
+    s.file.close();
+    s.file.clear();
+    s.file.open(path, std::ios::app);
+    return s.file.is_open();
+}
+
+void closeFile() { state().file.close(); }
+void setQuiet(bool quiet) { state().quiet = quiet; }
+
+Capture::Capture() { state().captures.push_back(this); }
+Capture::~Capture() {
+    auto& c = state().captures;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+bool Capture::contains(std::string_view line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+bool Capture::containsPart(std::string_view part) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+}  // namespace platform::log

@@ -1,0 +1,45 @@
+#pragma once
+// The engine log: one entry a line, "info: ", "warning: " or "error: " before the
+// message, written to stderr and to an optional log file. Tests can capture it.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace log {
+
+void info(std::string_view message);
+void warning(std::string_view message);
+void error(std::string_view message);
+void write(LogLevel level, std::string_view message);
+
+// Opens (appends to) a log file in addition to stderr. Returns false if it cannot be opened.
+bool openFile(const std::string& path);
+void closeFile();
+// Silences stderr (the file and captures still receive entries).
+void setQuiet(bool quiet);
+
+// Collects every entry ("info: text") while alive; for tests.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(std::string_view line) const;
+    // True if some line contains `part` anywhere.
+    bool containsPart(std::string_view part) const;
+    void clear() { lines_.clear(); }
+
+private:
+    friend void write(LogLevel, std::string_view);
+    std::vector<std::string> lines_;
+};
+
+}  // namespace log
+}  // namespace platform

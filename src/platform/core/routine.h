@@ -1,0 +1,130 @@
+#pragma once
+// Resumable routines as C++20 coroutines. A routine is started on a component, runs at
+// once up to its first wait and is resumed by the engine's frame loop:
+//
+//   Routine Level::celebrate() {
+//       co_await WaitSeconds{1.5f};
+//       ...
+//   }
+//   startRoutine(celebrate());
+//
+// Waits: seconds of game time, a condition polled once a frame, the end of the frame,
+// the next frame. A routine ends with its owner (destroyed or deactivated).
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace platform {
+
+using RoutineId = std::uint64_t;
+
+struct RoutineWait {
+    enum class Kind { Run, Seconds, NextFrame, Condition, EndOfFrame };
+    Kind kind = Kind::Run;
+    float seconds = 0;                 // requested (Seconds)
+    double until = 0;                  // game time at which it may resume (Seconds)
+    std::uint64_t suspendedFrame = 0;  // never resumes in the frame it suspended in
+    std::function<bool()> condition;   // Condition
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    Handle release() { return std::exchange(handle_, {}); }
+    bool valid() const { return static_cast<bool>(handle_); }
+
+private:
+    Handle handle_;
+};
+
+namespace detail {
+template <class Setup>
+struct RoutineAwaiter {
+    Setup setup;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { setup(h.promise().wait); }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Waits `seconds` of game time; resumes on the first frame at or after that time
+// (0 seconds: the next frame).
+struct WaitSeconds {
+    float seconds = 0;
+    auto operator co_await() const {
+        float s = seconds;
+        auto setup = [s](RoutineWait& w) {
+            w = {};
+            w.kind = RoutineWait::Kind::Seconds;
+            w.seconds = s;
+        };
+        return detail::RoutineAwaiter<decltype(setup)>{setup};
+    }
+};
+
+struct NextFrame {
+    auto operator co_await() const {
+        auto setup = [](RoutineWait& w) {
+            w = {};
+            w.kind = RoutineWait::Kind::NextFrame;
+        };
+        return detail::RoutineAwaiter<decltype(setup)>{setup};
+    }
+};
+
+struct EndOfFrame {
+    auto operator co_await() const {
+        auto setup = [](RoutineWait& w) {
+            w = {};
+            w.kind = RoutineWait::Kind::EndOfFrame;
+        };
+        return detail::RoutineAwaiter<decltype(setup)>{setup};
+    }
+};
+
+// Polled once a frame (from the next frame on) until it returns true.
+struct WaitUntil {
+    std::function<bool()> condition;
+    auto operator co_await() {
+        auto setup = [c = std::move(condition)](RoutineWait& w) mutable {
+            w = {};
+            w.kind = RoutineWait::Kind::Condition;
+            w.condition = std::move(c);
+        };
+        return detail::RoutineAwaiter<decltype(setup)>{std::move(setup)};
+    }
+};
+
+// Waits for anything with `bool isDone() const` (a web request).
+template <class Request>
+WaitUntil waitFor(Request request) {
+    return WaitUntil{[request = std::move(request)] { return request->isDone(); }};
+}
+
+}  // namespace platform

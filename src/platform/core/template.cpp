@@ -1,0 +1,43 @@
+#include "platform/core/template.h"
+
+namespace platform {
+
+std::string Template::name() const {
+    if (root.is_object()) {
+        auto it = root.find("name");
+        if (it != root.end() && it->is_string()) return it->get<std::string>();
+    }
+    // A bundle asset ("pack.zip:levelA") is named after the asset; a file after its stem.
+    auto colon = source.rfind(':');
+    if (colon != std::string::npos) return source.substr(colon + 1);
+    auto slash = source.find_last_of('/');
+    std::string stem = slash == std::string::npos ? source : source.substr(slash + 1);
+    auto dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    return stem;
+}
+
+TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        error = source + ": " + e.what();
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        error = source + ": the template must be a JSON object, got " + doc.type_name();
+        return nullptr;
+    }
+    auto name = doc.find("name");
+    if (name != doc.end() && !name->is_string()) {
+        error = source + ": \"name\" must be a string, got " + name->type_name();
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>();
+    t->source = source;
+    t->root = std::move(doc);
+    return t;
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#pragma once
+// Component classes by name. Each class declares its settings once, in
+//
+//   static void describe(platform::TypeBuilder<Scratch>& t) {
+//       t.field("Scratch_Object", &Scratch::Scratch_Object);
+//       t.method("Wait", &Scratch::Wait);
+//   }
+//   WOBBLE_COMPONENT(Scratch)
+//
+// and that one field list serves loading from scene and template data and binding the
+// object references inside the tree. Named methods serve delayed calls and button wiring.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/field_codecs.h"
+
+namespace platform {
+
+class Component;
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
+};
+
+// A named operation: no argument, or one int / float / string / bool argument given as JSON.
+struct MethodInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json& argument)> call;
+};
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, MethodInfo, std::less<>> methods;
+
+    const FieldInfo* field(const std::string& fieldName) const;
+    const MethodInfo* method(std::string_view methodName) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    template <class M, class C>
+    TypeBuilder& field(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "field of another class");
+        type_.fields.push_back(FieldInfo{name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                             FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx);
+                                         }});
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& method(const char* name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        type_.methods[name] = MethodInfo{name, [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); }};
+        return *this;
+    }
+
+    template <class C, class A>
+    TypeBuilder& method(const char* name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Arg = std::decay_t<A>;
+        type_.methods[name] = MethodInfo{name, [fn](Component& c, const nlohmann::json& arg) {
+                                             Arg value{};
+                                             if (!arg.is_null()) value = arg.get<Arg>();
+                                             (static_cast<T&>(c).*fn)(value);
+                                         }};
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& global();
+
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* findFor(const Component& c) const;
+    std::vector<std::string> names() const;
+
+    template <class T>
+    const ComponentType& add(const char* name) {
+        auto type = std::make_unique<ComponentType>();
+        type->name = name;
+        type->create = [] { return std::unique_ptr<Component>(new T()); };
+        TypeBuilder<T> builder(*type);
+        T::describe(builder);
+        const ComponentType& ref = *type;
+        byType_[std::type_index(typeid(T))] = &ref;
+        types_[name] = std::move(type);
+        return ref;
+    }
+
+    template <class T>
+    const ComponentType* typeOf() const {
+        auto it = byType_.find(std::type_index(typeid(T)));
+        return it == byType_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
+    std::map<std::type_index, const ComponentType*> byType_;
+};
+
+}  // namespace platform
+
+#define WOBBLE_COMPONENT_CONCAT2(a, b) a##b
+#define WOBBLE_COMPONENT_CONCAT(a, b) WOBBLE_COMPONENT_CONCAT2(a, b)
+// Registers a component class under its own name (at program start).
+#define WOBBLE_COMPONENT(Class)                                                      \
+    namespace {                                                                      \
+    const ::platform::ComponentType& WOBBLE_COMPONENT_CONCAT(wobbleRegistered_, Class) = \
+        ::platform::TypeRegistry::global().add<Class>(#Class);                       \
+    }

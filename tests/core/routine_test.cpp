@@ -1,0 +1,144 @@
+// Routines: game-time waits, conditions, frame waits, ending with their owner; delayed calls.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
+
+using namespace platform;
+
+namespace {
+
+class Waiter : public Component {
+public:
+    std::vector<std::uint64_t> resumedFrames;
+    std::vector<double> resumedTimes;
+    int calls = 0;
+    bool flag = false;
+
+    static void describe(TypeBuilder<Waiter>& t) { t.method("Ping", &Waiter::Ping); }
+    void Ping() { ++calls; }
+
+    Routine waitSeconds(float s) {
+        co_await WaitSeconds{s};
+        resumedFrames.push_back(engine().frameCount());
+        resumedTimes.push_back(engine().time());
+    }
+    Routine waitFlag() {
+        co_await WaitUntil{[this] { return flag; }};
+        resumedFrames.push_back(engine().frameCount());
+    }
+    Routine frames() {
+        resumedFrames.push_back(engine().frameCount());
+        co_await NextFrame{};
+        resumedFrames.push_back(engine().frameCount());
+        co_await WaitSeconds{0};
+        resumedFrames.push_back(engine().frameCount());
+        co_await EndOfFrame{};
+        resumedFrames.push_back(engine().frameCount());
+    }
+};
+WOBBLE_COMPONENT(Waiter)
+
+struct RoutineTest : ::testing::Test {
+    Engine engine;
+    GameObject* object = engine.createObject("W");
+    Waiter* w = object->addComponent<Waiter>();
+};
+
+TEST_F(RoutineTest, SecondsResumeOnFirstFrameAtOrAfterTheTime) {
+    w->startRoutine(w->waitSeconds(1.5f));
+    engine.runFrames(89);  // frames 0..88, time up to 88/60 s
+    EXPECT_TRUE(w->resumedFrames.empty());
+    engine.step();  // frame 89: time 89/60 < 1.5
+    EXPECT_TRUE(w->resumedFrames.empty());
+    engine.step();  // frame 90: time exactly 1.5
+    ASSERT_EQ(w->resumedFrames.size(), 1u);
+    EXPECT_EQ(w->resumedFrames[0], 90u);
+    EXPECT_DOUBLE_EQ(w->resumedTimes[0], 1.5);
+}
+
+TEST_F(RoutineTest, StartedMidRunWaitsFromItsStart) {
+    engine.runFrames(7);
+    w->startRoutine(w->waitSeconds(1.5f));
+    engine.runFrames(120);
+    ASSERT_EQ(w->resumedFrames.size(), 1u);
+    EXPECT_EQ(w->resumedFrames[0], 97u);
+}
+
+TEST_F(RoutineTest, EndsWhenOwnerDestroyedOrDeactivated) {
+    struct Case {
+        const char* name;
+        void (*cut)(Engine&, GameObject*);
+    } cases[] = {
+        {"destroyed", [](Engine& e, GameObject* g) { e.destroy(g); }},
+        {"deactivated", [](Engine&, GameObject* g) { g->setActive(false); }},
+        {"parent deactivated", [](Engine&, GameObject* g) { g->parent()->setActive(false); }},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        GameObject* parent = e.createObject("P");
+        GameObject* g = e.createObject("G", parent);
+        Waiter* waiter = g->addComponent<Waiter>();
+        Ref<Waiter> ref(waiter);
+        waiter->startRoutine(waiter->waitSeconds(1.5f));
+        e.runFrames(30);
+        c.cut(e, g);
+        e.runFrames(200);
+        EXPECT_EQ(e.routineCount(), 0u) << c.name;
+        if (ref) {
+            EXPECT_TRUE(ref->resumedFrames.empty()) << c.name;
+            g->setActive(true);
+            parent->setActive(true);
+        }
+        e.runFrames(200);
+        if (ref) {
+            EXPECT_TRUE(ref->resumedFrames.empty()) << c.name << " (reactivated)";
+        }
+    }
+}
+
+TEST_F(RoutineTest, DisabledComponentKeepsItsRoutines) {
+    w->startRoutine(w->waitSeconds(0.5f));
+    w->setEnabled(false);
+    engine.runFrames(40);
+    EXPECT_EQ(w->resumedFrames.size(), 1u);
+}
+
+TEST_F(RoutineTest, ConditionIsPolledEachFrame) {
+    w->startRoutine(w->waitFlag());
+    engine.runFrames(5);
+    EXPECT_TRUE(w->resumedFrames.empty());
+    w->flag = true;
+    engine.step();
+    ASSERT_EQ(w->resumedFrames.size(), 1u);
+    EXPECT_EQ(w->resumedFrames[0], 5u);
+}
+
+TEST_F(RoutineTest, FrameWaits) {
+    engine.step();
+    w->startRoutine(w->frames());  // runs at once up to the first wait, between frames 0 and 1
+    engine.runFrames(3);
+    EXPECT_EQ(w->resumedFrames, (std::vector<std::uint64_t>{1, 2, 3, 3}));
+}
+
+TEST_F(RoutineTest, RoutineOnInactiveObjectDoesNotStart) {
+    object->setActive(false);
+    EXPECT_EQ(w->startRoutine(w->waitSeconds(0)), 0u);
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, DelayedCallByName) {
+    w->invoke("Ping", 0.5f);
+    w->invoke("Ping", 0.5f);
+    engine.runFrames(30);  // up to time 29/60
+    EXPECT_EQ(w->calls, 0);
+    engine.step();  // time 0.5
+    EXPECT_EQ(w->calls, 2);
+    w->invoke("NoSuchMethod", 0);
+    w->invoke("Ping", 1);
+    engine.destroy(object);
+    engine.runFrames(120);
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+}  // namespace

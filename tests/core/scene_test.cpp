@@ -1,0 +1,166 @@
+// Scenes and templates as data: settings, references inside the tree, errors that name
+// the file, object and field, scene replacement with kept objects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+
+namespace {
+
+class Wiring : public Component {
+public:
+    int count = 0;
+    float speed = 0;
+    std::string text;
+    Vec3 offset;
+    Color tint;
+    std::vector<std::string> names;
+    Ref<GameObject> target;
+    std::vector<Ref<GameObject>> list;
+    Ref<Wiring> peer;
+    TemplatePtr stamp;
+    static void describe(TypeBuilder<Wiring>& t) {
+        t.field("count", &Wiring::count)
+            .field("speed", &Wiring::speed)
+            .field("text", &Wiring::text)
+            .field("offset", &Wiring::offset)
+            .field("tint", &Wiring::tint)
+            .field("names", &Wiring::names)
+            .field("target", &Wiring::target)
+            .field("list", &Wiring::list)
+            .field("peer", &Wiring::peer)
+            .field("stamp", &Wiring::stamp);
+    }
+};
+WOBBLE_COMPONENT(Wiring)
+
+Template tmpl(const std::string& text) {
+    Template t;
+    t.source = "levels/test";
+    t.root = nlohmann::json::parse(text);
+    return t;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(SceneData, TemplateSettingsAndReferencesBind) {
+    Engine engine;
+    GameObject* parent = engine.createObject("LevelParent");
+    GameObject* root = engine.instantiateOrThrow(tmpl(R"({
+        "name": "level", "tag": "level", "position": [1, 2], "rotation": 30, "scale": 2,
+        "components": [{"type": "Wiring", "count": 3, "speed": 1.5, "text": "hi", "offset": [1, 2, 3],
+                        "tint": "#FF000080", "names": ["a", "b"], "target": "Tree/Leaf",
+                        "list": [".", "Tree"], "peer": "Tree",
+                        "stamp": {"name": "stamp", "components": []}}],
+        "children": [{"name": "Tree", "active": false,
+                      "components": [{"type": "Wiring", "enabled": false, "target": "."}],
+                      "children": [{"name": "Leaf"}]}]
+    })"), parent);
+    auto* w = root->getComponent<Wiring>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(root->parent(), parent);
+    EXPECT_EQ(root->tag, "level");
+    EXPECT_EQ(root->transform().localPosition(), Vec3(1, 2, 0));
+    EXPECT_FLOAT_EQ(root->transform().localRotationZ(), 30);
+    EXPECT_EQ(w->count, 3);
+    EXPECT_FLOAT_EQ(w->speed, 1.5f);
+    EXPECT_EQ(w->text, "hi");
+    EXPECT_EQ(w->offset, Vec3(1, 2, 3));
+    EXPECT_NEAR(w->tint.a, 0.5f, 0.01f);
+    EXPECT_EQ(w->names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(w->target.get(), root->find("Tree/Leaf"));
+    ASSERT_EQ(w->list.size(), 2u);
+    EXPECT_EQ(w->list[0].get(), root);
+    EXPECT_EQ(w->peer.get(), root->child(0)->getComponent<Wiring>());
+    ASSERT_TRUE(w->stamp);
+    EXPECT_EQ(w->stamp->root["name"], "stamp");
+    EXPECT_FALSE(root->child(0)->activeSelf());
+    EXPECT_FALSE(root->child(0)->getComponent<Wiring>()->enabled());
+    EXPECT_EQ(root->child(0)->getComponent<Wiring>()->target.get(), root);
+}
+
+TEST(SceneData, BadDataNamesFileObjectAndField) {
+    struct Case {
+        const char* json;
+        const char* expected;  // part of the message
+    } cases[] = {
+        {R"({"name":"L","children":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})",
+         "levels/test: object 'L/A': field 'components': unknown component 'NoSuchThing'"},
+        {R"({"name":"L","components":[{"type":"Wiring","target":"Missing/Path"}]})",
+         "levels/test: object 'L': field 'Wiring.target': no object at path 'Missing/Path'"},
+        {R"({"name":"L","components":[{"type":"Wiring","count":"three"}]})",
+         "levels/test: object 'L': field 'Wiring.count': expected an integer"},
+        {R"({"name":"L","components":[{"type":"Wiring","cuont":3}]})",
+         "object 'L': field 'Wiring.cuont': unknown field of Wiring"},
+        {R"({"name":"L","components":[{"type":"Wiring","peer":"B"}],"children":[{"name":"B"}]})",
+         "object 'L': field 'Wiring.peer': object 'L/B' has no such component"},
+        {R"({"name":"L","colour":"red"})", "object 'L': field 'colour': unknown key"},
+        {R"({"name":"L","components":[{"type":"Wiring","stamp":"templates/none"}]})", "no such template"},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        std::string error;
+        log::Capture capture;
+        log::setQuiet(true);
+        EXPECT_EQ(engine.instantiate(tmpl(c.json), nullptr, &error), nullptr) << c.json;
+        log::setQuiet(false);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_TRUE(capture.containsPart(c.expected)) << "logged as an error";
+        EXPECT_TRUE(engine.roots().empty()) << "nothing half-built is left behind";
+    }
+}
+
+TEST(SceneData, SceneLoadReplacesSceneAndKeepsKeptObjects) {
+    testsupport::TempDir dir;
+    writeFile(dir.file("scenes/First.json"), R"({"name":"First","objects":[
+        {"name":"Shell","components":[{"type":"Wiring","target":"Other"}]},{"name":"Other"}]})");
+    writeFile(dir.file("scenes/Second.json"), R"({"name":"Second","objects":[{"name":"Game"}]})");
+    writeFile(dir.file("scenes/Broken.json"), R"({"name":"Broken","objects":[{"name":"X",)");
+    EngineOptions options;
+    options.assetsRoot = dir.path();
+    Engine engine(options);
+    ASSERT_TRUE(engine.loadSceneNow("First"));
+    GameObject* shell = engine.findByPath("Shell");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->getComponent<Wiring>()->target.get(), engine.findByPath("Other"));
+    engine.dontDestroyOnLoad(shell);
+    Ref<GameObject> other(engine.findByPath("Other"));
+
+    engine.loadScene("Second");
+    EXPECT_NE(engine.findByPath("Other"), nullptr);  // not before the next frame
+    engine.step();
+    EXPECT_EQ(engine.activeSceneName(), "Second");
+    EXPECT_FALSE(other);
+    EXPECT_NE(engine.findByPath("Shell"), nullptr);
+    EXPECT_NE(engine.findByPath("Game"), nullptr);
+    EXPECT_FALSE(shell->getComponent<Wiring>()->target);  // its target went with the old scene
+
+    log::setQuiet(true);
+    std::string error;
+    EXPECT_FALSE(engine.loadSceneNow("Broken", &error));
+    EXPECT_FALSE(engine.loadSceneNow("Missing", &error));
+    log::setQuiet(false);
+    EXPECT_NE(error.find("scenes/Missing.json"), std::string::npos);
+    EXPECT_NE(engine.findByPath("Game"), nullptr) << "a bad scene file leaves the running scene alone";
+
+    auto load = engine.loadSceneAsync("First");
+    engine.step();
+    EXPECT_FALSE(load->isDone);
+    EXPECT_NE(engine.findByPath("Game"), nullptr);
+    engine.runFrames(2);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(engine.findByPath("Game"), nullptr);
+    EXPECT_NE(engine.findByPath("Other"), nullptr);
+}
+
+}  // namespace
