@@ -9,8 +9,10 @@ std::string Template::name() const {
     }
     // A bundle asset ("pack.zip:levelA") is named after the asset; a file after its stem.
     auto colon = source.rfind(':');
-    if (colon != std::string::npos) return source.substr(colon + 1);
     auto slash = source.find_last_of('/');
+    if (colon != std::string::npos && (slash == std::string::npos || slash < colon)) {
+        return source.substr(colon + 1);
+    }
     std::string stem = slash == std::string::npos ? source : source.substr(slash + 1);
     auto dot = stem.rfind('.');
     if (dot != std::string::npos && dot > 0) stem.resize(dot);

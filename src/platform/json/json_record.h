@@ -1,0 +1,320 @@
+#pragma once
+// JSON records: each record type declares its fields once, and the same list serves for
+// reading and writing. Field name = JSON key.
+//
+//   struct Placement {
+//       int ad_showAdStatus = 0;
+//       std::string Banner1;
+//       template <class V> void visit(V& v) { v("ad_showAdStatus", ad_showAdStatus); v("Banner1", Banner1); }
+//   };
+//
+// Field types: int, bool, float, double, std::string, nested records, std::optional of
+// any of these, and std::vector of any of these.
+//
+// Reading (the rules the configuration server relies on):
+//  - the document must be a JSON object; a nested record's value must be an object;
+//  - a key that is absent keeps the field as it was (its default);
+//  - a key the record does not declare is ignored;
+//  - a key that equals a field's name only when ASCII letter case is ignored is taken for
+//    that field when no key matches exactly (exact always wins); among several such keys
+//    the first in the document's order wins (sorted key order for nlohmann::json, which
+//    does not keep the order); a key that exactly names another field is never borrowed;
+//  - JSON null means "absent" for text, nested records, optionals and lists: it gives an
+//    empty text, a default-constructed record, an empty optional, an empty list;
+//  - int: a JSON integer in the signed 32-bit range; a JSON number with no fractional
+//    part (3.0) in range; or a text holding exactly such a decimal integer ("12", "-3").
+//    A fractional number, an out-of-range number, a non-numeric text, null, a boolean,
+//    an array or an object fails;
+//  - float/double: a JSON number, or a text holding exactly a finite decimal number;
+//    a float out of the float range fails;
+//  - bool: only JSON true or false;
+//  - text: only a JSON string (or null);
+//  - any value that cannot be converted fails the whole read with a message naming the
+//    key path ("PLACEMENT.Admob.ad_showAdStatus", "list[2]"), and the output record is
+//    left exactly as it was.
+//
+// Writing: compact JSON, keys in declaration order; an empty optional is written as null.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace json_record_detail {
+
+struct FieldNameCollector {
+    std::vector<std::string_view> names;
+    template <class F>
+    void operator()(const char* key, F&) {
+        names.emplace_back(key);
+    }
+};
+
+template <class T>
+concept Record = std::is_class_v<T> && requires(T& r, FieldNameCollector& c) { r.visit(c); };
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class J>
+concept Json = std::same_as<J, nlohmann::json> || std::same_as<J, nlohmann::ordered_json>;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// "string \"abc\"", "number 1.5", "null": what was found, for error messages.
+std::string describeValue(const nlohmann::ordered_json& value);
+std::string describeValue(const nlohmann::json& value);
+bool parseWholeInt(std::string_view text, int& out);
+bool parseWholeDouble(std::string_view text, double& out);
+// The double that prints like the float does (0.1f -> 0.1, not 0.100000001490116).
+double floatForJson(float value);
+
+template <Json J>
+class Reader {
+public:
+    Reader(const J& object, std::string pathPrefix, std::string& error)
+        : object_(object), prefix_(std::move(pathPrefix)), error_(error) {}
+
+    bool ok() const { return ok_; }
+
+    template <Record T>
+    bool readFields(T& record) {
+        FieldNameCollector collector;
+        record.visit(collector);
+        fieldNames_ = std::move(collector.names);
+        record.visit(*this);
+        return ok_;
+    }
+
+    template <class F>
+    void operator()(const char* key, F& field) {
+        if (!ok_) return;
+        const J* value = find(key);
+        if (value) ok_ = read(*value, field, prefix_ + key, error_);
+    }
+
+    static bool read(const J& v, int& out, const std::string& path, std::string& error) {
+        if (v.is_number_integer()) {
+            if (v.is_number_unsigned()) {
+                if (v.template get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) {
+                    out = static_cast<int>(v.template get<std::uint64_t>());
+                    return true;
+                }
+            } else {
+                auto n = v.template get<std::int64_t>();
+                if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+                    out = static_cast<int>(n);
+                    return true;
+                }
+            }
+            return fail(path, "integer out of the 32-bit range", v, error);
+        }
+        if (v.is_number_float()) {
+            double d = v.template get<double>();
+            if (!std::isfinite(d) || std::trunc(d) != d) return fail(path, "expected an integer", v, error);
+            if (d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max())) {
+                return fail(path, "integer out of the 32-bit range", v, error);
+            }
+            out = static_cast<int>(d);
+            return true;
+        }
+        if (v.is_string()) {
+            if (parseWholeInt(v.template get_ref<const std::string&>(), out)) return true;
+            return fail(path, "expected an integer", v, error);
+        }
+        return fail(path, "expected an integer", v, error);
+    }
+
+    static bool read(const J& v, bool& out, const std::string& path, std::string& error) {
+        if (!v.is_boolean()) return fail(path, "expected true or false", v, error);
+        out = v.template get<bool>();
+        return true;
+    }
+
+    static bool read(const J& v, double& out, const std::string& path, std::string& error) {
+        if (v.is_number()) {
+            out = v.template get<double>();
+            return true;
+        }
+        if (v.is_string() && parseWholeDouble(v.template get_ref<const std::string&>(), out)) return true;
+        return fail(path, "expected a number", v, error);
+    }
+
+    static bool read(const J& v, float& out, const std::string& path, std::string& error) {
+        double d = 0;
+        if (!read(v, d, path, error)) return false;
+        if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
+            return fail(path, "number out of the float range", v, error);
+        }
+        out = static_cast<float>(d);
+        return true;
+    }
+
+    static bool read(const J& v, std::string& out, const std::string& path, std::string& error) {
+        if (v.is_null()) {
+            out.clear();
+            return true;
+        }
+        if (!v.is_string()) return fail(path, "expected a text", v, error);
+        out = v.template get<std::string>();
+        return true;
+    }
+
+    template <Record T>
+    static bool read(const J& v, T& out, const std::string& path, std::string& error) {
+        if (v.is_null()) {
+            out = T{};
+            return true;
+        }
+        if (!v.is_object()) return fail(path, "expected an object", v, error);
+        Reader nested(v, path + ".", error);
+        return nested.readFields(out);
+    }
+
+    template <class T>
+    static bool read(const J& v, std::optional<T>& out, const std::string& path, std::string& error) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        if (!out) out.emplace();
+        return read(v, *out, path, error);
+    }
+
+    template <class T, class A>
+    static bool read(const J& v, std::vector<T, A>& out, const std::string& path, std::string& error) {
+        if (v.is_null()) {
+            out.clear();
+            return true;
+        }
+        if (!v.is_array()) return fail(path, "expected a list", v, error);
+        std::vector<T, A> items;
+        items.reserve(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            T item{};
+            if (!read(v[i], item, path + "[" + std::to_string(i) + "]", error)) return false;
+            items.push_back(std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    }
+
+private:
+    static bool fail(const std::string& path, const char* what, const J& v, std::string& error) {
+        error = path + ": " + what + ", got " + describeValue(v);
+        return false;
+    }
+
+    bool isFieldName(std::string_view key) const {
+        return std::find(fieldNames_.begin(), fieldNames_.end(), key) != fieldNames_.end();
+    }
+
+    const J* find(const char* key) const {
+        auto exact = object_.find(key);
+        if (exact != object_.end()) return &*exact;
+        for (auto it = object_.begin(); it != object_.end(); ++it) {
+            if (equalsIgnoringCase(it.key(), key) && !isFieldName(it.key())) return &*it;
+        }
+        return nullptr;
+    }
+
+    const J& object_;
+    std::string prefix_;
+    std::string& error_;
+    std::vector<std::string_view> fieldNames_;
+    bool ok_ = true;
+};
+
+class Writer {
+public:
+    explicit Writer(nlohmann::ordered_json& object) : object_(object) {}
+
+    template <class F>
+    void operator()(const char* key, F& field) {
+        object_[key] = toJson(field);
+    }
+
+    static nlohmann::ordered_json toJson(int v) { return v; }
+    static nlohmann::ordered_json toJson(bool v) { return v; }
+    static nlohmann::ordered_json toJson(float v) { return floatForJson(v); }
+    static nlohmann::ordered_json toJson(double v) { return v; }
+    static nlohmann::ordered_json toJson(const std::string& v) { return v; }
+
+    template <Record T>
+    static nlohmann::ordered_json toJson(const T& record) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        Writer writer(object);
+        // visit() is shared with reading and so not const; the writer only reads fields.
+        const_cast<T&>(record).visit(writer);
+        return object;
+    }
+
+    template <class T>
+    static nlohmann::ordered_json toJson(const std::optional<T>& v) {
+        return v ? toJson(*v) : nlohmann::ordered_json(nullptr);
+    }
+
+    template <class T, class A>
+    static nlohmann::ordered_json toJson(const std::vector<T, A>& list) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const auto& item : list) array.push_back(toJson(item));
+        return array;
+    }
+
+private:
+    nlohmann::ordered_json& object_;
+};
+
+std::string dumpCompact(const nlohmann::ordered_json& value);
+bool parseText(std::string_view text, nlohmann::ordered_json& doc, std::string& error);
+
+}  // namespace json_record_detail
+
+// Reads `doc` into `out` by the rules above. On failure `out` is unchanged and `error`
+// names the key and what was wrong.
+template <class J, json_record_detail::Record T>
+    requires json_record_detail::Json<J>
+bool readJsonRecord(const J& doc, T& out, std::string& error) {
+    if (!doc.is_object()) {
+        error = "the document is not a JSON object, got " + json_record_detail::describeValue(doc);
+        return false;
+    }
+    T copy = out;
+    json_record_detail::Reader<J> reader(doc, "", error);
+    if (!reader.readFields(copy)) return false;
+    out = std::move(copy);
+    return true;
+}
+
+// Same, from JSON text; text that does not parse fails with the parser's message.
+template <json_record_detail::Record T>
+bool readJsonRecord(std::string_view text, T& out, std::string& error) {
+    nlohmann::ordered_json doc;
+    if (!json_record_detail::parseText(text, doc, error)) return false;
+    return readJsonRecord(doc, out, error);
+}
+
+// The record as a JSON object, keys in declaration order.
+template <json_record_detail::Record T>
+nlohmann::ordered_json jsonRecordToJson(const T& record) {
+    return json_record_detail::Writer::toJson(record);
+}
+
+// The record as compact JSON text, keys in declaration order.
+template <json_record_detail::Record T>
+std::string writeJsonRecord(const T& record) {
+    return json_record_detail::dumpCompact(jsonRecordToJson(record));
+}
+
+}  // namespace platform

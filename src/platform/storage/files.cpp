@@ -1,0 +1,155 @@
+#include "platform/storage/files.h"
+
+#include "platform/core/log.h"
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+std::string errnoText(const char* what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a finished rename survive a power cut: the new directory entry must reach the disk.
+bool syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some filesystems cannot sync folders
+    ::close(fd);
+    return ok;
+}
+
+std::string stripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string defaultDataFolder() {
+    if (char* pref = SDL_GetPrefPath("Kavro", "Wobble")) {
+        std::string path = stripTrailingSlashes(pref);
+        SDL_free(pref);
+        return path;
+    }
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.local/share";
+    } else {
+        base = ".";
+    }
+    return stripTrailingSlashes(base) + "/Kavro/Wobble";
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool createDirectories(const std::string& path, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (std::filesystem::is_directory(path)) return true;
+    setError(error, "cannot create folder " + path + ": " +
+                        (ec ? ec.message() : std::string("a file is in the way")));
+    return false;
+}
+
+bool writeFileAtomic(const std::string& path, const void* data, std::size_t size,
+                     std::string* error) {
+    const std::string dir = directoryOf(path);
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        setError(error, errnoText("cannot create a temp file for", path));
+        return false;
+    }
+    auto fail = [&](const char* what) {
+        setError(error, errnoText(what, temp));
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    // mkstemp makes the file private (0600); give it the usual mode of a data file.
+    if (::fchmod(fd, 0644) != 0) return fail("cannot set the mode of");
+    if (!writeAll(fd, static_cast<const std::uint8_t*>(data), size)) return fail("cannot write");
+    if (::fsync(fd) != 0) return fail("cannot flush");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("cannot close");
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        setError(error, errnoText("cannot replace", path));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (!syncDirectory(dir)) {
+        // The new content is in place; only its durability across a power cut is in doubt.
+        log::warning(errnoText("cannot flush folder", dir));
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t chunk[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace platform

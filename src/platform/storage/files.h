@@ -1,0 +1,34 @@
+#pragma once
+// Files in the game's data folder: existence, folders, whole-file reads and durable writes.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The user's data folder for the game (store, pack cache), without a trailing slash:
+// SDL's pref path for "Kavro"/"Wobble", else $XDG_DATA_HOME/Kavro/Wobble
+// (or ~/.local/share/Kavro/Wobble). The folder may not exist yet.
+std::string defaultDataFolder();
+
+bool fileExists(const std::string& path);
+
+// Creates `path` and any missing parents; true if it exists as a folder afterwards.
+bool createDirectories(const std::string& path, std::string* error = nullptr);
+
+// Replaces `path` with the given bytes so that a crash at any moment leaves either the old
+// content or the new one: writes a temp file in the same folder, flushes it to disk,
+// renames it over `path` and flushes the folder. On failure the temp file is removed,
+// the old file is left as it was, and `error` says what went wrong.
+bool writeFileAtomic(const std::string& path, const void* data, std::size_t size,
+                     std::string* error = nullptr);
+
+// The whole file, or nothing if it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
+
+// The folder part of `path` ("a/b/c.json" -> "a/b", "c.json" -> ".", "/c" -> "/").
+std::string directoryOf(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/storage/key_value_store.h"
+
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+
+namespace platform {
+
+KeyValueStore::KeyValueStore(std::string filePath) : filePath_(std::move(filePath)) { load(); }
+
+bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+int KeyValueStore::getInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+void KeyValueStore::setInt(const std::string& key, int value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted) {
+        if (it->second == value && !unsaved_) return;
+        it->second = value;
+    }
+    save();
+}
+
+void KeyValueStore::deleteKey(const std::string& key) {
+    if (values_.erase(key) == 0 && !unsaved_) return;
+    save();
+}
+
+void KeyValueStore::load() {
+    values_.clear();
+    if (!fileExists(filePath_)) return;
+    auto bytes = readFile(filePath_);
+    if (!bytes) return setAside("it cannot be read");
+
+    nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr,
+                                                /*allow_exceptions=*/false);
+    if (doc.is_discarded()) return setAside("it is not valid JSON");
+    if (!doc.is_object()) return setAside("it is not a JSON object");
+    std::map<std::string, int> loaded;
+    for (auto& [key, value] : doc.items()) {
+        bool isInt = value.is_number_integer();
+        if (isInt && value.is_number_unsigned()) {
+            isInt = value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+        } else if (isInt) {
+            auto v = value.get<std::int64_t>();
+            isInt = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        }
+        if (!isInt) return setAside("the value of \"" + key + "\" is not a 32-bit integer");
+        loaded.emplace(key, value.get<int>());
+    }
+    values_ = std::move(loaded);
+}
+
+// A damaged file is kept next to the store, never overwritten by the next write.
+void KeyValueStore::setAside(const std::string& reason) {
+    std::string aside = filePath_ + ".corrupt";
+    for (int n = 1; fileExists(aside); ++n) aside = filePath_ + ".corrupt-" + std::to_string(n);
+    if (std::rename(filePath_.c_str(), aside.c_str()) == 0) {
+        log::warning("key-value store " + filePath_ + " is damaged (" + reason +
+                     "); moved it to " + aside + " and starting empty");
+    } else {
+        log::warning("key-value store " + filePath_ + " is damaged (" + reason +
+                     ") and could not be moved to " + aside + "; starting empty");
+    }
+}
+
+void KeyValueStore::save() {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) doc[key] = value;
+    const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string error;
+    const std::string dir = directoryOf(filePath_);
+    bool ok = createDirectories(dir, &error) &&
+              writeFileAtomic(filePath_, text.data(), text.size(), &error);
+    unsaved_ = !ok;
+    if (!ok) log::warning("key-value store " + filePath_ + " not saved: " + error);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// A small durable store of integers by key (the level counter, first-run flags).
+// Persisted as one JSON object file; every change replaces the file atomically, so a
+// crash mid-write never loses the previous value.
+#include <map>
+#include <string>
+
+namespace platform {
+
+class KeyValueStore {
+public:
+    // Loads `filePath`. A missing file gives an empty store. A file that cannot be read or
+    // is not a JSON object of integers is logged as a warning and renamed to
+    // "<file>.corrupt" (or "<file>.corrupt-N" when that exists), and the store starts empty.
+    explicit KeyValueStore(std::string filePath);
+
+    bool hasKey(const std::string& key) const;
+    int getInt(const std::string& key, int fallback = 0) const;
+    // Both write the whole file before returning. A failed write is logged as a warning;
+    // the value is still kept for this run and the next change writes again.
+    void setInt(const std::string& key, int value);
+    void deleteKey(const std::string& key);
+
+    std::string filePath() const { return filePath_; }
+
+private:
+    void load();
+    void setAside(const std::string& reason);
+    void save();
+
+    std::string filePath_;
+    std::map<std::string, int> values_;
+    bool unsaved_ = false;  // the last write failed: the file lags behind values_
+};
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+#include "platform/storage/bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+
+namespace fs = std::filesystem;
+using platform::Bundle;
+using testsupport::levelPack;
+using testsupport::levelTemplateText;
+using testsupport::manifestText;
+using testsupport::TempDir;
+using testsupport::ZipBuilder;
+
+namespace {
+
+// Public so that the case tables below can prepare files through it.
+class BundleTest : public ::testing::Test {
+public:
+    TempDir dir;
+    std::string path = dir.file("Wobble3.unity3d");
+
+    void write(const ZipBuilder& zip) {
+        std::string error;
+        ASSERT_TRUE(zip.write(path, &error)) << error;
+    }
+    void writeBytes(const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Opening must fail, naming the file and saying what is wrong.
+    void expectOpenFails(const std::string& why, const platform::BundleLimits& limits = {}) {
+        std::string error;
+        EXPECT_EQ(Bundle::open(path, error, limits), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
+};
+
+}  // namespace
+
+TEST_F(BundleTest, ListsAssetsInManifestOrderAndLoadsThem) {
+    // Entries deliberately stored in another order than the manifest lists them.
+    write(ZipBuilder()
+              .add("levelC.json", levelTemplateText("levelC"))
+              .add("levels/", "")
+              .add("levelA.json", levelTemplateText("levelA"))
+              .add("manifest.json", manifestText({"levelA", "levelC", "levelB"}))
+              .storeUncompressed()
+              .add("levelB.json", levelTemplateText("levelB"))
+              .add("notes.txt", "ignored"));
+    std::string error;
+    auto bundle = Bundle::open(path, error);
+    ASSERT_NE(bundle, nullptr) << error;
+    EXPECT_EQ(bundle->assetNames(), (std::vector<std::string>{"levelA", "levelC", "levelB"}));
+
+    std::vector<platform::TemplatePtr> loaded;
+    for (const auto& name : bundle->assetNames()) {
+        auto t = bundle->loadTemplate(name, error);
+        ASSERT_NE(t, nullptr) << error;
+        EXPECT_EQ(t->name(), name);
+        EXPECT_EQ(t->source, "Wobble3.unity3d:" + name);
+        EXPECT_EQ(t->root.at("tag"), "level");
+        loaded.push_back(t);
+    }
+    EXPECT_EQ(bundle->loadTemplate("notes", error), nullptr) << "only listed assets load";
+
+    bundle->release();
+    EXPECT_FALSE(bundle->isOpen());
+    EXPECT_EQ(bundle->loadTemplate("levelA", error), nullptr);
+    EXPECT_NE(error.find("released"), std::string::npos) << error;
+    bundle.reset();
+    EXPECT_EQ(loaded[1]->name(), "levelC") << "templates outlive their bundle";
+}
+
+TEST_F(BundleTest, DamagedPacksFailToOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(BundleTest&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](BundleTest& t) {
+             std::mt19937 rng(7);
+             std::string bytes(4096, '\0');
+             for (char& c : bytes) c = char(rng());
+             t.writeBytes(bytes);
+         },
+         "zip"},
+        {"empty file", [](BundleTest& t) { t.writeBytes(""); }, "zip"},
+        {"no file", [](BundleTest&) {}, "zip"},
+        {"truncated zip",
+         [](BundleTest& t) {
+             t.write(levelPack({"a", "b"}));
+             fs::resize_file(t.path, fs::file_size(t.path) / 2);
+         },
+         "zip"},
+        {"no manifest",
+         [](BundleTest& t) { t.write(ZipBuilder().add("a.json", levelTemplateText("a"))); },
+         "no manifest.json"},
+        {"manifest not JSON",
+         [](BundleTest& t) { t.write(ZipBuilder().add("manifest.json", "{\"assets\": [")); },
+         "not valid JSON"},
+        {"manifest not an object",
+         [](BundleTest& t) { t.write(ZipBuilder().add("manifest.json", "[\"a\"]")); },
+         "not a JSON object"},
+        {"no asset list",
+         [](BundleTest& t) { t.write(ZipBuilder().add("manifest.json", "{\"assets\": \"a\"}")); },
+         "no \"assets\" list"},
+        {"asset not a name",
+         [](BundleTest& t) { t.write(ZipBuilder().add("manifest.json", "{\"assets\": [1]}")); },
+         "not a name"},
+        {"listed asset missing",
+         [](BundleTest& t) {
+             t.write(ZipBuilder()
+                         .add("manifest.json", manifestText({"a", "ghost"}))
+                         .add("a.json", levelTemplateText("a")));
+         },
+         "\"ghost\" but there is no entry \"ghost.json\""},
+        {"asset listed twice",
+         [](BundleTest& t) {
+             t.write(ZipBuilder()
+                         .add("manifest.json", manifestText({"a", "a"}))
+                         .add("a.json", levelTemplateText("a")));
+         },
+         "twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        c.make(*this);
+        expectOpenFails(c.why);
+    }
+}
+
+TEST_F(BundleTest, HostilePacksFailToOpen) {
+    struct Case {
+        std::string entry;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"../evil.json", "\"..\""},
+        {"levels/../../evil.json", "\"..\""},
+        {"..", "\"..\""},
+        {"/abs.json", "absolute"},
+        {"levels\\evil.json", "backslash"},
+        {"C:evil.json", "drive letter"},
+        {"c:/evil.json", "drive letter"},
+        {"bell\a.json", "control character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        write(levelPack({"a"}).add(c.entry, levelTemplateText("evil")));
+        expectOpenFails(c.why);
+    }
+}
+
+TEST_F(BundleTest, HarmlessDotsInNamesAreFine) {
+    write(ZipBuilder()
+              .add("manifest.json", manifestText({"wow...", "v1.2"}))
+              .add("wow....json", levelTemplateText("wow..."))
+              .add("v1.2.json", levelTemplateText("v1.2")));
+    std::string error;
+    auto bundle = Bundle::open(path, error);
+    ASSERT_NE(bundle, nullptr) << error;
+    EXPECT_NE(bundle->loadTemplate("wow...", error), nullptr) << error;
+}
+
+TEST_F(BundleTest, DuplicateEntryNamesFailToOpen) {
+    write(ZipBuilder()
+              .add("manifest.json", manifestText({"aaaa"}))
+              .add("aaaa.json", levelTemplateText("aaaa"))
+              .add("bbbb.json", levelTemplateText("bbbb")));
+    ASSERT_TRUE(testsupport::replaceBytes(path, "bbbb.json", "aaaa.json"));
+    std::string error;
+    EXPECT_EQ(Bundle::open(path, error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(BundleTest, SizeAndCountCaps) {
+    // 9 MiB of padding deflates to a few KiB: the declared size is what gives it away.
+    std::string huge = "{\"name\":\"big\",\"pad\":\"" + std::string(9u << 20, ' ') + "\"}";
+    write(levelPack({"a"}).add("big.json", huge));
+    expectOpenFails("declares");
+
+    ZipBuilder many = levelPack({"a"});
+    for (int i = 0; i < 10000; ++i) many.add("filler" + std::to_string(i), "");
+    write(many);
+    expectOpenFails("entries, more than the 10000 allowed");
+
+    platform::BundleLimits small;
+    small.maxTotalSize = 1000;
+    std::string padded = "{\"name\":\"p\",\"pad\":\"" + std::string(600, 'x') + "\"}";
+    write(levelPack({"a"}).add("p1.json", padded).add("p2.json", padded));
+    expectOpenFails("in all", small);
+}
+
+TEST_F(BundleTest, DataLargerThanDeclaredIsCaughtWhileReading) {
+    std::string padded = "{\"name\":\"a\",\"pad\":\"" + std::string(5000, 'x') + "\"}";
+    write(ZipBuilder().add("manifest.json", manifestText({"a"})).add("a.json", padded));
+    ASSERT_TRUE(testsupport::patchDeclaredSize(path, "a.json", 100));
+    std::string error;
+    auto bundle = Bundle::open(path, error);
+    ASSERT_NE(bundle, nullptr) << error;
+    EXPECT_EQ(bundle->loadTemplate("a", error), nullptr);
+    EXPECT_NE(error.find("\"a.json\""), std::string::npos) << error;
+}
+
+TEST_F(BundleTest, BadTemplateFailsOnlyItsOwnLoad) {
+    write(ZipBuilder()
+              .add("manifest.json", manifestText({"good", "broken", "array"}))
+              .add("good.json", levelTemplateText("good"))
+              .add("broken.json", "{\"name\": ")
+              .add("array.json", "[]"));
+    std::string error;
+    auto bundle = Bundle::open(path, error);
+    ASSERT_NE(bundle, nullptr) << error;
+    EXPECT_EQ(bundle->loadTemplate("broken", error), nullptr);
+    EXPECT_EQ(error.rfind("Wobble3.unity3d:broken: ", 0), 0u) << error;
+    EXPECT_EQ(bundle->loadTemplate("array", error), nullptr);
+    EXPECT_EQ(error.rfind("Wobble3.unity3d:array: ", 0), 0u) << error;
+    EXPECT_NE(bundle->loadTemplate("good", error), nullptr) << error;
+}

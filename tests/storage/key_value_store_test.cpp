@@ -1,0 +1,129 @@
+#include "platform/storage/key_value_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using platform::KeyValueStore;
+using testsupport::TempDir;
+
+namespace {
+
+void writeRaw(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(platform::writeFileAtomic(path, text.data(), text.size()));
+}
+
+std::string readText(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("prefs.json");
+    platform::log::Capture logs;
+};
+
+}  // namespace
+
+TEST_F(KeyValueStoreTest, ValuesSurviveReloadAndDeletes) {
+    {
+        KeyValueStore store(path);
+        EXPECT_FALSE(store.hasKey("Level"));
+        EXPECT_EQ(store.getInt("Level"), 0);
+        EXPECT_EQ(store.getInt("Level", -1), -1);
+        EXPECT_FALSE(platform::fileExists(path)) << "nothing is written until a value is set";
+        store.setInt("Level", 12);
+        store.setInt("FirstTime", 0);
+        store.setInt("Min", std::numeric_limits<int>::min());
+        store.setInt("Gone", 5);
+        store.deleteKey("Gone");
+        EXPECT_EQ(store.filePath(), path);
+    }
+    KeyValueStore reloaded(path);
+    EXPECT_EQ(reloaded.getInt("Level"), 12);
+    EXPECT_TRUE(reloaded.hasKey("FirstTime"));
+    EXPECT_EQ(reloaded.getInt("FirstTime", 7), 0);
+    EXPECT_EQ(reloaded.getInt("Min"), std::numeric_limits<int>::min());
+    EXPECT_FALSE(reloaded.hasKey("Gone"));
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(KeyValueStoreTest, CreatesItsFolderOnFirstWrite) {
+    const auto nested = dir.file("fresh/data/prefs.json");
+    KeyValueStore(nested).setInt("Level", 3);
+    EXPECT_EQ(KeyValueStore(nested).getInt("Level"), 3);
+}
+
+TEST_F(KeyValueStoreTest, TornWriteNeverLosesThePreviousValue) {
+    KeyValueStore(path).setInt("Level", 7);
+    // A crash between writing the temp file and renaming it leaves such files behind:
+    // one cut off mid-write, one complete but never renamed into place.
+    writeRaw(path + ".tmp-Ab3xQ9", "{\"Level\":8");
+    writeRaw(path + ".tmp-Zz0000", "{\"Level\":9}");
+
+    KeyValueStore reloaded(path);
+    EXPECT_EQ(reloaded.getInt("Level"), 7);
+    reloaded.setInt("Level", 10);
+    EXPECT_EQ(KeyValueStore(path).getInt("Level"), 10);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(KeyValueStoreTest, DamagedFileIsReportedAndSetAside) {
+    const char* damaged[] = {
+        "{\"Level\": 3",              // cut off
+        "",                           // empty
+        "not json at all",
+        "[1, 2, 3]",                  // not an object
+        "{\"Level\": \"3\"}",         // not an integer
+        "{\"Level\": 1.5}",
+        "{\"Level\": 4294967296}",    // beyond 32 bits
+        "\xff\xfe{}",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        TempDir d;
+        const auto file = d.file("prefs.json");
+        writeRaw(file, text);
+        logs.clear();
+
+        KeyValueStore store(file);
+        EXPECT_FALSE(store.hasKey("Level"));
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.lines()[0].rfind("warning: ", 0), 0u) << logs.lines()[0];
+        EXPECT_TRUE(logs.containsPart(file));
+        EXPECT_EQ(readText(file + ".corrupt"), text) << "the damaged bytes are kept";
+        EXPECT_FALSE(platform::fileExists(file));
+
+        store.setInt("Level", 1);
+        EXPECT_EQ(KeyValueStore(file).getInt("Level"), 1);
+    }
+}
+
+TEST_F(KeyValueStoreTest, EarlierSetAsideFilesAreNotOverwritten) {
+    writeRaw(path, "first damage");
+    KeyValueStore{path};
+    writeRaw(path, "second damage");
+    KeyValueStore{path};
+    writeRaw(path, "third damage");
+    KeyValueStore{path};
+    EXPECT_EQ(readText(path + ".corrupt"), "first damage");
+    EXPECT_EQ(readText(path + ".corrupt-1"), "second damage");
+    EXPECT_EQ(readText(path + ".corrupt-2"), "third damage");
+}
+
+TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndKeepsTheValueForThisRun) {
+    writeRaw(dir.file("blocker"), "a file where the folder should be");
+    const auto unwritable = dir.file("blocker/prefs.json");
+    KeyValueStore store(unwritable);
+    store.setInt("Level", 4);
+    EXPECT_EQ(store.getInt("Level"), 4);
+    EXPECT_TRUE(logs.containsPart("warning: key-value store " + unwritable));
+}

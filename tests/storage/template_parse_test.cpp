@@ -1,0 +1,36 @@
+#include "platform/core/template.h"
+
+#include <gtest/gtest.h>
+
+using platform::parseTemplate;
+
+TEST(TemplateParse, NamesAndErrors) {
+    struct Case {
+        const char* source;
+        const char* text;
+        const char* name;   // expected name(), or null when parsing must fail
+        const char* error;  // expected start of the error
+    };
+    const Case cases[] = {
+        {"levels/level01.json", R"({"name":"Level_1","children":[]})", "Level_1", nullptr},
+        {"levels/level01.json", R"({"children":[]})", "level01", nullptr},
+        {"Wobble3.unity3d:levelA", R"({})", "levelA", nullptr},
+        {"levels/level01.json", R"({"name":"Level_1",)", nullptr, "levels/level01.json: [json.exception.parse_error"},
+        {"levels/level01.json", "", nullptr, "levels/level01.json: "},
+        {"levels/level01.json", R"([{"name":"x"}])", nullptr, "levels/level01.json: the template must be a JSON object"},
+        {"levels/level01.json", R"({"name":7})", nullptr, "levels/level01.json: \"name\" must be a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        auto t = parseTemplate(c.source, c.text, error);
+        if (c.name) {
+            ASSERT_NE(t, nullptr) << error;
+            EXPECT_EQ(t->name(), c.name);
+            EXPECT_EQ(t->source, c.source);
+        } else {
+            EXPECT_EQ(t, nullptr);
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+    }
+}
