@@ -12,6 +12,8 @@ namespace platform {
 
 class Collider2D;
 class Engine;
+template <class T>
+class TypeBuilder;
 struct ComponentType;
 struct PointerEvent;
 

@@ -1,0 +1,88 @@
+#pragma once
+// The game's single entry point into advertising. Every operation returns at once and
+// reports nothing back: the game goes on whatever happens to an ad.
+#include <string>
+#include <vector>
+
+#include "config/root.h"
+#include "platform/core/component.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/routine.h"
+#include "platform/core/template.h"
+
+namespace wobble {
+
+class AdsManager : public platform::Component {
+public:
+    Root AdsConfig;
+    std::vector<std::string> Banner_Sequence;
+    std::vector<std::string> Intersitial_Sequence;
+    std::vector<std::string> Reward_Sequence;
+    std::vector<std::string> BannerAdsLoaded;
+    std::vector<std::string> InterstitialAdsLoaded;
+    std::vector<std::string> RewardAdsLoaded;
+    std::vector<std::string> Versions;
+    std::vector<int> SkipNumber;
+    std::vector<int> AdSkip;
+    std::vector<int> RetryCount{0, 0, 0};
+    bool isAdShowing = false;
+    bool isClicked = false;
+    platform::TemplatePtr AdmobAdsPrefab;
+    platform::TemplatePtr UnityAdsPrefab;
+    platform::TemplatePtr FacebookAdsPrefab;
+
+    static inline platform::Ref<AdsManager> Instance;
+
+    static void describe(platform::TypeBuilder<AdsManager>& t);
+    void awake() override;
+    void start() override;
+
+    // Start-up ad modes and the native switch, computed from AdsConfig at every read.
+    bool isAppOpen() const;
+    bool isOpenInt() const;
+    bool isNative() const;
+
+    void InterstitialAdsShow(bool isSkip, int i);
+    void RewardAdsShow();
+    void DestroyAndLoadAgainBanner(bool showAgain, bool alter);
+    void LoadNative();
+    bool CheckOffline();
+    platform::Routine AfterRemoteConfig();
+    platform::Routine AllowAppOpen();
+
+    void InterstitialRequest(bool alter);
+    void RewardRequest(bool alter);
+    void LoadBannerAd(bool alter);
+
+    // Counts of what the game asked for, by kind, for the run report.
+    struct RequestCounts {
+        int interstitialShows = 0;
+        int rewardShows = 0;
+        int bannerReloads = 0;
+        int nativeLoads = 0;
+    };
+    const RequestCounts& requestCounts() const { return counts_; }
+
+private:
+    bool isAdmob() const;
+    bool isUnity() const;
+    bool isFacebook() const;
+    // True (and the slot's count advanced) when a paced request on slot i is skipped.
+    bool skipPaced(int slot);
+
+    std::vector<std::string> charArr;
+    RequestCounts counts_;
+};
+
+// Performs the start-up release: ends the start-up phase if it has not ended yet.
+void StartUpRelease();
+
+}  // namespace wobble
+
+namespace platform {
+// The configuration record as a setting: a JSON object read with the record's rules.
+template <>
+struct FieldCodec<wobble::Root> {
+    static void load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx);
+};
+}  // namespace platform

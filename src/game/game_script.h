@@ -1,0 +1,79 @@
+#pragma once
+// The game controller of the game scene "Wobble": the level list, the start decision,
+// the current level copy, completion, hints and the step to the next level; the intro
+// screens (card choice, shine, jigsaw, typed tutorial pages) lead into play.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/core/template.h"
+
+namespace platform {
+class TextLabel;
+class UiImage;
+class RawImage;
+}  // namespace platform
+
+namespace wobble {
+
+class GameScript : public platform::Component {
+public:
+    template <class T>
+    using Ref = platform::Ref<T>;
+    using ObjectRef = platform::Ref<platform::GameObject>;
+
+    std::vector<platform::TemplatePtr> Levels;
+    ObjectRef BrainObj;
+    ObjectRef BG;
+    ObjectRef Box1, Box2, Btn1, Btn2;
+    Ref<platform::TextLabel> TutText1, TutText2;
+    std::string Tut1, Tut2;
+    ObjectRef gameComplete;
+    ObjectRef ShineObj;
+    std::vector<ObjectRef> AllCards;
+    std::vector<ObjectRef> AllPanels;
+    std::vector<ObjectRef> AllPuzzles;
+    std::vector<Ref<platform::UiImage>> GirlImage;
+    std::vector<std::string> GirlSprites;  // picture names, one per card
+    ObjectRef EaraserObj;
+    int lvl = 0;
+    ObjectRef currentObject;
+    Ref<platform::RawImage> AdsImage;
+    Ref<platform::TextLabel> BodyText, HeadText, StoreText;
+
+    static inline Ref<GameScript> instance;
+
+    static void describe(platform::TypeBuilder<GameScript>& t);
+
+    void awake() override;
+    void start() override;
+
+    // Play.
+    void StartGame();
+    void NextLevl();
+    void HintClickAction();
+    platform::Routine Wait_Level_Completed_Panel();
+    void leveComplete();
+
+    // Intro screens.
+    void CardClick(int card);
+    void Tutorial();
+    void ContinueBtn();
+
+private:
+    platform::Routine StartGameEn();
+    void createCurrentLevel();
+    bool ShowScreens();
+    platform::Routine GetShine();
+    platform::Routine TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::string hint, ObjectRef Btn);
+
+    ObjectRef UI;
+    ObjectRef levelParent;
+    std::vector<ObjectRef> AllSelectedOptions;
+    Ref<platform::TextLabel> FirstTxt;
+    Ref<platform::TextLabel> LastTxt;
+    int GirlNumber = 0;
+};
+
+}  // namespace wobble

@@ -1,0 +1,24 @@
+#include "platform/storage/data_folder.h"
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/storage/files.h"
+#include "platform/storage/key_value_store.h"
+
+namespace platform {
+
+const std::string& dataFolder() {
+    Engine& engine = Engine::current();
+    if (!engine.service<DataFolder>()) engine.setService(std::make_shared<DataFolder>(DataFolder{defaultDataFolder()}));
+    return engine.service<DataFolder>()->path;
+}
+
+KeyValueStore& prefs() {
+    Engine& engine = Engine::current();
+    if (!engine.service<KeyValueStore>())
+        engine.setService(std::make_shared<KeyValueStore>(dataFolder() + "/prefs.json"));
+    return *engine.service<KeyValueStore>();
+}
+
+}  // namespace platform

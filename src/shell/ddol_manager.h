@@ -1,0 +1,56 @@
+#pragma once
+// The persistent shell: created in the loading scene and kept across scene loads. It
+// carries the popups that every scene may need (network, update, ad loader, exit) and
+// the level-pack loader that extends the game's level list at run time.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+
+namespace wobble {
+
+class DDOL_Manager : public platform::Component {
+public:
+    // --- shell ---------------------------------------------------------------------------
+    bool isGameStart = false;
+    platform::Ref<platform::GameObject> NetworkPopup;
+    platform::Ref<platform::GameObject> UpdatePopup;
+    platform::Ref<platform::GameObject> Loader;
+    platform::Ref<platform::GameObject> ExitPopup;
+
+    // --- level packs ---------------------------------------------------------------------
+    static inline platform::Ref<DDOL_Manager> Instance;
+    std::string levelsURL;
+    std::vector<std::string> URL;
+    std::vector<std::string> loadedAssetBundles;
+    int StartIndex = 0;
+    int MaxLevels = 5;
+
+    // The application's own store page (a setting).
+    std::string storePageURL;
+
+    static void describe(platform::TypeBuilder<DDOL_Manager>& t);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Shell operations (buttons and ad code).
+    void UpdateClick();
+    void ExitBtns(int num);
+    platform::Routine StartLoader();
+    platform::Routine AllowAppOpen(float t);
+
+    // Loads the packs numbered start up to (not including) end.
+    platform::Routine GetLevels(int start, int end);
+
+    // Cache file of pack number i in the data folder.
+    static std::string packCachePath(const std::string& dataFolder, int packNumber);
+
+private:
+    platform::Routine GetURLs();
+    void applySettings();
+};
+
+}  // namespace wobble
