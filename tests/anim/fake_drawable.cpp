@@ -1,0 +1,3 @@
+#include "fake_drawable.h"
+
+WOBBLE_COMPONENT(FakeDrawable)
