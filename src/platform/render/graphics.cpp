@@ -1,0 +1,782 @@
+#include "platform/render/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFeather = 1.0f;  // soft rim of filled shapes and lines, in pixels
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Vec2 normalized(Vec2 v) {
+    float len = v.length();
+    return len > 1e-6f ? Vec2{v.x / len, v.y / len} : Vec2{0, 0};
+}
+
+float signedArea(std::span<const Vec2> p) {
+    float a = 0;
+    for (size_t i = 0, n = p.size(); i < n; ++i) a += cross(p[i], p[(i + 1) % n]);
+    return a * 0.5f;
+}
+
+bool isConvex(std::span<const Vec2> p) {
+    size_t n = p.size();
+    if (n < 4) return true;
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float c = cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]);
+        if (std::fabs(c) < 1e-4f) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    return true;
+}
+
+SDL_Surface* toRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+}  // namespace
+
+// Vertex and index buffers the primitives fill; they only grow.
+struct Graphics::Scratch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Vec2> points;
+    std::vector<Vec2> normals;
+    std::vector<int> ring;      // ear clipping: remaining polygon vertices
+    std::vector<float> along;   // polyline: width parameter per kept point
+    std::vector<Vec2> kept;     // polyline: points without repeats
+    std::vector<Vec2> cap;
+};
+
+// --- OwnedTexture --------------------------------------------------------------------------
+
+OwnedTexture::OwnedTexture(OwnedTexture&& o) noexcept : tex_(o.tex_), rendererAlive_(std::move(o.rendererAlive_)) {
+    o.tex_ = {};
+}
+
+OwnedTexture& OwnedTexture::operator=(OwnedTexture&& o) noexcept {
+    if (this != &o) {
+        reset();
+        tex_ = o.tex_;
+        rendererAlive_ = std::move(o.rendererAlive_);
+        o.tex_ = {};
+    }
+    return *this;
+}
+
+void OwnedTexture::reset() {
+    // A destroyed renderer has already freed its textures.
+    if (tex_.texture && !rendererAlive_.expired()) SDL_DestroyTexture(tex_.texture);
+    tex_ = {};
+    rendererAlive_.reset();
+}
+
+// --- set-up ------------------------------------------------------------------------------
+
+Graphics::Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot)
+    : headless_(headless), assetsRoot_(std::move(assetsRoot)), scratch_(std::make_unique<Scratch>()) {
+    if (headless_) {
+        canvasSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!canvasSurface_) error_ = std::string("cannot create the canvas surface: ") + SDL_GetError();
+        else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
+            error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = std::string("cannot start video: ") + SDL_GetError();
+        } else {
+            videoStarted_ = true;
+            SDL_Rect usable{0, 0, 1280, 800};
+            SDL_GetDisplayUsableBounds(0, &usable);
+            int h = static_cast<int>(usable.h * 0.9f);
+            int w = h * 9 / 16;
+            if (w > usable.w * 0.9f) {
+                w = static_cast<int>(usable.w * 0.9f);
+                h = w * 16 / 9;
+            }
+            window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 180),
+                                       std::max(h, 320), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!window_) {
+                error_ = std::string("cannot open the window: ") + SDL_GetError();
+            } else {
+                renderer_ = SDL_CreateRenderer(window_, -1,
+                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+                if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (!renderer_) error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+                else SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+            }
+        }
+    }
+    if (renderer_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        alive_ = std::make_shared<int>(1);
+    }
+    if (TTF_Init() == 0) ttfStarted_ = true;
+    else log::warning(std::string("text is unavailable: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    if (!error_.empty()) log::error(error_);
+}
+
+Graphics::~Graphics() {
+    alive_.reset();
+    for (auto* map : {&emoji_, &images_})
+        for (auto& [name, e] : *map)
+            if (e.surface) SDL_FreeSurface(e.surface);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (emojiFont_) TTF_CloseFont(emojiFont_);
+    // The renderer frees every texture it made (caches, offscreen canvas, owned textures).
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (canvasSurface_) SDL_FreeSurface(canvasSurface_);
+    if (ttfStarted_) TTF_Quit();
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Graphics::resolveAsset(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') return std::string(path);
+    std::string out = assetsRoot_;
+    out += '/';
+    out += path;
+    return out;
+}
+
+// --- frame -------------------------------------------------------------------------------
+
+void Graphics::clear(Color c) {
+    if (!renderer_) return;
+    SDL_Color s = toSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Graphics::present() {
+    if (!renderer_) return;
+    if (!headless_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+}
+
+void Graphics::setOffscreen(bool offscreen) {
+    if (!renderer_ || headless_) return;
+    if (offscreen && !offscreen_) {
+        offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        if (!offscreen_) log::warning(std::string("no offscreen canvas: ") + SDL_GetError());
+    }
+    offscreenActive_ = offscreen && offscreen_;
+    SDL_SetRenderTarget(renderer_, offscreenActive_ ? offscreen_ : nullptr);
+}
+
+void Graphics::setTarget(OwnedTexture* target) {
+    if (!renderer_) return;
+    SDL_Texture* t = target && target->texture() ? target->texture() : (offscreenActive_ ? offscreen_ : nullptr);
+    SDL_SetRenderTarget(renderer_, t);
+}
+
+void Graphics::setClip(const SDL_Rect* rect) {
+    if (renderer_) SDL_RenderSetClipRect(renderer_, rect);
+}
+
+void Graphics::endFrame() {
+    ++frame_;
+    evictText(false);
+}
+
+// --- primitives --------------------------------------------------------------------------
+
+void Graphics::drawTexture(const CachedTexture& tex, const SDL_FRect& dst, float angleDeg, Color tint, bool flipX,
+                           bool flipY) {
+    if (!renderer_ || !tex.texture || tint.a <= 0) return;
+    SDL_Color c = toSdl(tint);
+    SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex.texture, c.a);
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Graphics::drawTextureRegion(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, float angleDeg,
+                                 Color tint, bool flipX, bool flipY) {
+    if (!renderer_ || !tex.texture || tint.a <= 0) return;
+    SDL_Color c = toSdl(tint);
+    SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex.texture, c.a);
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Graphics::drawTexturedTriangles(const CachedTexture& tex, std::span<const Vec2> points, std::span<const Vec2> uv,
+                                     std::span<const int> indices, Color tint) {
+    if (!renderer_ || !tex.texture || points.size() != uv.size() || tint.a <= 0) return;
+    SDL_Color c = toSdl(tint);
+    auto& v = scratch_->vertices;
+    v.clear();
+    for (size_t i = 0; i < points.size(); ++i)
+        v.push_back(SDL_Vertex{{points[i].x, points[i].y}, c, {uv[i].x, uv[i].y}});
+    SDL_RenderGeometry(renderer_, tex.texture, v.data(), static_cast<int>(v.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    SDL_RenderGeometry(renderer_, tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data(), indexCount);
+}
+
+void Graphics::fillRect(const SDL_FRect& rect, Color c) {
+    if (!renderer_ || c.a <= 0) return;
+    SDL_Color s = toSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Graphics::drawRectOutline(const SDL_FRect& r, float t, Color c) {
+    fillRect({r.x, r.y, r.w, t}, c);
+    fillRect({r.x, r.y + r.h - t, r.w, t}, c);
+    fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+int Graphics::curveSegments(float radiusPx) {
+    int n = static_cast<int>(std::ceil(2 * kPi * std::fabs(radiusPx) / 5.0f));
+    return std::clamp(n, 12, 160);
+}
+
+void Graphics::ellipseOutline(std::vector<Vec2>& out, Vec2 radii, int segments) {
+    out.clear();
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        out.push_back({radii.x * std::cos(a), radii.y * std::sin(a)});
+    }
+}
+
+void Graphics::roundedRectOutline(std::vector<Vec2>& out, Vec2 half, float radius, int segmentsPerCorner) {
+    out.clear();
+    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    if (radius <= 0 || segmentsPerCorner < 1) {
+        out.push_back({-half.x, -half.y});
+        out.push_back({half.x, -half.y});
+        out.push_back({half.x, half.y});
+        out.push_back({-half.x, half.y});
+        return;
+    }
+    const Vec2 centres[4] = {{half.x - radius, half.y - radius},
+                             {-half.x + radius, half.y - radius},
+                             {-half.x + radius, -half.y + radius},
+                             {half.x - radius, -half.y + radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= segmentsPerCorner; ++i) {
+            float a = (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(segmentsPerCorner)) * kPi * 0.5f;
+            out.push_back({centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
+        }
+    }
+}
+
+void Graphics::fillRoundedRect(const SDL_FRect& rect, float radius, Color c) {
+    if (!renderer_ || c.a <= 0) return;
+    auto& pts = scratch_->cap;
+    int seg = std::clamp(curveSegments(radius) / 4, 2, 24);
+    roundedRectOutline(pts, {rect.w * 0.5f, rect.h * 0.5f}, radius, seg);
+    Vec2 centre{rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
+    for (auto& p : pts) p = p + centre;
+    fillConvexPolygon(pts, c);
+}
+
+void Graphics::fillCircle(Vec2 center, float radius, Color c) { fillEllipse(center, radius, radius, 0, c); }
+
+void Graphics::fillEllipse(Vec2 center, float rx, float ry, float angleDeg, Color c) {
+    if (!renderer_ || c.a <= 0 || rx <= 0 || ry <= 0) return;
+    auto& pts = scratch_->cap;
+    ellipseOutline(pts, {rx, ry}, curveSegments(std::max(rx, ry)));
+    float a = angleDeg * kPi / 180.0f, cs = std::cos(a), sn = std::sin(a);
+    for (auto& p : pts) p = Vec2{center.x + p.x * cs - p.y * sn, center.y + p.x * sn + p.y * cs};
+    fillConvexPolygon(pts, c);
+}
+
+void Graphics::fillPolygon(std::span<const Vec2> points, Color c) {
+    if (!renderer_ || c.a <= 0 || points.size() < 3) return;
+    appendFeatheredFill(points, isConvex(points), toSdl(c));
+}
+
+void Graphics::fillConvexPolygon(std::span<const Vec2> points, Color c) {
+    if (!renderer_ || c.a <= 0 || points.size() < 3) return;
+    appendFeatheredFill(points, true, toSdl(c));
+}
+
+
+// The polygon shrunk by half a pixel is filled solid; a ring out to half a pixel beyond
+// the edge fades to transparent, which smooths the outline without multisampling.
+void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color) {
+    Scratch& s = *scratch_;
+    const size_t n = points.size();
+    const float orient = signedArea(points) >= 0 ? 1.0f : -1.0f;  // y down: positive = clockwise on screen
+    s.normals.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 prev = points[(i + n - 1) % n], cur = points[i], next = points[(i + 1) % n];
+        Vec2 e0 = normalized(cur - prev), e1 = normalized(next - cur);
+        // Outward normals of both edges for this winding.
+        Vec2 n0{e0.y * orient, -e0.x * orient}, n1{e1.y * orient, -e1.x * orient};
+        Vec2 m{(n0.x + n1.x) * 0.5f, (n0.y + n1.y) * 0.5f};
+        float len2 = dot(m, m);
+        if (len2 > 1e-6f) {
+            float scale = std::min(1.0f / len2, 4.0f);
+            m = m * scale;
+        } else {
+            m = n1;
+        }
+        s.normals[i] = m;
+    }
+    SDL_Color clear = color;
+    clear.a = 0;
+    auto& v = s.vertices;
+    auto& idx = s.indices;
+    v.clear();
+    idx.clear();
+    const float h = kFeather * 0.5f;
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 p = points[i], m = s.normals[i];
+        v.push_back(SDL_Vertex{{p.x - m.x * h, p.y - m.y * h}, color, {0, 0}});
+        v.push_back(SDL_Vertex{{p.x + m.x * h, p.y + m.y * h}, clear, {0, 0}});
+    }
+    auto inner = [](size_t i) { return static_cast<int>(2 * i); };
+    if (convex) {
+        for (size_t i = 1; i + 1 < n; ++i) {
+            idx.push_back(inner(0));
+            idx.push_back(inner(i));
+            idx.push_back(inner(i + 1));
+        }
+    } else {
+        // Ear clipping on the original outline, O(n^2): fine for the handful of points shapes have.
+        auto& ring = s.ring;
+        ring.resize(n);
+        for (size_t i = 0; i < n; ++i) ring[i] = static_cast<int>(i);
+        size_t guard = 0;
+        while (ring.size() > 3 && guard < n * n) {
+            ++guard;
+            bool clipped = false;
+            for (size_t k = 0; k < ring.size(); ++k) {
+                int ia = ring[(k + ring.size() - 1) % ring.size()], ib = ring[k], ic = ring[(k + 1) % ring.size()];
+                Vec2 a = points[ia], b = points[ib], c = points[ic];
+                if (cross(b - a, c - b) * orient <= 0) continue;  // reflex corner
+                bool empty = true;
+                for (int j : ring) {
+                    if (j == ia || j == ib || j == ic) continue;
+                    Vec2 p = points[j];
+                    float d1 = cross(b - a, p - a) * orient, d2 = cross(c - b, p - b) * orient,
+                          d3 = cross(a - c, p - c) * orient;
+                    if (d1 >= 0 && d2 >= 0 && d3 >= 0) {
+                        empty = false;
+                        break;
+                    }
+                }
+                if (!empty) continue;
+                idx.push_back(inner(ia));
+                idx.push_back(inner(ib));
+                idx.push_back(inner(ic));
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
+                clipped = true;
+                break;
+            }
+            if (!clipped) break;  // degenerate outline: fan the rest
+        }
+        for (size_t k = 1; k + 1 < ring.size(); ++k) {
+            idx.push_back(inner(ring[0]));
+            idx.push_back(inner(ring[k]));
+            idx.push_back(inner(ring[k + 1]));
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        int a = static_cast<int>(2 * i), b = static_cast<int>(2 * ((i + 1) % n));
+        idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
+    }
+    geometry(nullptr, static_cast<int>(v.size()), static_cast<int>(idx.size()));
+}
+
+void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Color c) {
+    if (!renderer_ || c.a <= 0 || points.empty()) return;
+    Scratch& s = *scratch_;
+    auto& kept = s.kept;
+    auto& along = s.along;
+    kept.clear();
+    along.clear();
+    float total = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!kept.empty()) {
+            float d = (points[i] - kept.back()).length();
+            if (d < 0.01f) continue;
+            total += d;
+        }
+        kept.push_back(points[i]);
+        along.push_back(total);
+    }
+    auto widthAt = [&](size_t i) {
+        float t = total > 0 ? along[i] / total : 0;
+        return std::max(0.0f, startWidth + (endWidth - startWidth) * t);
+    };
+    if (kept.size() == 1) {
+        fillCircle(kept[0], std::max(startWidth, endWidth) * 0.5f, c);
+        return;
+    }
+    const size_t n = kept.size();
+    SDL_Color solid = toSdl(c), clear = solid;
+    clear.a = 0;
+    auto& v = s.vertices;
+    auto& idx = s.indices;
+    v.clear();
+    idx.clear();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 dirIn = i > 0 ? normalized(kept[i] - kept[i - 1]) : normalized(kept[1] - kept[0]);
+        Vec2 dirOut = i + 1 < n ? normalized(kept[i + 1] - kept[i]) : dirIn;
+        Vec2 nIn{-dirIn.y, dirIn.x}, nOut{-dirOut.y, dirOut.x};
+        Vec2 m = normalized(nIn + nOut);
+        if (m.x == 0 && m.y == 0) m = nOut;
+        float cosHalf = std::max(dot(m, nOut), 0.3f);  // mitre limit: very sharp turns are blunted
+        float half = widthAt(i) * 0.5f;
+        float inner = std::max(half - kFeather * 0.5f, 0.0f) / cosHalf;
+        float outer = (half + kFeather * 0.5f) / cosHalf;
+        SDL_Color core = solid;
+        if (half < kFeather * 0.5f) core.a = static_cast<Uint8>(solid.a * std::clamp(half * 2 / kFeather, 0.0f, 1.0f));
+        Vec2 p = kept[i];
+        v.push_back(SDL_Vertex{{p.x + m.x * outer, p.y + m.y * outer}, clear, {0, 0}});
+        v.push_back(SDL_Vertex{{p.x + m.x * inner, p.y + m.y * inner}, core, {0, 0}});
+        v.push_back(SDL_Vertex{{p.x - m.x * inner, p.y - m.y * inner}, core, {0, 0}});
+        v.push_back(SDL_Vertex{{p.x - m.x * outer, p.y - m.y * outer}, clear, {0, 0}});
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        int a = static_cast<int>(4 * i), b = a + 4;
+        for (int band = 0; band < 3; ++band)
+            idx.insert(idx.end(), {a + band, a + band + 1, b + band + 1, a + band, b + band + 1, b + band});
+    }
+    geometry(nullptr, static_cast<int>(v.size()), static_cast<int>(idx.size()));
+
+    // Round caps and round joins where the path turns sharply, so it reads as one stroke.
+    auto cap = [&](Vec2 centre, Vec2 facing, float width) {
+        float r = width * 0.5f;
+        if (r <= 0.5f) return;
+        auto& pts = s.cap;
+        pts.clear();
+        int seg = std::max(6, curveSegments(r) / 2);
+        float base = std::atan2(facing.y, facing.x) - kPi * 0.5f;
+        // Tuck the flat side one pixel into the stroke so its soft rim lies over solid line.
+        centre = centre - facing * kFeather;
+        for (int i = 0; i <= seg; ++i) {
+            float a = base + kPi * static_cast<float>(i) / static_cast<float>(seg);
+            pts.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+        }
+        appendFeatheredFill(pts, true, solid);
+    };
+    cap(kept[0], normalized(kept[0] - kept[1]), widthAt(0));
+    cap(kept[n - 1], normalized(kept[n - 1] - kept[n - 2]), widthAt(n - 1));
+    for (size_t i = 1; i + 1 < n; ++i) {
+        Vec2 a = normalized(kept[i] - kept[i - 1]), b = normalized(kept[i + 1] - kept[i]);
+        if (dot(a, b) < 0.2f) {
+            float r = widthAt(i) * 0.5f;
+            if (r > 0.5f) fillCircle(kept[i], r, c);
+        }
+    }
+}
+
+// --- fonts and text ------------------------------------------------------------------------
+
+std::size_t Graphics::FontHash::operator()(const FontKeyView& k) const {
+    return std::hash<std::string_view>{}(k.file) * 31u + static_cast<std::size_t>(k.px);
+}
+
+std::size_t Graphics::TextHash::operator()(const TextKeyView& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    h = h * 1000003u ^ std::hash<std::string_view>{}(k.font);
+    h = h * 1000003u ^ static_cast<std::size_t>(k.px);
+    h = h * 1000003u ^ static_cast<std::size_t>(k.wrap);
+    h = h * 1000003u ^ k.flags;
+    return h;
+}
+
+TTF_Font* Graphics::font(std::string_view file, int px) {
+    if (!ttfStarted_ || px <= 0) return nullptr;
+    if (auto it = fonts_.find(FontKeyView{file, px}); it != fonts_.end()) return it->second;
+    std::string path = resolveAsset(file);
+    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+    ++stats_.fontOpens;
+    if (!f) log::warning("cannot open font " + path + ": " + TTF_GetError());
+    fonts_.emplace(FontKey{std::string(file), px}, f);
+    return f;
+}
+
+std::uint8_t Graphics::textFlags(const TextStyle& s) {
+    return static_cast<std::uint8_t>((s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (static_cast<int>(s.align) << 2));
+}
+
+// Bold prefers the family's bold face ("X.ttf" -> "X-Bold.ttf") over synthetic emboldening.
+TTF_Font* Graphics::styledFont(const TextStyle& style) {
+    TTF_Font* f = nullptr;
+    bool synthBold = style.bold;
+    if (style.bold) {
+        auto it = boldFaces_.find(style.font);
+        if (it == boldFaces_.end()) {
+            std::string boldFile;
+            if (style.font.size() > 4 && style.font.substr(style.font.size() - 4) == ".ttf") {
+                boldFile = std::string(style.font.substr(0, style.font.size() - 4)) + "-Bold.ttf";
+                std::error_code ec;
+                if (!std::filesystem::exists(resolveAsset(boldFile), ec)) boldFile.clear();
+            }
+            it = boldFaces_.emplace(std::string(style.font), std::move(boldFile)).first;
+        }
+        if (!it->second.empty()) {
+            f = font(it->second, style.px);
+            if (f) synthBold = false;
+        }
+    }
+    if (!f) f = font(style.font, style.px);
+    if (!f) return nullptr;
+    int flags = (synthBold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0);
+    if (TTF_GetFontStyle(f) != flags) TTF_SetFontStyle(f, flags);
+    int align = style.align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                : style.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_LEFT;
+    if (TTF_GetFontWrappedAlign(f) != align) TTF_SetFontWrappedAlign(f, align);
+    return f;
+}
+
+CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
+    if (!surface || !renderer_) return {};
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) {
+        log::warning(std::string("cannot make a texture: ") + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return {t, surface->w, surface->h};
+}
+
+CachedTexture Graphics::textTexture(std::string_view utf8, std::string_view fontFile, int px, bool bold, bool italic) {
+    TextStyle style;
+    style.font = fontFile;
+    style.px = px;
+    style.bold = bold;
+    style.italic = italic;
+    return textTexture(utf8, style);
+}
+
+CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& style) {
+    if (!renderer_ || utf8.empty()) return {};
+    TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
+    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second);
+        it->second->lastFrame = frame_;
+        return it->second->tex;
+    }
+    CachedTexture tex;
+    if (TTF_Font* f = styledFont(style)) {
+        cString_.assign(utf8);
+        const SDL_Color white{255, 255, 255, 255};
+        bool multiLine = style.wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
+        SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(f, cString_.c_str(), white, std::max(style.wrapWidth, 0))
+                                   : TTF_RenderUTF8_Blended(f, cString_.c_str(), white);
+        ++stats_.textRasters;
+        if (s) {
+            tex = makeTexture(s);
+            SDL_FreeSurface(s);
+        }
+    }
+    textLru_.push_front(TextEntry{TextKey{std::string(utf8), std::string(style.font), style.px, style.wrapWidth,
+                                          key.flags},
+                                  tex, frame_});
+    textIndex_.emplace(textLru_.front().key, textLru_.begin());
+    stats_.textCacheBytes += static_cast<std::size_t>(tex.w) * static_cast<std::size_t>(tex.h) * 4;
+    evictText(true);
+    return tex;
+}
+
+void Graphics::evictText(bool keepThisFrame) {
+    while (!textLru_.empty() &&
+           (textLru_.size() > textLimitEntries_ || stats_.textCacheBytes > textLimitBytes_)) {
+        TextEntry& last = textLru_.back();
+        if (keepThisFrame && last.lastFrame >= frame_) break;  // still possibly held by a caller this frame
+        if (last.tex.texture) SDL_DestroyTexture(last.tex.texture);
+        stats_.textCacheBytes -= static_cast<std::size_t>(last.tex.w) * static_cast<std::size_t>(last.tex.h) * 4;
+        textIndex_.erase(last.key);
+        textLru_.pop_back();
+    }
+}
+
+void Graphics::setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
+    textLimitEntries_ = std::max<std::size_t>(maxEntries, 1);
+    textLimitBytes_ = maxBytes;
+    evictText(true);
+}
+
+const GraphicsStats& Graphics::stats() const {
+    stats_.textCacheEntries = textLru_.size();
+    return stats_;
+}
+
+Vec2 Graphics::measureText(std::string_view utf8, std::string_view fontFile, int px, bool bold, bool italic) {
+    TextStyle style;
+    style.font = fontFile;
+    style.px = px;
+    style.bold = bold;
+    style.italic = italic;
+    return measureText(utf8, style);
+}
+
+Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& style) {
+    if (utf8.empty()) return {0, 0};
+    // Measuring rasterises into the cache: the layout and the drawn texture then agree to
+    // the pixel, and measuring the same text again each frame costs a lookup.
+    CachedTexture t = textTexture(utf8, style);
+    return {static_cast<float>(t.w), static_cast<float>(t.h)};
+}
+
+int Graphics::lineHeight(std::string_view fontFile, int px) {
+    TTF_Font* f = font(fontFile, px);
+    return f ? TTF_FontLineSkip(f) : px;
+}
+
+// --- emoji and pictures --------------------------------------------------------------------
+
+Graphics::PictureEntry& Graphics::emojiEntry(std::string_view utf8) {
+    if (auto it = emoji_.find(utf8); it != emoji_.end()) return it->second;
+    PictureEntry e;
+    if (!emojiFont_ && !emojiFontFailed_ && ttfStarted_) {
+        std::string path = resolveAsset(kEmojiFont);
+        emojiFont_ = TTF_OpenFont(path.c_str(), kEmojiRasterPx);
+        ++stats_.fontOpens;
+        if (!emojiFont_) {
+            emojiFontFailed_ = true;
+            log::warning("cannot open the emoji font " + path + ": " + TTF_GetError());
+        }
+    }
+    if (emojiFont_ && !utf8.empty()) {
+        cString_.assign(utf8);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(emojiFont_, cString_.c_str(), SDL_Color{255, 255, 255, 255});
+        ++stats_.emojiRasters;
+        e.surface = toRgba(s);
+        if (e.surface) e.tex = makeTexture(e.surface);
+    }
+    e.failed = !e.tex;
+    if (e.failed && emojiFont_) log::warning("cannot draw the emoji \"" + std::string(utf8) + "\"");
+    return emoji_.emplace(std::string(utf8), e).first->second;
+}
+
+Graphics::PictureEntry& Graphics::imageEntry(std::string_view assetPath, bool keepSurface) {
+    auto it = images_.find(assetPath);
+    if (it != images_.end() && (!keepSurface || it->second.surface || it->second.failed)) return it->second;
+    if (it == images_.end()) it = images_.emplace(std::string(assetPath), PictureEntry{}).first;
+    PictureEntry& e = it->second;
+    std::string path = resolveAsset(assetPath);
+    SDL_Surface* s = toRgba(IMG_Load(path.c_str()));
+    ++stats_.imageLoads;
+    if (!s) {
+        e.failed = true;
+        log::warning("cannot load picture " + path + ": " + IMG_GetError());
+        return e;
+    }
+    if (!e.tex) e.tex = makeTexture(s);
+    if (keepSurface) e.surface = s;
+    else SDL_FreeSurface(s);
+    return e;
+}
+
+CachedTexture Graphics::emojiTexture(std::string_view utf8) { return emojiEntry(utf8).tex; }
+const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) { return emojiEntry(utf8).surface; }
+CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
+const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface; }
+
+// --- owned textures ------------------------------------------------------------------------
+
+OwnedTexture Graphics::createStreamingTexture(int w, int h) {
+    OwnedTexture out;
+    if (!renderer_ || w <= 0 || h <= 0) return out;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) {
+        log::warning(std::string("cannot create a texture: ") + SDL_GetError());
+        return out;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    out.tex_ = {t, w, h};
+    out.rendererAlive_ = alive_;
+    return out;
+}
+
+OwnedTexture Graphics::createTargetTexture(int w, int h) {
+    OwnedTexture out;
+    if (!renderer_ || w <= 0 || h <= 0) return out;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) {
+        log::warning(std::string("cannot create a render target: ") + SDL_GetError());
+        return out;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    out.tex_ = {t, w, h};
+    out.rendererAlive_ = alive_;
+    return out;
+}
+
+void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {
+    if (!tex || area.w <= 0 || area.h <= 0) return;
+    SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
+}
+
+// --- read back -----------------------------------------------------------------------------
+
+SDL_Surface* Graphics::readPixels() {
+    if (!renderer_) return nullptr;
+    int w = kWidth, h = kHeight;
+    if (!headless_ && !offscreenActive_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        log::warning(std::string("cannot read the canvas: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool Graphics::savePng(const std::string& path, std::string* error) {
+    SDL_Surface* s = readPixels();
+    if (!s) {
+        if (error) *error = "cannot read the canvas";
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+SDL_Color Graphics::pixelAt(int x, int y) {
+    SDL_Color c{0, 0, 0, 0};
+    if (!renderer_) return c;
+    SDL_Rect r{x, y, 1, 1};
+    Uint8 px[4] = {0, 0, 0, 0};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, px, 4) == 0) c = {px[0], px[1], px[2], px[3]};
+    return c;
+}
+
+SDL_FRect Graphics::worldRectToScreen(const Camera& camera, Vec3 center, Vec2 size) {
+    Vec2 c = camera.worldToScreen(center);
+    float ppu = camera.pixelsPerUnit();
+    float w = std::fabs(size.x) * ppu, h = std::fabs(size.y) * ppu;
+    return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+
+}  // namespace platform

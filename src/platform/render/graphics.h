@@ -1,0 +1,303 @@
+#pragma once
+// The drawing surface of the game: an SDL_Renderer with a 1080x1920 portrait canvas in
+// logical pixels (origin top-left, y down), either in a letterboxed window or, headless,
+// on a software renderer drawing into an RGBA surface (no display, no video subsystem).
+//
+// Fonts, text, emoji and PNG pictures are rasterised once and cached; texture handles
+// handed out by the caches stay valid at least until the end of the frame (ask again each
+// frame: a cache hit costs a hash lookup, no raster). Text textures hold white glyphs and
+// are tinted at draw time.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+// A texture owned by a cache (or by an OwnedTexture) with its size in pixels.
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    explicit operator bool() const { return texture != nullptr; }
+};
+using TextureHandle = CachedTexture;
+
+class Graphics;
+
+// A texture a component owns (render targets, streaming composites). Destroyed with its
+// owner, or with the renderer if that goes first.
+class OwnedTexture {
+public:
+    OwnedTexture() = default;
+    ~OwnedTexture() { reset(); }
+    OwnedTexture(OwnedTexture&& o) noexcept;
+    OwnedTexture& operator=(OwnedTexture&& o) noexcept;
+    OwnedTexture(const OwnedTexture&) = delete;
+    OwnedTexture& operator=(const OwnedTexture&) = delete;
+
+    const CachedTexture& get() const { return tex_; }
+    SDL_Texture* texture() const { return tex_.texture; }
+    int w() const { return tex_.w; }
+    int h() const { return tex_.h; }
+    explicit operator bool() const { return tex_.texture != nullptr; }
+    void reset();
+
+private:
+    friend class Graphics;
+    CachedTexture tex_;
+    std::weak_ptr<int> rendererAlive_;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// One text raster: the cache key. `wrapWidth` 0 breaks lines only at '\n'.
+struct TextStyle {
+    std::string_view font = "fonts/DejaVuSans.ttf";  // asset-relative or absolute path
+    int px = 40;
+    bool bold = false;
+    bool italic = false;
+    int wrapWidth = 0;
+    TextAlign align = TextAlign::Left;  // of the lines of a multi-line text
+};
+
+// Rasterisation and load counts, so callers (and tests) can see that caches hold.
+struct GraphicsStats {
+    std::uint64_t textRasters = 0;
+    std::uint64_t emojiRasters = 0;
+    std::uint64_t imageLoads = 0;
+    std::uint64_t fontOpens = 0;
+    std::size_t textCacheEntries = 0;
+    std::size_t textCacheBytes = 0;
+};
+
+class Graphics {
+public:
+    static constexpr int kWidth = 1080;
+    static constexpr int kHeight = 1920;
+    static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
+    static constexpr const char* kEmojiFont = "fonts/NotoColorEmoji.ttf";
+    static constexpr int kEmojiRasterPx = 109;  // the one size of the colour bitmap strikes
+
+    // Headless: software renderer on a 1080x1920 surface. Windowed: a resizable portrait
+    // window fitted to the desktop. `assetsRoot` resolves asset-relative font and PNG paths.
+    Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    // False when SDL could not give a renderer; error() says why. Drawing is then a no-op.
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+    bool headless() const { return headless_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    std::string resolveAsset(std::string_view path) const;
+
+    // --- frame --------------------------------------------------------------------------
+    void clear(Color c);
+    void present();  // windowed: shows the frame; headless: the surface keeps it
+    // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
+    // (windowed screenshots). Headless draws into its surface anyway.
+    void setOffscreen(bool offscreen);
+
+    // --- primitives (logical screen pixels) ---------------------------------------------
+    // Rotation in degrees clockwise on screen, about the centre of `dst`.
+    void drawTexture(const CachedTexture& tex, const SDL_FRect& dst, float angleDeg = 0,
+                     Color tint = Color::white(), bool flipX = false, bool flipY = false);
+    // Part `src` (texture pixels) of a texture into `dst`.
+    void drawTextureRegion(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, float angleDeg = 0,
+                           Color tint = Color::white(), bool flipX = false, bool flipY = false);
+    // Textured triangles: `uv` 0..1 per point, one colour for all (tint).
+    void drawTexturedTriangles(const CachedTexture& tex, std::span<const Vec2> points, std::span<const Vec2> uv,
+                               std::span<const int> indices, Color tint = Color::white());
+    void fillRect(const SDL_FRect& rect, Color c);
+    void fillRoundedRect(const SDL_FRect& rect, float radius, Color c);
+    void fillCircle(Vec2 center, float radius, Color c);
+    // Ellipse with radii along its own axes, turned `angleDeg` clockwise.
+    void fillEllipse(Vec2 center, float radiusX, float radiusY, float angleDeg, Color c);
+    // Any simple polygon (either winding); convex ones as a fan, concave by ear clipping.
+    // Edges get a one-pixel soft rim.
+    void fillPolygon(std::span<const Vec2> points, Color c);
+    // A stroked path whose width runs from `startWidth` to `endWidth` along its length,
+    // with mitred joins (bevelled when sharp) and round caps.
+    void drawPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Color c);
+    void drawRectOutline(const SDL_FRect& rect, float thickness, Color c);
+    // A polygon already known to be convex (shape sprites): skips the convexity test.
+    void fillConvexPolygon(std::span<const Vec2> points, Color c);
+
+    // Outlines in local units around the origin (for shapes that turn and scale).
+    static void roundedRectOutline(std::vector<Vec2>& out, Vec2 halfSize, float radius, int segmentsPerCorner);
+    static void ellipseOutline(std::vector<Vec2>& out, Vec2 radii, int segments);
+    // A sensible segment count for a curve of `radiusPx` screen pixels.
+    static int curveSegments(float radiusPx);
+
+    // --- text, emoji, pictures (cached) ---------------------------------------------------
+    TTF_Font* font(std::string_view file, int px);
+    CachedTexture textTexture(std::string_view utf8, const TextStyle& style);
+    CachedTexture textTexture(std::string_view utf8, std::string_view fontFile, int px, bool bold = false,
+                              bool italic = false);
+    // Size in pixels of the text's texture (rasterised into the cache if not there yet).
+    Vec2 measureText(std::string_view utf8, const TextStyle& style);
+    Vec2 measureText(std::string_view utf8, std::string_view fontFile, int px, bool bold = false, bool italic = false);
+    // Line height of a font at a size, in pixels.
+    int lineHeight(std::string_view fontFile, int px);
+    // A colour emoji (one glyph or sequence) at the 109 px strike; scale when drawing.
+    CachedTexture emojiTexture(std::string_view utf8);
+    // A PNG (asset-relative path, e.g. "art/card1.png").
+    CachedTexture imageTexture(std::string_view assetPath);
+    // CPU copies (RGBA32) of emoji and PNG pictures, for masks and composites.
+    const SDL_Surface* emojiSurface(std::string_view utf8);
+    const SDL_Surface* imageSurface(std::string_view assetPath);
+
+    void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
+    const GraphicsStats& stats() const;
+
+    // --- owned textures ---------------------------------------------------------------
+    OwnedTexture createStreamingTexture(int w, int h);  // RGBA32
+    OwnedTexture createTargetTexture(int w, int h);
+    // Uploads `pixels` (RGBA32, `pitch` bytes a row) into `area` of a streaming texture.
+    void updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch);
+    // Makes a target texture the drawing target (null: back to the canvas).
+    void setTarget(OwnedTexture* target);
+    // Limits drawing to a screen rect (null: the whole target), e.g. scrolling UI panels.
+    void setClip(const SDL_Rect* rect);
+
+    // --- read back ----------------------------------------------------------------------
+    // The canvas as a new RGBA32 surface (caller frees with SDL_FreeSurface); null on failure.
+    SDL_Surface* readPixels();
+    bool savePng(const std::string& path, std::string* error = nullptr);
+    // One canvas pixel (RGBA32 order); tests and probes.
+    SDL_Color pixelAt(int x, int y);
+
+    // --- world to screen --------------------------------------------------------------
+    static Vec2 worldToScreen(const Camera& camera, Vec3 world) { return camera.worldToScreen(world); }
+    // Axis-aligned rect of `size` world units centred on `center`.
+    static SDL_FRect worldRectToScreen(const Camera& camera, Vec3 center, Vec2 size);
+    static float worldToPixels(const Camera& camera, float worldLength) { return worldLength * camera.pixelsPerUnit(); }
+
+    // Trims the text cache to its limits (entries not used this frame go first). Called
+    // after each presented frame.
+    void endFrame();
+
+    // Scratch space the drawing primitives reuse (no per-frame allocation).
+    struct Scratch;
+
+private:
+    struct FontKey {
+        std::string file;
+        int px;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct FontKeyView {
+        std::string_view file;
+        int px;
+    };
+    struct FontHash {
+        using is_transparent = void;
+        std::size_t operator()(const FontKey& k) const { return (*this)(FontKeyView{k.file, k.px}); }
+        std::size_t operator()(const FontKeyView& k) const;
+    };
+    struct FontEq {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::string_view(a.file) == std::string_view(b.file) && a.px == b.px;
+        }
+    };
+
+    struct TextKey {
+        std::string text, font;
+        int px, wrap;
+        std::uint8_t flags;  // bold, italic, align
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyView {
+        std::string_view text, font;
+        int px, wrap;
+        std::uint8_t flags;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(const TextKey& k) const {
+            return (*this)(TextKeyView{k.text, k.font, k.px, k.wrap, k.flags});
+        }
+        std::size_t operator()(const TextKeyView& k) const;
+    };
+    struct TextEq {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::string_view(a.text) == std::string_view(b.text) &&
+                   std::string_view(a.font) == std::string_view(b.font) && a.px == b.px && a.wrap == b.wrap &&
+                   a.flags == b.flags;
+        }
+    };
+    struct TextEntry {
+        TextKey key;
+        CachedTexture tex;
+        std::uint64_t lastFrame = 0;
+    };
+    using TextList = std::list<TextEntry>;
+
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct PictureEntry {
+        CachedTexture tex;
+        SDL_Surface* surface = nullptr;  // RGBA32 copy, when kept
+        bool failed = false;
+    };
+    using PictureMap = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
+
+    static std::uint8_t textFlags(const TextStyle& s);
+    PictureEntry& emojiEntry(std::string_view utf8);
+    PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
+    TTF_Font* styledFont(const TextStyle& style);
+    CachedTexture makeTexture(SDL_Surface* surface);
+    void geometry(SDL_Texture* tex, int vertexCount, int indexCount);
+    void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
+    void evictText(bool keepThisFrame);
+
+    bool headless_;
+    std::string assetsRoot_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* canvasSurface_ = nullptr;  // headless
+    SDL_Texture* offscreen_ = nullptr;      // windowed screenshots
+    std::shared_ptr<int> alive_;
+    bool ttfStarted_ = false;
+    bool videoStarted_ = false;
+    bool offscreenActive_ = false;
+
+    std::unordered_map<FontKey, TTF_Font*, FontHash, FontEq> fonts_;
+    // Font file -> its bold face ("" when the family has none: bold is synthesised).
+    std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> boldFaces_;
+    TTF_Font* emojiFont_ = nullptr;
+    bool emojiFontFailed_ = false;
+    TextList textLru_;  // most recently used first
+    std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
+    std::size_t textLimitEntries_ = 512;
+    std::size_t textLimitBytes_ = 64u << 20;
+    PictureMap emoji_;
+    PictureMap images_;
+    mutable GraphicsStats stats_;
+    std::uint64_t frame_ = 1;
+
+    std::unique_ptr<Scratch> scratch_;
+    std::string cString_;  // NUL-terminated copy for SDL_ttf, reused
+};
+
+}  // namespace platform

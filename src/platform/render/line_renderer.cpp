@@ -1,0 +1,57 @@
+#include "platform/render/line_renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_system.h"
+
+namespace platform {
+
+void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
+    t.field("positionCount", &LineRenderer::loadedCount_)
+        .field("positions", &LineRenderer::positions)
+        .field("startWidth", &LineRenderer::startWidth)
+        .field("endWidth", &LineRenderer::endWidth)
+        .field("color", &LineRenderer::tint)
+        .field("sortingOrder", &LineRenderer::sortingOrder);
+}
+WOBBLE_COMPONENT(LineRenderer)
+
+void LineRenderer::awake() {
+    if (loadedCount_ >= 0) setPositionCount(loadedCount_);
+    else if (count_ == 0) count_ = static_cast<int>(positions.size());
+    loadedCount_ = -1;
+}
+
+void LineRenderer::onEnable() { attach(engine()); }
+void LineRenderer::onDisable() { detach(); }
+void LineRenderer::onDestroy() { detach(); }
+
+void LineRenderer::setPositionCount(int n) {
+    count_ = std::max(n, 0);
+    if (static_cast<int>(positions.size()) < count_) positions.resize(static_cast<size_t>(count_));
+}
+
+void LineRenderer::setPosition(int index, Vec3 p) {
+    if (index < 0 || index >= count_) return;
+    positions[static_cast<size_t>(index)] = p;
+}
+
+Vec3 LineRenderer::position(int index) const {
+    if (index < 0 || index >= count_) return {};
+    return positions[static_cast<size_t>(index)];
+}
+
+float LineRenderer::drawDepth() const { return transform().position().z; }
+
+void LineRenderer::draw(Graphics& graphics, const Camera& camera) {
+    int n = std::min(count_, static_cast<int>(positions.size()));
+    if (n <= 0 || tint.a <= 0) return;
+    screen_.clear();
+    for (int i = 0; i < n; ++i) screen_.push_back(camera.worldToScreen(positions[static_cast<size_t>(i)]));
+    float ppu = camera.pixelsPerUnit();
+    graphics.drawPolyline(screen_, startWidth * ppu, endWidth * ppu, tint);
+}
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/render/reveal_mask.h"
+
+namespace platform {
+
+Drawable::~Drawable() { detach(); }
+
+void Drawable::attach(Engine& engine) {
+    if (system_) return;
+    if (auto* rs = engine.system<RenderSystem>()) rs->add(this);
+}
+
+void Drawable::detach() {
+    if (system_) system_->remove(this);
+}
+
+RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot)
+    : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot)) {}
+
+RenderSystem::~RenderSystem() {
+    for (Drawable* d : drawables_) {
+        d->releaseGraphics();
+        d->system_ = nullptr;
+    }
+    for (RevealMask* m : masks_) m->system_ = nullptr;
+}
+
+namespace {
+
+// Components that were enabled before the system existed join it now.
+void attachExisting(RenderSystem& rs, GameObject& object) {
+    for (auto& c : object.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* d = dynamic_cast<Drawable*>(c.get())) rs.add(d);
+        if (auto* m = dynamic_cast<RevealMask*>(c.get())) rs.addMask(m);
+    }
+    for (int i = 0; i < object.childCount(); ++i) attachExisting(rs, *object.child(i));
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::install(Engine& engine, bool headless, const std::string& windowTitle) {
+    if (auto* existing = engine.system<RenderSystem>()) return *existing;
+    auto& rs = engine.addSystem<RenderSystem>(headless, windowTitle, engine.options().assetsRoot);
+    rs.engine_ = &engine;
+    for (auto& root : engine.roots()) attachExisting(rs, *root);
+    return rs;
+}
+
+void RenderSystem::add(Drawable* d) {
+    if (!d || d->system_ == this) return;
+    if (d->system_) d->system_->remove(d);
+    drawables_.push_back(d);
+    d->system_ = this;
+}
+
+void RenderSystem::remove(Drawable* d) {
+    if (!d || d->system_ != this) return;
+    auto it = std::find(drawables_.begin(), drawables_.end(), d);
+    if (it != drawables_.end()) drawables_.erase(it);
+    // Never leave a dangling entry in the draw list (a drawable may go while others draw).
+    std::replace(frame_.begin(), frame_.end(), d, static_cast<Drawable*>(nullptr));
+    d->system_ = nullptr;
+}
+
+void RenderSystem::addMask(RevealMask* m) {
+    if (!m || m->system_ == this) return;
+    masks_.push_back(m);
+    m->system_ = this;
+    // The pose is taken when the next frame is drawn: a stamp placed right after it was
+    // created is then simply a new mask, not a moved one.
+    m->seen_ = false;
+}
+
+void RenderSystem::removeMask(RevealMask* m) {
+    if (!m || m->system_ != this) return;
+    auto it = std::find(masks_.begin(), masks_.end(), m);
+    if (it != masks_.end()) masks_.erase(it);
+    m->system_ = nullptr;
+    ++maskRevision_;
+}
+
+void RenderSystem::checkMasks() {
+    for (RevealMask* m : masks_) {
+        bool known = m->seen_;
+        if (m->refreshFrame() && known) ++maskRevision_;
+    }
+}
+
+void RenderSystem::collect(GameObject& object) {
+    if (!object.activeSelf()) return;
+    for (auto& c : object.components()) {
+        if (!c->enabled()) continue;
+        auto* d = dynamic_cast<Drawable*>(c.get());
+        if (!d || d->system_ != this) continue;
+        d->seen_ = framesDrawn_ + 1;
+        d->treeIndex_ = treeCounter_++;
+        frame_.push_back(d);
+    }
+    for (int i = 0; i < object.childCount(); ++i) collect(*object.child(i));
+}
+
+void RenderSystem::drawFrame(Engine& engine) {
+    engine_ = &engine;
+    Graphics& g = *graphics_;
+    checkMasks();
+    g.clear(background_);
+    frame_.clear();
+    treeCounter_ = 0;
+    for (auto& root : engine.roots()) collect(*root);
+    // Drawables that are not components of the scene tree come last in tree order.
+    for (Drawable* d : drawables_)
+        if (d->seen_ != framesDrawn_ + 1) {
+            d->seen_ = framesDrawn_ + 1;
+            d->treeIndex_ = treeCounter_++;
+            frame_.push_back(d);
+        }
+    for (Drawable* d : frame_) {
+        d->sortLayer_ = d->drawLayer();
+        d->sortOrder_ = d->drawOrder();
+        d->sortDepth_ = d->drawDepth();
+    }
+    // std::sort with the tree index as the last key: a stable order without stable_sort's buffer.
+    std::sort(frame_.begin(), frame_.end(), [](const Drawable* a, const Drawable* b) {
+        if (a->sortLayer_ != b->sortLayer_) return a->sortLayer_ < b->sortLayer_;
+        if (a->sortOrder_ != b->sortOrder_) return a->sortOrder_ < b->sortOrder_;
+        if (a->sortDepth_ != b->sortDepth_) return a->sortDepth_ > b->sortDepth_;
+        return a->treeIndex_ < b->treeIndex_;
+    });
+    const Camera& camera = engine.camera();
+    for (size_t i = 0; i < frame_.size(); ++i)
+        if (Drawable* d = frame_[i]) d->draw(g, camera);
+    ++framesDrawn_;
+}
+
+void RenderSystem::render(Engine& engine) {
+    drawFrame(engine);
+    graphics_->present();
+    graphics_->endFrame();
+}
+
+bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* error) {
+    Engine* engine = engine_ ? engine_ : Engine::currentOrNull();
+    if (!graphics_->ok() || !engine) {
+        if (error) *error = graphics_->ok() ? "no engine" : graphics_->error();
+        return false;
+    }
+    bool windowed = !graphics_->headless();
+    if (windowed) graphics_->setOffscreen(true);
+    drawFrame(*engine);
+    std::string problem;
+    bool ok = graphics_->savePng(pngPath, &problem);
+    if (windowed) {
+        graphics_->setOffscreen(false);
+        drawFrame(*engine);
+        graphics_->present();
+    }
+    graphics_->endFrame();
+    if (!ok) {
+        log::warning("screenshot failed: " + problem);
+        if (error) *error = problem;
+    }
+    return ok;
+}
+
+}  // namespace platform

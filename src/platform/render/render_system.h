@@ -1,0 +1,70 @@
+#pragma once
+// Owns the Graphics and draws every registered Drawable once per rendered frame (each
+// frame windowed; headless only frames asked for with Engine::requestRender, and
+// screenshots). Keeps the set of active reveal masks for masked sprites.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/drawable.h"
+#include "platform/render/graphics.h"
+
+namespace platform {
+
+class RevealMask;
+
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot);
+    ~RenderSystem() override;
+
+    // Adds a render system to the engine (assets from the engine's assets folder).
+    static RenderSystem& install(Engine& engine, bool headless, const std::string& windowTitle);
+    static RenderSystem* of(Engine& engine) { return engine.system<RenderSystem>(); }
+
+    Graphics& graphics() { return *graphics_; }
+    void setBackgroundColor(Color c) { background_ = c; }
+    Color backgroundColor() const { return background_; }
+
+    void add(Drawable* drawable);
+    void remove(Drawable* drawable);
+    std::size_t drawableCount() const { return drawables_.size(); }
+
+    // Draws the current state now (clear, sorted drawables) without presenting.
+    void drawFrame(Engine& engine);
+    // Renders the current state right now (headless too) and writes it as a PNG.
+    bool captureScreenshot(const std::string& pngPath, std::string* error = nullptr);
+    // Frames drawn so far (rendered frames and screenshots).
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+    // --- reveal masks -------------------------------------------------------------------
+    void addMask(RevealMask* mask);
+    void removeMask(RevealMask* mask);
+    // Active masks in the order they were added.
+    const std::vector<RevealMask*>& masks() const { return masks_; }
+    // Changes whenever a mask is removed, moved or reshaped (additions only append), so a
+    // masked sprite knows when it must rebuild its coverage from scratch.
+    std::uint64_t maskRevision() const { return maskRevision_; }
+    // Marks the masks as changed (a mask whose shape was edited from code).
+    void invalidateMasks() { ++maskRevision_; }
+
+    void render(Engine& engine) override;
+
+private:
+    void collect(GameObject& object);
+    void checkMasks();
+
+    std::unique_ptr<Graphics> graphics_;
+    Engine* engine_ = nullptr;
+    Color background_{0.12f, 0.16f, 0.22f, 1};
+    std::vector<Drawable*> drawables_;
+    std::vector<Drawable*> frame_;  // this frame's draw list, reused
+    std::vector<RevealMask*> masks_;
+    std::uint64_t maskRevision_ = 1;
+    std::uint64_t framesDrawn_ = 0;
+    int treeCounter_ = 0;
+};
+
+}  // namespace platform

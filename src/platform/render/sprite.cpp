@@ -1,0 +1,80 @@
+#include "platform/render/sprite.h"
+
+namespace platform {
+
+namespace {
+
+struct ShapeName {
+    std::string_view name;
+    PictureKind kind;
+};
+constexpr ShapeName kShapes[] = {{"rect", PictureKind::Rect},
+                                 {"roundedRect", PictureKind::RoundedRect},
+                                 {"circle", PictureKind::Circle},
+                                 {"polygon", PictureKind::Polygon}};
+
+}  // namespace
+
+bool Sprite::parse(std::string_view name, Sprite& out, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = std::string(why) + ": \"" + std::string(name) + "\"";
+        return false;
+    };
+    if (name.empty() || name == "none") {
+        out = {};
+        return true;
+    }
+    if (name.starts_with("emoji:")) {
+        if (name.size() == 6) return fail("empty emoji");
+        out = emoji(std::string(name.substr(6)));
+        return true;
+    }
+    if (name.starts_with("png:")) {
+        std::string_view path = name.substr(4);
+        if (path.empty()) return fail("empty picture path");
+        // Pictures come from the assets folder only.
+        if (path.front() == '/' || path.find("..") != std::string_view::npos) return fail("picture outside the assets");
+        out = png(std::string(path));
+        return true;
+    }
+    if (name.starts_with("shape:")) {
+        for (auto& s : kShapes)
+            if (name.substr(6) == s.name) {
+                out = shape(s.kind);
+                return true;
+            }
+        return fail("unknown shape (rect, roundedRect, circle, polygon)");
+    }
+    return fail("unknown picture (emoji:, png: or shape:)");
+}
+
+std::string Sprite::name() const {
+    switch (kind) {
+        case PictureKind::None: return {};
+        case PictureKind::Emoji: return "emoji:" + source;
+        case PictureKind::Png: return "png:" + source;
+        default:
+            for (auto& s : kShapes)
+                if (s.kind == kind) return "shape:" + std::string(s.name);
+    }
+    return {};
+}
+
+const char* maskInteractionName(MaskInteraction m) {
+    switch (m) {
+        case MaskInteraction::VisibleInsideMask: return "visibleInsideMask";
+        case MaskInteraction::VisibleOutsideMask: return "visibleOutsideMask";
+        default: return "none";
+    }
+}
+
+bool parseMaskInteraction(std::string_view name, MaskInteraction& out) {
+    for (auto m : {MaskInteraction::None, MaskInteraction::VisibleInsideMask, MaskInteraction::VisibleOutsideMask})
+        if (name == maskInteractionName(m)) {
+            out = m;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace platform

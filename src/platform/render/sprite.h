@@ -1,0 +1,66 @@
+#pragma once
+// What a sprite shows: an emoji glyph, a PNG or a filled shape, named in data as
+// "emoji:🌳", "png:art/x.png" (asset-relative), "shape:rect", "shape:roundedRect",
+// "shape:circle" or "shape:polygon". A plain value: the game copies one renderer's
+// sprite to another.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/field_codecs.h"
+
+namespace platform {
+
+enum class PictureKind { None, Emoji, Png, Rect, RoundedRect, Circle, Polygon };
+
+struct Sprite {
+    PictureKind kind = PictureKind::None;
+    std::string source;  // the emoji text or the PNG's asset path
+
+    // Parses a picture name; "" is no picture. False (and `error` set) for an unknown name.
+    static bool parse(std::string_view name, Sprite& out, std::string* error = nullptr);
+    static Sprite emoji(std::string utf8) { return {PictureKind::Emoji, std::move(utf8)}; }
+    static Sprite png(std::string assetPath) { return {PictureKind::Png, std::move(assetPath)}; }
+    static Sprite shape(PictureKind kind) { return {kind, {}}; }
+
+    std::string name() const;
+    bool empty() const { return kind == PictureKind::None; }
+    bool isShape() const { return kind >= PictureKind::Rect; }
+    bool operator==(const Sprite&) const = default;
+};
+
+// How a sprite meets the reveal masks.
+enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
+const char* maskInteractionName(MaskInteraction m);
+bool parseMaskInteraction(std::string_view name, MaskInteraction& out);
+
+template <>
+struct FieldCodec<Sprite> {
+    static void load(Sprite& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            out = {};
+            return;
+        }
+        if (!j.is_string()) ctx.fail("expected a picture name such as \"emoji:🌳\" or \"shape:circle\"");
+        std::string error;
+        if (!Sprite::parse(j.get<std::string>(), out, &error)) ctx.fail(error);
+    }
+};
+
+template <>
+struct FieldCodec<MaskInteraction> {
+    static void load(MaskInteraction& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            int v = j.get<int>();
+            if (v < 0 || v > 2) ctx.fail("mask interaction out of range");
+            out = static_cast<MaskInteraction>(v);
+            return;
+        }
+        if (!j.is_string() || !parseMaskInteraction(j.get<std::string>(), out))
+            ctx.fail("expected \"none\", \"visibleInsideMask\" or \"visibleOutsideMask\"");
+    }
+};
+
+}  // namespace platform
