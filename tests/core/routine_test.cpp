@@ -142,3 +142,47 @@ TEST_F(RoutineTest, DelayedCallByName) {
 }
 
 }  // namespace
+
+namespace {
+
+class Nester : public Component {
+public:
+    std::vector<std::string> log;
+    static void describe(TypeBuilder<Nester>&) {}
+    Routine inner(std::string name, float seconds) {
+        log.push_back(name + " begins");
+        co_await WaitSeconds{seconds};
+        log.push_back(name + " ends");
+    }
+    Routine instant() {
+        log.push_back("instant");
+        co_return;
+    }
+    Routine outer() {
+        co_await inner("a", 0.5f);
+        co_await instant();
+        co_await inner("b", 0.25f);
+        log.push_back("outer ends");
+    }
+};
+WOBBLE_COMPONENT(Nester)
+
+TEST(NestedRoutine, WaitsForTheInnerRoutineAndEndsWithTheOwner) {
+    Engine engine;
+    GameObject* g = engine.createObject("N");
+    auto* n = g->addComponent<Nester>();
+    n->startRoutine(n->outer());
+    engine.runFrames(120);
+    EXPECT_EQ(n->log, (std::vector<std::string>{"a begins", "a ends", "instant", "b begins", "b ends", "outer ends"}));
+    EXPECT_EQ(engine.routineCount(), 0u);
+
+    n->log.clear();
+    n->startRoutine(n->outer());
+    engine.runFrames(10);
+    g->setActive(false);
+    engine.runFrames(120);
+    EXPECT_EQ(n->log, (std::vector<std::string>{"a begins"}));
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+}  // namespace

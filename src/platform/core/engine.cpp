@@ -417,6 +417,7 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
         return 0;
     }
     RoutineId id = nextRoutineId_++;
+    h.promise().owner = &owner;
     routines_.push_back(RoutineSlot{id, &owner, owner.lifeToken(), h});
     advance(routines_.size() - 1);
     return id;
@@ -490,6 +491,30 @@ void Engine::stopRoutinesOf(const Component& owner) {
     for (auto& slot : routines_)
         if (slot.owner == &owner && !slot.finished) stopRoutine(slot.id);
 }
+
+bool Engine::isRoutineRunning(RoutineId id) const {
+    return std::any_of(routines_.begin(), routines_.end(),
+                       [id](const RoutineSlot& s) { return s.id == id && !s.finished; });
+}
+
+namespace detail {
+
+RoutineId startChildRoutine(Component* owner, Routine::Handle child) {
+    if (!owner) {
+        if (child) child.destroy();
+        return 0;
+    }
+    Engine& engine = owner->engine();
+    RoutineId id = engine.startRoutine(*owner, Routine(child));
+    return id != 0 && engine.isRoutineRunning(id) ? id : 0;
+}
+
+bool routineRunning(RoutineId id) {
+    Engine* engine = Engine::currentOrNull();
+    return engine && engine->isRoutineRunning(id);
+}
+
+}  // namespace detail
 
 std::size_t Engine::routineCount() const {
     return static_cast<std::size_t>(

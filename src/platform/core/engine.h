@@ -157,6 +157,7 @@ public:
     void stopRoutine(RoutineId id);
     void stopRoutinesOf(const Component& owner);
     std::size_t routineCount() const;
+    bool isRoutineRunning(RoutineId id) const;
     void invoke(Component& owner, const std::string& method, float seconds);
     void cancelInvoke(const Component& owner, const std::string& method);
     bool isInvoking(const Component& owner, const std::string& method) const;

@@ -28,10 +28,13 @@ struct RoutineWait {
     std::function<bool()> condition;   // Condition
 };
 
+class Component;
+
 class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
+        Component* owner = nullptr;  // set when the engine starts the routine
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -59,9 +62,39 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     bool valid() const { return static_cast<bool>(handle_); }
 
+    // A routine may wait for another one: `co_await walkTo(door);` runs the inner routine
+    // on the same owner and goes on once it has ended.
+    struct ChildAwaiter;
+    ChildAwaiter operator co_await() &&;
+
 private:
     Handle handle_;
 };
+
+namespace detail {
+// Starts `child` on `owner` (running it up to its first wait); 0 when it already ended.
+RoutineId startChildRoutine(Component* owner, Routine::Handle child);
+bool routineRunning(RoutineId id);
+}  // namespace detail
+
+struct Routine::ChildAwaiter {
+    Routine::Handle child;
+    bool await_ready() const noexcept { return !child; }
+    bool await_suspend(Routine::Handle parent) {
+        RoutineId id = detail::startChildRoutine(parent.promise().owner, std::exchange(child, {}));
+        if (id == 0) return false;  // ended at once: go straight on
+        parent.promise().wait = {};
+        parent.promise().wait.kind = RoutineWait::Kind::Condition;
+        parent.promise().wait.condition = [id] { return !detail::routineRunning(id); };
+        return true;
+    }
+    void await_resume() const noexcept {}
+    ~ChildAwaiter() {
+        if (child) child.destroy();
+    }
+};
+
+inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter{release()}; }
 
 namespace detail {
 template <class Setup>
