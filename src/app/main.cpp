@@ -1,2 +1,133 @@
-// Placeholder entry point until the application frame lands.
-int main() { return 0; }
+// wobble: the game. Reads the command line and the settings, creates the engine, plays
+// until the game (or the player) ends the run, and writes the run report.
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/app_engine.h"
+#include "app/command_line.h"
+#include "app/game_loop.h"
+#include "app/run_report.h"
+#include "app/settings.h"
+#include "platform/app/application.h"
+#include "platform/core/log.h"
+
+namespace {
+
+// A headless run of the gallery, or with nothing to play, only proves that it starts.
+constexpr std::uint64_t kIdleFrames = 3;
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onSignal(int) { gInterrupted = 1; }
+
+void catchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// A run that cannot start: one line on stderr (and in the log file, if open).
+void startFailure(const std::string& message) {
+    platform::log::setQuiet(true);
+    platform::log::error(message);
+    platform::log::setQuiet(false);
+    std::fprintf(stderr, "wobble: %s\n", message.c_str());
+}
+
+class Run {
+public:
+    explicit Run(wobble::CommandLineOptions options) : options_(std::move(options)) {}
+
+    int play() {
+        if (!options_.logFile.empty() && !platform::log::openFile(options_.logFile)) {
+            startFailure("cannot open the log file " + options_.logFile);
+            return platform::exit_status::kBadUsage;
+        }
+        std::string assetsRoot = wobble::appAssetsRoot();
+        std::string error;
+        auto settings = wobble::loadRunSettings(assetsRoot, options_.settingsFile, error);
+        if (!settings) {
+            startFailure(error);
+            return platform::exit_status::kBadUsage;
+        }
+        wobble::logSettingsSource(*settings, options_.settingsFile);
+
+        wobble::CreatedEngine created = wobble::createAppEngine({options_, assetsRoot, settings, report_});
+        if (!created.engine) {
+            startFailure(created.error);
+            return created.failureStatus;
+        }
+        engine_ = std::move(created.engine);
+
+        wobble::StartScene start = wobble::loadStartScene(*engine_, options_, error);
+        if (start == wobble::StartScene::Failed) {
+            platform::log::error(error);
+            return platform::exit_status::kRunFailed;
+        }
+        wobble::LoopOptions loop;
+        loop.headless = options_.launch.headless;
+        loop.interrupted = &gInterrupted;
+        if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;
+        return wobble::runGameLoop(*engine_, loop);
+    }
+
+    // The report is written however the run ended; a report that cannot be written fails the run.
+    int finish(int status) {
+        if (options_.reportFile.empty()) return status;
+        std::string error;
+        if (!wobble::finishRunReport(*report_, engine_.get(), status, options_.reportFile, error)) {
+            platform::log::error("cannot write the run report: " + error);
+            if (status == platform::exit_status::kOk) status = platform::exit_status::kRunFailed;
+        }
+        return status;
+    }
+
+    // Before the log file closes: systems may still log while they shut down.
+    void close() { engine_.reset(); }
+
+private:
+    wobble::CommandLineOptions options_;
+    std::shared_ptr<platform::RunReport> report_ = std::make_shared<platform::RunReport>();
+    std::unique_ptr<platform::Engine> engine_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wobble::ParsedCommandLine parsed = wobble::parseCommandLine(argc, argv);
+    switch (parsed.outcome) {
+        case wobble::ParsedCommandLine::Outcome::Invalid:
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            return platform::exit_status::kBadUsage;
+        case wobble::ParsedCommandLine::Outcome::ShowHelp:
+            std::fputs(wobble::helpText().c_str(), stdout);
+            return platform::exit_status::kOk;
+        case wobble::ParsedCommandLine::Outcome::Run: break;
+    }
+    catchInterrupts();
+    Run run(std::move(parsed.options));
+    int status = platform::exit_status::kRunFailed;
+    try {
+        status = run.play();
+    } catch (const std::exception& e) {
+        platform::log::error(std::string("the run stopped: ") + e.what());
+        status = platform::exit_status::kRunFailed;
+    } catch (...) {
+        platform::log::error("the run stopped on an unknown error");
+        status = platform::exit_status::kRunFailed;
+    }
+    status = run.finish(status);
+    try {
+        run.close();
+    } catch (...) {
+        platform::log::error("error while shutting down");
+    }
+    platform::log::closeFile();
+    return status;
+}

@@ -68,6 +68,10 @@ private:
     platform::Routine GetShine();
     platform::Routine TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::string hint, ObjectRef Btn);
 
+    // Panels of AllPanels by role; every shown panel goes into the run report.
+    void hideAllPanels();
+    void showPanel(int index);
+
     ObjectRef UI;
     ObjectRef levelParent;
     std::vector<ObjectRef> AllSelectedOptions;

@@ -47,6 +47,8 @@ public:
 
     // Cache file of pack number i in the data folder.
     static std::string packCachePath(const std::string& dataFolder, int packNumber);
+    // The first pack number to load: the stored "Level" / 5, or 0 before the first run.
+    static int computeStartIndex();
 
 private:
     platform::Routine GetURLs();

@@ -163,4 +163,30 @@ TEST(SceneData, SceneLoadReplacesSceneAndKeepsKeptObjects) {
     EXPECT_NE(engine.findByPath("Other"), nullptr);
 }
 
+TEST(SceneData, IncludedTreesJoinTheSceneWithTheirReferences) {
+    testsupport::TempDir dir;
+    writeFile(dir.file("templates/panel.json"), R"({"name":"Panel","active":false,
+        "components":[{"type":"Wiring","target":"Button"}],"children":[{"name":"Button"}]})");
+    writeFile(dir.file("templates/loop.json"), R"({"include":"templates/loop"})");
+    writeFile(dir.file("scenes/Main.json"), R"({"name":"Main","objects":[
+        {"name":"Game","components":[{"type":"Wiring","target":"Game/Hint/Button"}],
+         "children":[{"include":"templates/panel","name":"Hint","active":true,"children":[{"name":"Extra"}]}]}]})");
+    writeFile(dir.file("scenes/Loop.json"), R"({"name":"Loop","objects":[{"include":"templates/loop"}]})");
+    EngineOptions options;
+    options.assetsRoot = dir.path();
+    Engine engine(options);
+    ASSERT_TRUE(engine.loadSceneNow("Main"));
+    GameObject* hint = engine.findByPath("Game/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_EQ(hint->childCount(), 2);
+    EXPECT_EQ(hint->getComponent<Wiring>()->target.get(), hint->find("Button"));
+    EXPECT_EQ(engine.findByPath("Game")->getComponent<Wiring>()->target.get(), hint->find("Button"));
+    log::setQuiet(true);
+    std::string error;
+    EXPECT_FALSE(engine.loadSceneNow("Loop", &error));
+    log::setQuiet(false);
+    EXPECT_NE(error.find("nest too deep"), std::string::npos) << error;
+}
+
 }  // namespace

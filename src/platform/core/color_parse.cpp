@@ -20,15 +20,20 @@ struct NamedColor {
     Color color;
 };
 
-constexpr std::array<NamedColor, 16> kNames{{
-    {"red", {1, 0, 0, 1}},          {"cyan", {0, 1, 1, 1}},
-    {"blue", {0, 0, 1, 1}},         {"darkblue", {0, 0, 0.627f, 1}},
-    {"lightblue", {0.678f, 0.847f, 0.902f, 1}}, {"purple", {0.502f, 0, 0.502f, 1}},
-    {"yellow", {1, 1, 0, 1}},       {"lime", {0, 1, 0, 1}},
-    {"fuchsia", {1, 0, 1, 1}},      {"magenta", {1, 0, 1, 1}},
-    {"white", {1, 1, 1, 1}},        {"silver", {0.753f, 0.753f, 0.753f, 1}},
-    {"grey", {0.502f, 0.502f, 0.502f, 1}}, {"black", {0, 0, 0, 1}},
-    {"orange", {1, 0.647f, 0, 1}},  {"green", {0, 0.502f, 0, 1}},
+// Exact byte values, so "navy" equals "#000080".
+constexpr Color rgb(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1};
+}
+
+constexpr std::array<NamedColor, 22> kNames{{
+    {"red", rgb(255, 0, 0)},          {"cyan", rgb(0, 255, 255)},      {"blue", rgb(0, 0, 255)},
+    {"darkblue", rgb(0, 0, 160)},     {"lightblue", rgb(173, 216, 230)}, {"purple", rgb(128, 0, 128)},
+    {"yellow", rgb(255, 255, 0)},     {"lime", rgb(0, 255, 0)},        {"fuchsia", rgb(255, 0, 255)},
+    {"magenta", rgb(255, 0, 255)},    {"white", rgb(255, 255, 255)},   {"silver", rgb(192, 192, 192)},
+    {"grey", rgb(128, 128, 128)},     {"black", rgb(0, 0, 0)},         {"orange", rgb(255, 165, 0)},
+    {"green", rgb(0, 128, 0)},        {"brown", rgb(165, 42, 42)},     {"maroon", rgb(128, 0, 0)},
+    {"olive", rgb(128, 128, 0)},      {"navy", rgb(0, 0, 128)},        {"teal", rgb(0, 128, 128)},
+    {"aqua", rgb(0, 255, 255)},
 }};
 
 }  // namespace

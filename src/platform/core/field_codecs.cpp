@@ -12,7 +12,7 @@ std::string LoadContext::where() const {
 void LoadContext::fail(const std::string& what) const { throw LoadError(where() + ": " + what); }
 
 void LoadContext::bindObject(const std::string& path, std::function<void(GameObject*)> assign) {
-    bindings.push_back(Binding{source, objectPath, fieldName, path, std::move(assign)});
+    bindings.push_back(Binding{source, objectPath, fieldName, path, std::move(assign), scope});
 }
 
 TemplatePtr LoadContext::templateFrom(const nlohmann::json& value) {

@@ -42,7 +42,9 @@ public:
     struct Binding {
         std::string source, objectPath, fieldName, path;
         std::function<void(GameObject*)> assign;
+        GameObject* scope = nullptr;  // paths inside an included tree start at its root
     };
+    GameObject* scope = nullptr;
     std::vector<Binding> bindings;
     std::function<TemplatePtr(const std::string& name, std::string& error)> loadTemplate;
 };

@@ -16,7 +16,7 @@ TreeBuilder::~TreeBuilder() = default;
 namespace {
 
 bool isObjectKey(const std::string& key) {
-    return key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
+    return key == "include" || key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
            key == "scale" || key == "components" || key == "children";
 }
 
@@ -25,11 +25,41 @@ bool isDataKey(const std::string& key) { return key == "solution" || key == "com
 
 }  // namespace
 
-std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& node, const std::string& parentPath) {
+// An object may be another file's tree: {"include": "templates/ui/panel", "name": ...}.
+// The including node's keys replace the included root's, except components and children,
+// which are added after the included ones.
+nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth) {
+    LoadContext& ctx = pending_->ctx;
+    auto it = node.find("include");
+    if (it == node.end()) return node;
+    ctx.fieldName = "include";
+    if (!it->is_string()) ctx.fail("'include' must name a template");
+    if (depth > 16) ctx.fail("includes nest too deep (a loop?)");
+    if (!loader_) ctx.fail("templates cannot be included here");
+    std::string error;
+    TemplatePtr included = loader_(it->get<std::string>(), error);
+    if (!included) ctx.fail(error.empty() ? "no template '" + it->get<std::string>() + "'" : error);
+    nlohmann::json merged = expandInclude(included->root, depth + 1);
+    if (!merged.is_object()) ctx.fail("the included template is not an object");
+    for (auto& [key, value] : node.items()) {
+        if (key == "include") continue;
+        if ((key == "components" || key == "children") && value.is_array() && merged.contains(key) &&
+            merged[key].is_array()) {
+            for (const auto& v : value) merged[key].push_back(v);
+        } else {
+            merged[key] = value;
+        }
+    }
+    return merged;
+}
+
+std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNode, const std::string& parentPath) {
     LoadContext& ctx = pending_->ctx;
     ctx.objectPath = parentPath;
     ctx.fieldName.clear();
-    if (!node.is_object()) ctx.fail("an object must be a JSON object");
+    if (!rawNode.is_object()) ctx.fail("an object must be a JSON object");
+    const nlohmann::json node = expandInclude(rawNode, 0);
+    const bool included = rawNode.contains("include");
     std::string name = "GameObject";
     if (auto it = node.find("name"); it != node.end()) {
         if (!it->is_string()) ctx.fail("'name' must be a text");
@@ -39,6 +69,8 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& node,
     ctx.objectPath = path;
 
     auto object = std::make_unique<GameObject>(name);
+    GameObject* outerScope = ctx.scope;
+    if (included) ctx.scope = object.get();
     for (auto& [key, value] : node.items()) {
         ctx.fieldName = key;
         if (isDataKey(key)) continue;
@@ -113,12 +145,13 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& node,
             object->children_.push_back(std::move(child));
         }
     }
+    ctx.scope = outerScope;
     return object;
 }
 
 void TreeBuilder::bindAll(const std::function<GameObject*(const std::string&)>& resolve) {
     for (auto& b : pending_->ctx.bindings) {
-        GameObject* target = resolve(b.path);
+        GameObject* target = b.scope ? b.scope->find(b.path) : resolve(b.path);
         if (!target)
             throw LoadError(b.source + ": object '" + b.objectPath + "': field '" + b.fieldName +
                             "': no object at path '" + b.path + "'");

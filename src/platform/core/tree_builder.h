@@ -28,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<GameObject> buildObject(const nlohmann::json& node, const std::string& parentPath);
+    nlohmann::json expandInclude(const nlohmann::json& node, int depth);
     void bindAll(const std::function<GameObject*(const std::string&)>& resolve);
 
     TemplateLoader loader_;

@@ -24,6 +24,19 @@
 namespace platform {
 
 class Component;
+struct PointerEvent;
+
+// UI callbacks a component class overrides (bits of ComponentType::uiEvents), so the UI
+// event dispatcher can bubble an event up to the first object that takes it.
+enum UiEventBits : unsigned {
+    kUiPointerDownEvent = 1u << 0,
+    kUiPointerUpEvent = 1u << 1,
+    kUiClickEvent = 1u << 2,
+    kUiBeginDragEvent = 1u << 3,
+    kUiDragEvent = 1u << 4,
+    kUiEndDragEvent = 1u << 5,
+    kUiDropEvent = 1u << 6,
+};
 
 struct FieldInfo {
     std::string name;
@@ -41,6 +54,7 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, MethodInfo, std::less<>> methods;
+    unsigned uiEvents = 0;  // UiEventBits the class overrides
 
     const FieldInfo* field(const std::string& fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -98,6 +112,7 @@ public:
         type->create = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> builder(*type);
         T::describe(builder);
+        type->uiEvents = uiEventsOverriddenBy<T>();
         const ComponentType& ref = *type;
         byType_[std::type_index(typeid(T))] = &ref;
         types_[name] = std::move(type);
@@ -109,6 +124,28 @@ public:
         auto it = byType_.find(std::type_index(typeid(T)));
         return it == byType_.end() ? nullptr : it->second;
     }
+
+    // A member inherited unchanged from Component has Component's member-pointer type; one
+    // that cannot be named from here was redeclared non-public, so it is overridden too.
+#define WOBBLE_UI_EVENT_BIT(callback, bit)                                                       \
+    if constexpr (requires { &T::callback; }) {                                                  \
+        if (!std::is_same_v<decltype(&T::callback), void (Component::*)(PointerEvent&)>) bits |= bit; \
+    } else {                                                                                     \
+        bits |= bit;                                                                             \
+    }
+    template <class T>
+    static constexpr unsigned uiEventsOverriddenBy() {
+        unsigned bits = 0;
+        WOBBLE_UI_EVENT_BIT(onUiPointerDown, kUiPointerDownEvent)
+        WOBBLE_UI_EVENT_BIT(onUiPointerUp, kUiPointerUpEvent)
+        WOBBLE_UI_EVENT_BIT(onUiClick, kUiClickEvent)
+        WOBBLE_UI_EVENT_BIT(onBeginDrag, kUiBeginDragEvent)
+        WOBBLE_UI_EVENT_BIT(onDrag, kUiDragEvent)
+        WOBBLE_UI_EVENT_BIT(onEndDrag, kUiEndDragEvent)
+        WOBBLE_UI_EVENT_BIT(onDrop, kUiDropEvent)
+        return bits;
+    }
+#undef WOBBLE_UI_EVENT_BIT
 
 private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;

@@ -1,0 +1,115 @@
+#include "app/app_engine.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "app/autoplayer.h"
+#include "app/run_director.h"
+#include "platform/anim/tween.h"
+#include "platform/app/application.h"
+#include "platform/app/launch_options.h"
+#include "platform/core/log.h"
+#include "platform/net/http_system.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/files.h"
+
+namespace wobble {
+namespace {
+
+constexpr const char* kWindowTitle = "Wobble";
+
+CreatedEngine failed(int status, std::string error) {
+    CreatedEngine result;
+    result.failureStatus = status;
+    result.error = std::move(error);
+    return result;
+}
+
+bool sceneExists(const platform::Engine& engine, const std::string& name) {
+    return platform::fileExists(engine.assetPath("scenes/" + name + ".json"));
+}
+
+}  // namespace
+
+std::string appAssetsRoot() {
+    if (const char* env = std::getenv("WOBBLE_ASSETS"); env && *env) return env;
+    return WOBBLE_BUILD_ASSETS;
+}
+
+CreatedEngine createAppEngine(const AppSetup& setup) {
+    const CommandLineOptions& options = setup.options;
+    platform::LaunchOptions launch = options.launch;
+    // Headless runs are reproducible without --seed; a played game varies.
+    if (!options.seedGiven && !launch.headless) launch.seed = std::random_device{}();
+
+    for (const std::string* dir : {&options.dataDir, static_cast<const std::string*>(&launch.screenshotsDir)}) {
+        std::string why;
+        if (!dir->empty() && !platform::createDirectories(*dir, &why))
+            return failed(platform::exit_status::kBadUsage, "cannot create the folder " + *dir + ": " + why);
+    }
+
+    platform::EngineOptions engineOptions;
+    engineOptions.headless = launch.headless;
+    engineOptions.seed = launch.seed;
+    engineOptions.assetsRoot = setup.assetsRoot;
+    auto engine = std::make_unique<platform::Engine>(engineOptions);
+
+    engine->setService(std::make_shared<platform::LaunchOptions>(launch));
+    engine->setService(setup.settings ? setup.settings : std::make_shared<platform::Settings>());
+    engine->setService(setup.report ? setup.report : std::make_shared<platform::RunReport>());
+    if (!options.dataDir.empty()) engine->setService(std::make_shared<platform::DataFolder>(platform::DataFolder{options.dataDir}));
+    platform::Application::install(*engine, launch.headless ? platform::Application::UrlMode::Record
+                                                            : platform::Application::UrlMode::Launch);
+
+    const platform::Settings& settings = *engine->service<platform::Settings>();
+    platform::HttpSettings http;
+    http.caFile = settings.string("caFile");
+    http.offline = settings.boolean("offline");
+    platform::HttpSystem::install(*engine, http);
+    // Physics first: contacts and pointer events reach the components before their update.
+    engine->addSystem<platform::PhysicsSystem>();
+    engine->addSystem<platform::TweenSystem>();
+
+    auto& renderer = platform::RenderSystem::install(*engine, launch.headless, kWindowTitle);
+    if (!renderer.graphics().ok() && !launch.headless)
+        return failed(platform::exit_status::kRunFailed,
+                      renderer.graphics().error() + " (--headless runs without a window)");
+
+    platform::log::info("wobble " + platform::Application::versionText() + (launch.headless ? ", headless" : "") +
+                        ", seed " + std::to_string(launch.seed));
+    CreatedEngine result;
+    result.engine = std::move(engine);
+    return result;
+}
+
+StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& options, std::string& error) {
+    std::string scene;
+    if (options.launch.gallery) {
+        if (!sceneExists(engine, kGallerySceneName)) {
+            error = "the gallery scene is missing (" + engine.assetPath(std::string("scenes/") + kGallerySceneName + ".json") + ")";
+            return StartScene::Failed;
+        }
+        scene = kGallerySceneName;
+    } else if (sceneExists(engine, kLoadingSceneName)) {
+        scene = kLoadingSceneName;
+    } else if (sceneExists(engine, kGallerySceneName)) {
+        scene = kGallerySceneName;
+    } else {
+        platform::log::info("no scene to play yet");
+        return StartScene::NothingToPlay;
+    }
+    if (!engine.loadSceneNow(scene, &error)) return StartScene::Failed;
+    if (scene == kGallerySceneName) return StartScene::Gallery;
+
+    // The run's own watcher (level limit, screenshots) and, if asked, the autoplayer live
+    // on a kept object of their own, outside the game's scenes.
+    platform::GameObject* run = engine.createObject("Run");
+    engine.dontDestroyOnLoad(run);
+    run->addComponent<RunDirector>();
+    if (options.launch.autoplay) run->addComponent<Autoplayer>();
+    return StartScene::Game;
+}
+
+}  // namespace wobble

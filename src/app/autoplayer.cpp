@@ -1,0 +1,227 @@
+#include "app/autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game_script.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/physics/collider2d.h"
+#include "platform/render/scratch_cover.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_rect.h"
+
+namespace wobble {
+
+using platform::GameObject;
+using platform::Routine;
+using platform::Vec2;
+using platform::Vec3;
+using platform::WaitSeconds;
+using platform::NextFrame;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+Vec2 worldToScreen(Vec3 world) { return platform::Engine::current().camera().worldToScreen(world); }
+
+bool isPoint(const nlohmann::json& j) {
+    return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
+}
+
+}  // namespace
+
+void Autoplayer::describe(platform::TypeBuilder<Autoplayer>&) {}
+
+void Autoplayer::start() { startRoutine(play()); }
+
+bool Autoplayer::resolveTarget(const nlohmann::json& target, GameObject* root, Vec2& screen) const {
+    if (isPoint(target)) {
+        screen = worldToScreen({target[0].get<float>(), target[1].get<float>(), 0});
+        return true;
+    }
+    if (!target.is_string() || !root) return false;
+    GameObject* object = root->find(target.get<std::string>());
+    if (!object) return false;
+    if (auto* rect = object->getComponent<platform::UiRect>()) {
+        screen = rect->screenRect().center();
+        return true;
+    }
+    screen = worldToScreen(object->transform().position());
+    return true;
+}
+
+Routine Autoplayer::tap(Vec2 screen) {
+    auto& input = engine().input();
+    input.queuePointerMove(screen);
+    co_await NextFrame{};
+    input.queuePointerDown(screen);
+    co_await NextFrame{};
+    co_await NextFrame{};
+    input.queuePointerUp(screen);
+    co_await NextFrame{};
+}
+
+// Moves the pointer through `points` in `seconds`, pressed or not, one event a frame.
+Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pressed) {
+    auto& input = engine().input();
+    if (points.empty()) co_return;
+    input.queuePointerMove(points.front());
+    co_await NextFrame{};
+    if (pressed) {
+        input.queuePointerDown(points.front());
+        co_await NextFrame{};
+    }
+    if (points.size() > 1) {
+        int frames = std::max(1, static_cast<int>(std::lround(seconds / kFrame)));
+        // Equal time for equal length, so a trace moves at one speed.
+        std::vector<float> lengths{0};
+        for (size_t i = 1; i < points.size(); ++i) lengths.push_back(lengths.back() + (points[i] - points[i - 1]).length());
+        float total = std::max(lengths.back(), 1e-3f);
+        size_t segment = 1;
+        for (int f = 1; f <= frames; ++f) {
+            float along = total * static_cast<float>(f) / static_cast<float>(frames);
+            while (segment + 1 < points.size() && lengths[segment] < along) ++segment;
+            float span = std::max(lengths[segment] - lengths[segment - 1], 1e-6f);
+            float u = std::clamp((along - lengths[segment - 1]) / span, 0.0f, 1.0f);
+            Vec2 p = points[segment - 1] + (points[segment] - points[segment - 1]) * u;
+            input.queuePointerMove(p);
+            co_await NextFrame{};
+        }
+    }
+    co_await NextFrame{};
+    if (pressed) {
+        input.queuePointerUp(points.back());
+        co_await NextFrame{};
+    }
+}
+
+// Raster strokes over a world rectangle while pressed, then the same across, so every
+// part of a cover is rubbed.
+Routine Autoplayer::rub(Vec3 center, Vec2 size, float seconds, float spacing) {
+    std::vector<Vec2> points;
+    float halfW = size.x * 0.5f, halfH = size.y * 0.5f;
+    spacing = std::max(spacing, 0.05f);
+    int rows = std::max(2, static_cast<int>(std::ceil(size.y / spacing)) + 1);
+    for (int r = 0; r < rows; ++r) {
+        float y = center.y - halfH + size.y * static_cast<float>(r) / static_cast<float>(rows - 1);
+        float x0 = center.x - halfW, x1 = center.x + halfW;
+        if (r % 2) std::swap(x0, x1);
+        points.push_back(worldToScreen({x0, y, 0}));
+        points.push_back(worldToScreen({x1, y, 0}));
+    }
+    co_await moveAlong(points, seconds, true);
+}
+
+Routine Autoplayer::pressNext() {
+    GameScript* game = GameScript::instance.get();
+    if (!game || !game->gameComplete) co_return;
+    auto* button = game->gameComplete->getComponentInChildren<platform::Button>();
+    if (!button) {
+        platform::log::warning("autoplay: the level-complete panel has no button");
+        co_return;
+    }
+    auto* rect = button->gameObject().getComponent<platform::UiRect>();
+    if (!rect) co_return;
+    co_await tap(rect->screenRect().center());
+}
+
+Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
+    platform::Ref<GameObject> root(level);
+    if (!solution.is_array()) co_return;
+    for (const auto& step : solution) {
+        if (!root) co_return;
+        Vec2 a, b;
+        if (auto it = step.find("wait"); it != step.end()) {
+            float seconds = it->get<float>();
+            co_await WaitSeconds{seconds};
+        } else if (auto t = step.find("tap"); t != step.end()) {
+            if (resolveTarget(*t, root.get(), a)) co_await tap(a);
+        } else if (auto d = step.find("drag"); d != step.end()) {
+            float seconds = d->value("seconds", 0.8f);
+            bool found = resolveTarget(d->value("from", nlohmann::json()), root.get(), a) &&
+                         resolveTarget(d->value("to", nlohmann::json()), root.get(), b);
+            std::vector<Vec2> points{a, b};
+            if (found) co_await moveAlong(points, seconds, true);
+        } else if (auto p = step.find("path"); p != step.end()) {
+            std::vector<Vec2> points;
+            for (const auto& target : *p)
+                if (resolveTarget(target, root.get(), a)) points.push_back(a);
+            float seconds = step.value("seconds", 1.5f);
+            co_await moveAlong(points, seconds, true);
+        } else if (auto h = step.find("hover"); h != step.end()) {
+            float seconds = step.value("seconds", 0.5f);
+            if (resolveTarget(*h, root.get(), a)) {
+                std::vector<Vec2> points{engine().input().pointerPosition(), a};
+                co_await moveAlong(points, 0.3f, false);
+                co_await WaitSeconds{seconds};
+            }
+        } else if (auto r = step.find("rub"); r != step.end()) {
+            float seconds = step.value("seconds", 3.0f);
+            float spacing = step.value("spacing", 0.3f);
+            if (r->is_object()) {
+                const nlohmann::json c = r->value("center", nlohmann::json());
+                const nlohmann::json s = r->value("size", nlohmann::json());
+                bool valid = isPoint(c) && isPoint(s);
+                Vec3 center = valid ? Vec3{c[0].get<float>(), c[1].get<float>(), 0} : Vec3{};
+                Vec2 size = valid ? Vec2{s[0].get<float>(), s[1].get<float>()} : Vec2{};
+                if (valid) co_await rub(center, size, seconds, spacing);
+            } else if (r->is_string()) {
+                GameObject* target = root->find(r->get<std::string>());
+                if (!target) continue;
+                Vec3 center = target->transform().position();
+                Vec3 scale = target->transform().lossyScale();
+                Vec2 size{1, 1};
+                if (auto* cover = target->getComponent<platform::ScratchCover>()) size = cover->size;
+                else if (auto* box = target->getComponent<platform::BoxCollider2D>()) size = box->size();
+                Vec2 scaled{size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+                co_await rub(center, scaled, seconds, spacing);
+            }
+        }
+    }
+}
+
+Routine Autoplayer::play() {
+    platform::Ref<GameObject> playing;
+    double levelStarted = 0;
+    bool solved = false;
+    for (;;) {
+        co_await NextFrame{};
+        GameScript* game = GameScript::instance.get();
+        if (!game) continue;
+        GameObject* level = game->currentObject.get();
+        if (!level) continue;
+        if (level != playing.get()) {
+            playing = level;
+            levelStarted = engine().time();
+            solved = false;
+            co_await WaitSeconds{0.4f};  // let the level settle, as a person looks first
+            if (!playing) continue;
+            const platform::TemplatePtr& source =
+                game->lvl >= 0 && game->lvl < static_cast<int>(game->Levels.size()) ? game->Levels[game->lvl] : nullptr;
+            nlohmann::json solution = source ? source->root.value("solution", nlohmann::json()) : nlohmann::json();
+            if (solution.is_null())
+                platform::log::warning("autoplay: level '" + level->name + "' has no solution");
+            co_await playLevel(playing.get(), solution);
+        }
+        if (game->gameComplete && game->gameComplete->activeInHierarchy()) {
+            if (!solved) {
+                solved = true;
+                co_await WaitSeconds{0.8f};
+                co_await pressNext();
+            }
+            continue;
+        }
+        if (engine().time() - levelStarted > kLevelTimeLimit) {
+            platform::log::error("autoplay: level '" + playing->name + "' did not complete within 60 s");
+            engine().requestQuit(1);
+            co_return;
+        }
+    }
+}
+
+WOBBLE_COMPONENT(Autoplayer)
+
+}  // namespace wobble

@@ -1,0 +1,37 @@
+#pragma once
+// Plays the game as a person would, through the normal input path: each level template
+// carries a small solution in its data ("solution": taps, drags, traces, rubs, hovers),
+// which becomes pointer input; on the level-complete panel it presses the next button a
+// moment after the panel shows. A level that does not complete within 60 s of game time
+// ends the run with status 1 and the level's name.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/routine.h"
+
+namespace wobble {
+
+class Autoplayer : public platform::Component {
+public:
+    static constexpr double kLevelTimeLimit = 60.0;
+
+    static void describe(platform::TypeBuilder<Autoplayer>& t);
+    void start() override;
+
+    // Screen point of a solution target: [x, y] world units, or a path inside `root` (a UI
+    // object's rect centre, a world object's position). False if it names nothing.
+    bool resolveTarget(const nlohmann::json& target, platform::GameObject* root, platform::Vec2& screen) const;
+
+private:
+    platform::Routine play();
+    platform::Routine playLevel(platform::GameObject* level, nlohmann::json solution);
+    platform::Routine tap(platform::Vec2 screen);
+    platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed);
+    platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);
+    platform::Routine pressNext();
+};
+
+}  // namespace wobble

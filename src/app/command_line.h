@@ -1,0 +1,39 @@
+#pragma once
+// The `wobble` command line: options, their values and the help text.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/launch_options.h"
+
+namespace wobble {
+
+struct CommandLineOptions {
+    platform::LaunchOptions launch;  // headless, autoplay, gallery, levels, startLevel, screenshotsDir, seed
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string settingsFile;
+    std::string reportFile;
+    std::string logFile;
+};
+
+struct ParsedCommandLine {
+    enum class Outcome { Run, ShowHelp, Invalid };
+    Outcome outcome = Outcome::Run;
+    CommandLineOptions options;
+    // Invalid: one line for stderr, "wobble: ..." with a pointer to --help.
+    std::string error;
+};
+
+// `arguments` without the program name. Both "--opt value" and "--opt=value" are accepted;
+// a later repetition of an option overrides an earlier one.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// Usage line and one line per option.
+std::string helpText();
+
+// True for a level template name: letters, digits, '_' and '-' (it becomes part of a path).
+bool isLevelName(const std::string& name);
+
+}  // namespace wobble

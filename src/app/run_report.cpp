@@ -1,0 +1,22 @@
+#include "app/run_report.h"
+
+#include "platform/core/engine.h"
+#include "platform/storage/key_value_store.h"
+
+namespace wobble {
+
+bool finishRunReport(platform::RunReport& report, const platform::Engine* engine, int exitStatus,
+                     const std::string& path, std::string& error) {
+    if (engine) {
+        report.recordFrames(*engine);
+        // The store's values at exit are what the next run starts from.
+        if (const auto* store = engine->service<platform::KeyValueStore>()) {
+            if (store->hasKey("Level")) report.set("storedLevel", store->getInt("Level"));
+            if (store->hasKey("FirstTime")) report.set("storedFirstTime", store->getInt("FirstTime"));
+        }
+    }
+    report.set("exitStatus", exitStatus);
+    return report.writeFile(path, &error);
+}
+
+}  // namespace wobble

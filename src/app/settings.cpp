@@ -1,0 +1,33 @@
+#include "app/settings.h"
+
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+
+namespace wobble {
+
+std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoot, const std::string& userFile,
+                                                    std::string& error) {
+    auto settings = std::make_shared<platform::Settings>();
+    std::string defaults = platform::defaultSettingsPath(assetsRoot);
+    if (!platform::fileExists(defaults)) {
+        platform::log::warning("shipped settings " + defaults + " are missing; using built-in values");
+    } else if (!settings->mergeFile(defaults, &error)) {
+        return nullptr;
+    }
+    if (!userFile.empty() && !settings->mergeFile(userFile, &error)) return nullptr;
+    settings->applyEnvironment();
+    return settings;
+}
+
+void logSettingsSource(const platform::Settings& settings, const std::string& userFile) {
+    const char* secret = "none";
+    switch (settings.secretSource()) {
+        case platform::Settings::SecretSource::None: break;
+        case platform::Settings::SecretSource::SettingsFile: secret = "from the settings file"; break;
+        case platform::Settings::SecretSource::Environment: secret = "from the environment"; break;
+    }
+    platform::log::info(std::string("settings: shipped defaults") + (userFile.empty() ? "" : " + " + userFile) +
+                        "; app secret " + secret);
+}
+
+}  // namespace wobble

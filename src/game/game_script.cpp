@@ -1,0 +1,254 @@
+// The game controller's play half: the stored level counter, the start decision, the
+// current level copy, completion, the hint and the step to the next level.
+#include "game/game_script.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ads/ads_manager.h"
+#include "game/current_config.h"
+#include "game/level_script.h"
+#include "game/progress_report.h"
+#include "platform/app/launch_options.h"
+#include "platform/app/run_report.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/sdk/attribution.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "shell/ddol_manager.h"
+
+namespace wobble {
+
+using platform::Routine;
+
+namespace {
+
+void setShown(const GameScript::ObjectRef& object, bool shown) {
+    if (platform::GameObject* o = object.get()) o->setActive(shown);
+}
+
+// Without a shell the stored counter wraps at the built-in bound.
+int maxLevels() {
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    return shell ? shell->MaxLevels : 5;
+}
+
+}  // namespace
+
+void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
+    t.field("UI", &GameScript::UI)
+        .field("Levels", &GameScript::Levels)
+        .field("levelParent", &GameScript::levelParent)
+        .field("BrainObj", &GameScript::BrainObj)
+        .field("BG", &GameScript::BG)
+        .field("Box1", &GameScript::Box1)
+        .field("Box2", &GameScript::Box2)
+        .field("Btn1", &GameScript::Btn1)
+        .field("Btn2", &GameScript::Btn2)
+        .field("TutText1", &GameScript::TutText1)
+        .field("TutText2", &GameScript::TutText2)
+        .field("Tut1", &GameScript::Tut1)
+        .field("Tut2", &GameScript::Tut2)
+        .field("gameComplete", &GameScript::gameComplete)
+        .field("ShineObj", &GameScript::ShineObj)
+        .field("AllCards", &GameScript::AllCards)
+        .field("AllPanels", &GameScript::AllPanels)
+        .field("AllPuzzles", &GameScript::AllPuzzles)
+        .field("GirlImage", &GameScript::GirlImage)
+        .field("GirlSprites", &GameScript::GirlSprites)
+        .field("GirlNumber", &GameScript::GirlNumber)
+        .field("AllSelectedOptions", &GameScript::AllSelectedOptions)
+        .field("EaraserObj", &GameScript::EaraserObj)
+        .field("lvl", &GameScript::lvl)
+        .field("FirstTxt", &GameScript::FirstTxt)
+        .field("LastTxt", &GameScript::LastTxt)
+        .field("currentObject", &GameScript::currentObject)
+        .field("AdsImage", &GameScript::AdsImage)
+        .field("BodyText", &GameScript::BodyText)
+        .field("HeadText", &GameScript::HeadText)
+        .field("StoreText", &GameScript::StoreText)
+        .method("StartGame", &GameScript::StartGame)
+        .method("NextLevl", &GameScript::NextLevl)
+        .method("HintClickAction", &GameScript::HintClickAction)
+        .method("CardClick", &GameScript::CardClick)
+        .method("Tutorial", &GameScript::Tutorial)
+        .method("ContinueBtn", &GameScript::ContinueBtn);
+}
+
+void GameScript::awake() {
+    instance = this;
+    platform::KeyValueStore& store = platform::prefs();
+    if (!store.hasKey("FirstTime")) store.setInt("FirstTime", 0);
+
+    if (!store.hasKey("Level") || !currentConfig().All_Levels) {
+        store.setInt("Level", 0);
+    } else if (int stored = store.getInt("Level"); stored >= 3) {
+        platform::log::info("777F Level = " + std::to_string(stored));
+        lvl = stored % 5 + 3;
+    } else {
+        // Returning players skip the first three teaching levels.
+        store.setInt("Level", 3);
+        lvl = 3;
+    }
+    reportProgress();
+}
+
+void GameScript::start() {
+    std::vector<platform::EventSystem*> dispatchers;
+    engine().findObjectsOfType(dispatchers);
+    // The loading scene's dispatcher may have come along; only one may deliver input.
+    if (dispatchers.size() >= 2) engine().destroy(dispatchers.front());
+
+    if (currentConfig().app_screenShow >= 1 && ShowScreens()) {
+        hideAllPanels();
+        showPanel(1);
+    } else {
+        StartGame();
+    }
+
+    platform::attribution().trackEvent("GameStarted");
+
+    if (currentConfig().All_Levels) {
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
+            startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())));
+    }
+}
+
+bool GameScript::ShowScreens() {
+    return currentConfig().app_screenShow < 5 || platform::prefs().getInt("FirstTime") == 0;
+}
+
+void GameScript::StartGame() {
+    platform::KeyValueStore& store = platform::prefs();
+    if (currentConfig().app_screenShow == 5) store.setInt("FirstTime", 1);
+    if (currentConfig().app_screenShow == 6) store.setInt("FirstTime", store.getInt("FirstTime") == 1 ? 0 : 1);
+
+    startRoutine(StartGameEn());
+
+    AdsManager* ads = adsCore();
+    if (ads && currentConfig().app_screenShow == 0) ads->InterstitialAdsShow(true, 0);
+    if (ads) ads->DestroyAndLoadAgainBanner(true, false);
+    reportProgress();
+}
+
+Routine GameScript::StartGameEn() {
+    hideAllPanels();
+    co_await platform::WaitSeconds{0.0f};
+    showPanel(0);
+
+    // Without the full list only the three built-in starters are played.
+    if (!currentConfig().All_Levels)
+        while (Levels.size() > 3) Levels.pop_back();
+
+    // Level authors and tests may begin at a named built-in level (--level NAME).
+    const std::string& startLevel = platform::launchOptions().startLevel;
+    if (!startLevel.empty()) {
+        auto found = std::find_if(Levels.begin(), Levels.end(),
+                                  [&](const platform::TemplatePtr& t) { return t && t->name() == startLevel; });
+        if (found != Levels.end()) lvl = static_cast<int>(found - Levels.begin());
+        else platform::log::warning("no built-in level named " + startLevel + "; playing the stored one");
+    }
+
+    createCurrentLevel();
+    if (AdsManager* ads = adsCore()) ads->LoadNative();
+}
+
+void GameScript::createCurrentLevel() {
+    if (lvl < 0 || lvl >= static_cast<int>(Levels.size()) || !Levels[static_cast<size_t>(lvl)]) {
+        platform::log::error("777F No level template at index " + std::to_string(lvl) + " of " +
+                             std::to_string(Levels.size()));
+        return;
+    }
+    const platform::Template& level = *Levels[static_cast<size_t>(lvl)];
+    platform::GameObject* copy = engine().instantiate(level, levelParent.get());
+    if (!copy) return;  // the engine logged what is wrong with the template
+    copy->setActive(true);
+    currentObject = copy;
+    platform::runReport().append("levelsPlayed", level.name());
+
+    // The new copy's descriptor registered itself when the copy came to life.
+    LevelScript* descriptor = LevelScript::instance.get();
+    if (!descriptor) return;
+    for (const ObjectRef& option : AllSelectedOptions) setShown(option, false);
+    if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
+        setShown(AllSelectedOptions[static_cast<size_t>(descriptor->OptionNo)], true);
+    if (platform::TextLabel* label = FirstTxt.get()) label->setText(descriptor->firstStartString);
+    reportProgress();
+}
+
+Routine GameScript::Wait_Level_Completed_Panel() {
+    co_await platform::WaitSeconds{1.5f};
+    // This routine runs on the level, which may outlive this controller: ask again.
+    if (GameScript* game = instance.get()) game->leveComplete();
+}
+
+void GameScript::leveComplete() {
+    setShown(BrainObj, false);
+    setShown(BG, false);
+    setShown(gameComplete, true);
+    if (LevelScript* descriptor = LevelScript::instance.get())
+        if (platform::TextLabel* label = LastTxt.get()) label->setText(descriptor->lastCompleteString);
+    setShown(UI, false);
+}
+
+void GameScript::NextLevl() {
+    setShown(gameComplete, false);
+    setShown(UI, true);
+    engine().destroy(currentObject.get());
+
+    ++lvl;
+
+    platform::KeyValueStore& store = platform::prefs();
+    store.setInt("Level", store.getInt("Level") + 1);
+    if (store.getInt("Level") > maxLevels()) store.setInt("Level", 0);
+
+    // Past the end: start over on a freshly shuffled list (every draw covers it whole).
+    if (lvl >= static_cast<int>(Levels.size())) {
+        lvl = 0;
+        const int count = static_cast<int>(Levels.size());
+        for (int i = 0; i < count; ++i) {
+            int j = engine().randomRange(0, count);
+            std::swap(Levels[static_cast<size_t>(i)], Levels[static_cast<size_t>(j)]);
+            platform::log::info("AA");
+        }
+    }
+    platform::log::info("BB");
+
+    createCurrentLevel();
+
+    if (AdsManager* ads = adsCore()) {
+        ads->InterstitialAdsShow(true, 0);
+        ads->LoadNative();
+    }
+    reportProgress();
+}
+
+void GameScript::HintClickAction() {
+    setShown(BG, true);
+    if (platform::GameObject* level = engine().findWithTag("level"))
+        if (LevelScript* descriptor = level->getComponent<LevelScript>()) descriptor->HintOpen();
+    // The hint is already up; the rewarded ad is a courtesy to the sponsors.
+    if (AdsManager* ads = adsCore()) ads->RewardAdsShow();
+}
+
+void GameScript::hideAllPanels() {
+    for (const ObjectRef& panel : AllPanels) setShown(panel, false);
+}
+
+void GameScript::showPanel(int index) {
+    if (index < 0 || index >= static_cast<int>(AllPanels.size())) return;
+    setShown(AllPanels[static_cast<size_t>(index)], true);
+    platform::runReport().append("panels", index);
+}
+
+WOBBLE_COMPONENT(GameScript)
+
+}  // namespace wobble

@@ -1,0 +1,130 @@
+// The game controller's intro half: card choice, the shine on the chosen card, the
+// jigsaw panel and the typed tutorial pages, each path ending in StartGame.
+#include <string>
+#include <vector>
+
+#include "ads/ads_manager.h"
+#include "game/current_config.h"
+#include "game/game_script.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+
+namespace wobble {
+
+using platform::Routine;
+
+namespace {
+
+void setShown(const GameScript::ObjectRef& object, bool shown) {
+    if (platform::GameObject* o = object.get()) o->setActive(shown);
+}
+
+// The guide screens' interstitial, paced on its own slot.
+void guideInterstitial() {
+    if (AdsManager* ads = adsCore()) ads->InterstitialAdsShow(true, 2);
+}
+
+// Splits UTF-8 text into whole characters, so typing never shows half a character.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        if (i + length > text.size()) length = text.size() - i;
+        out.push_back(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+platform::GameObject* tutorialPage(const std::vector<GameScript::ObjectRef>& panels, int page) {
+    if (panels.size() < 4 || !panels[3]) return nullptr;
+    return panels[3]->child(page);
+}
+
+}  // namespace
+
+void GameScript::CardClick(int card) {
+    if (card < 0 || card >= static_cast<int>(AllCards.size())) return;
+    GirlNumber = card;
+    if (platform::GameObject* chosen = AllCards[static_cast<size_t>(card)].get())
+        if (auto* animation = chosen->getComponent<platform::Animator>()) animation->setEnabled(true);
+    // One choice per scene: no card answers a second press.
+    for (const ObjectRef& each : AllCards)
+        if (platform::GameObject* o = each.get())
+            if (auto* button = o->getComponent<platform::Button>()) button->interactable = false;
+    if (card < static_cast<int>(GirlSprites.size())) {
+        const std::string& picture = GirlSprites[static_cast<size_t>(card)];
+        for (size_t i = 0; i < 2 && i < GirlImage.size(); ++i)
+            if (platform::UiImage* image = GirlImage[i].get()) image->setPictureName(picture);
+    }
+    startRoutine(GetShine());
+}
+
+Routine GameScript::GetShine() {
+    co_await platform::WaitSeconds{1.0f};
+    if (platform::GameObject* shine = ShineObj.get()) {
+        shine->setActive(true);
+        if (GirlNumber < static_cast<int>(AllCards.size()))
+            if (platform::GameObject* card = AllCards[static_cast<size_t>(GirlNumber)].get())
+                shine->transform().setPosition(card->transform().position());
+    }
+    co_await platform::WaitSeconds{1.0f};
+    hideAllPanels();
+    showPanel(2);
+    if (currentConfig().app_screenShow >= 2) {
+        if (!AllPuzzles.empty()) setShown(AllPuzzles[0], false);
+        if (GirlNumber < static_cast<int>(AllPuzzles.size())) setShown(AllPuzzles[static_cast<size_t>(GirlNumber)], true);
+        guideInterstitial();
+    } else {
+        StartGame();
+    }
+}
+
+void GameScript::Tutorial() {
+    if (currentConfig().app_screenShow < 3) {
+        StartGame();
+        return;
+    }
+    hideAllPanels();
+    showPanel(3);
+    if (platform::GameObject* page = tutorialPage(AllPanels, 0)) page->setActive(true);
+    startRoutine(TextAnim(Box1, TutText1, Tut1, Btn1));
+    guideInterstitial();
+}
+
+void GameScript::ContinueBtn() {
+    if (currentConfig().app_screenShow > 3) {
+        if (platform::GameObject* page = tutorialPage(AllPanels, 0)) page->setActive(false);
+        if (platform::GameObject* page = tutorialPage(AllPanels, 1)) page->setActive(true);
+        startRoutine(TextAnim(Box2, TutText2, Tut2, Btn2));
+        guideInterstitial();
+    } else {
+        guideInterstitial();
+        StartGame();
+    }
+}
+
+Routine GameScript::TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::string hint, ObjectRef Btn) {
+    if (!Btn) co_await platform::WaitSeconds{0.2f};
+    setShown(Box, true);
+    const std::vector<std::string> letters = characters(hint);
+    if (platform::TextLabel* label = text.get()) label->setText("");
+    if (platform::GameObject* box = Box.get(); box && box->childCount() > 0) {
+        platform::GameObject& graphic = *box->child(0);
+        graphic.transform().setLocalScale({0, 0, 0});
+        platform::tween::scaleTo(graphic, {1, 1, 1}, 1.0f);
+    }
+    const size_t half = letters.size() / 2;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        co_await platform::WaitSeconds{0.05f};
+        if (platform::TextLabel* label = text.get()) label->setText(label->text() + letters[i]);
+        if (i == half && Btn) setShown(Btn, true);
+    }
+}
+
+}  // namespace wobble

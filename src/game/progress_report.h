@@ -1,0 +1,8 @@
+#pragma once
+// Feeds the run report with the game's progress: the current index, the stored
+// counters, the size of the level list and the shell's level bound.
+namespace wobble {
+
+void reportProgress();
+
+}  // namespace wobble

@@ -1,0 +1,125 @@
+#include "platform/app/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxUrlLength = 8192;
+
+bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
+    std::size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Application::Application(Engine* engine, UrlMode mode) : engine_(engine), urlMode_(mode) {}
+
+Application::~Application() { reapOpeners(false); }
+
+Application& Application::install(Engine& engine, UrlMode mode) {
+    auto app = std::make_shared<Application>(&engine, mode);
+    engine.setService<Application>(app);
+    return *app;
+}
+
+std::string Application::versionText() { return WOBBLE_VERSION; }
+
+Engine* Application::engine() const { return engine_ ? engine_ : Engine::currentOrNull(); }
+
+void Application::quit(int exitCode) {
+    if (Engine* e = engine()) e->requestQuit(exitCode);
+}
+
+bool Application::isOpenableUrl(const std::string& url) {
+    if (url.empty() || url.size() > kMaxUrlLength) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;  // control characters and spaces
+    std::size_t hostStart;
+    if (startsWithIgnoringCase(url, "https://")) hostStart = 8;
+    else if (startsWithIgnoringCase(url, "http://")) hostStart = 7;
+    else return false;
+    std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    return hostEnd > hostStart;
+}
+
+bool Application::openUrl(const std::string& url) {
+    reapOpeners(false);
+    if (!isOpenableUrl(url)) {
+        // Printed with its length only: the text may be anything.
+        log::warning("not opening a URL that is not a plain http or https address (" + std::to_string(url.size()) +
+                     " characters)");
+        return false;
+    }
+    openedUrls_.push_back(url);
+    log::info("opening " + url);
+    if (urlMode_ == UrlMode::Launch) launch(url);
+    return true;
+}
+
+bool Application::launch(const std::string& url) {
+    // posix_spawnp with an argument vector: the URL reaches the opener as one argument and
+    // no shell ever sees it.
+    std::vector<char> program(opener_.begin(), opener_.end());
+    program.push_back('\0');
+    std::vector<char> argument(url.begin(), url.end());
+    argument.push_back('\0');
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.data(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        log::warning("cannot start " + opener_ + " to open a URL: " + std::strerror(rc));
+        return false;
+    }
+    openers_.push_back(pid);
+    return true;
+}
+
+void Application::waitForOpeners() { reapOpeners(true); }
+
+void Application::reapOpeners(bool wait) {
+    for (std::size_t i = 0; i < openers_.size();) {
+        int status = 0;
+        pid_t done;
+        do {
+            done = ::waitpid(openers_[i], &status, wait ? 0 : WNOHANG);
+        } while (done < 0 && errno == EINTR);
+        if (done == 0) {
+            ++i;  // still running
+            continue;
+        }
+        openers_.erase(openers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+Vec2 Application::screenSize() const {
+    if (screenOverride_) return *screenOverride_;
+    if (Engine* e = engine()) return e->screenSize();
+    return {1080, 1920};
+}
+
+Application& application() {
+    Engine& engine = Engine::current();
+    if (Application* installed = engine.service<Application>()) return *installed;
+    return Application::install(engine, Application::UrlMode::Record);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/app/run_report.h"
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/storage/files.h"
+
+namespace platform {
+
+const nlohmann::json& RunReport::requiredDefaults() {
+    static const nlohmann::json defaults = {
+        {"levelsPlayed", nlohmann::json::array()},
+        {"lvl", 0},
+        {"storedLevel", 0},
+        {"storedFirstTime", 0},
+        {"levelsCount", 0},
+        {"maxLevels", 0},
+        {"panels", nlohmann::json::array()},
+        {"frames", 0},
+        {"gameSeconds", 0.0},
+    };
+    return defaults;
+}
+
+RunReport::RunReport() : fields_(requiredDefaults()) {}
+
+void RunReport::set(const std::string& key, nlohmann::json value) { fields_[key] = std::move(value); }
+
+void RunReport::append(const std::string& key, nlohmann::json value) {
+    nlohmann::json& list = fields_[key];
+    if (!list.is_array()) list = nlohmann::json::array();
+    list.push_back(std::move(value));
+}
+
+void RunReport::increment(std::initializer_list<std::string> path, std::int64_t by) {
+    if (path.size() == 0) return;
+    nlohmann::json* node = &fields_;
+    for (const std::string& part : path) {
+        if (!node->is_object()) *node = nlohmann::json::object();
+        node = &(*node)[part];
+    }
+    std::int64_t now = node->is_number_integer() ? node->get<std::int64_t>() : 0;
+    *node = now + by;
+}
+
+const nlohmann::json& RunReport::get(const std::string& key) const {
+    static const nlohmann::json absent;
+    auto it = fields_.find(key);
+    return it == fields_.end() ? absent : *it;
+}
+
+void RunReport::recordFrames(const Engine& engine) {
+    fields_["frames"] = engine.frameCount();
+    fields_["gameSeconds"] = engine.time();
+}
+
+std::string RunReport::text() const {
+    // Level names come from data files: bad UTF-8 must not cost the whole report.
+    return fields_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool RunReport::writeFile(const std::string& path, std::string* error) const {
+    std::string body = text();
+    return writeFileAtomic(path, body.data(), body.size(), error);
+}
+
+RunReport& runReport(Engine& engine) {
+    if (RunReport* installed = engine.service<RunReport>()) return *installed;
+    auto fresh = std::make_shared<RunReport>();
+    engine.setService<RunReport>(fresh);
+    return *fresh;
+}
+
+RunReport& runReport() { return runReport(Engine::current()); }
+
+}  // namespace platform

@@ -1,0 +1,233 @@
+#include "platform/app/settings_store.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+
+namespace platform {
+namespace {
+
+// A settings file is a few kilobytes; anything this large is not one.
+constexpr std::size_t kMaxSettingsFileBytes = 4u << 20;
+
+const char* kindName(SettingKind kind) {
+    switch (kind) {
+        case SettingKind::Bool: return "a boolean (true or false)";
+        case SettingKind::Integer: return "a whole number";
+        case SettingKind::String: return "a string";
+        case SettingKind::StringList: return "an array of strings";
+        case SettingKind::Object: return "a JSON object";
+        case SettingKind::Array: return "an array";
+    }
+    return "a value";
+}
+
+const char* jsonTypeName(const nlohmann::json& value) {
+    if (value.is_null()) return "null";
+    if (value.is_boolean()) return "a boolean";
+    if (value.is_number_integer()) return "a whole number";
+    if (value.is_number()) return "a number";
+    if (value.is_string()) return "a string";
+    if (value.is_array()) return "an array";
+    return "an object";
+}
+
+bool kindMatches(SettingKind kind, const nlohmann::json& value) {
+    switch (kind) {
+        case SettingKind::Bool: return value.is_boolean();
+        case SettingKind::Integer:
+            if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+            if (value.is_number_integer()) {
+                auto v = value.get<std::int64_t>();
+                return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+            }
+            return false;
+        case SettingKind::String: return value.is_string();
+        case SettingKind::StringList:
+            if (!value.is_array()) return false;
+            for (const auto& item : value)
+                if (!item.is_string()) return false;
+            return true;
+        case SettingKind::Object: return value.is_object();
+        case SettingKind::Array: return value.is_array();
+    }
+    return false;
+}
+
+const SettingKey* findKey(const std::string& name) {
+    for (const SettingKey& key : knownSettings())
+        if (key.name == name) return &key;
+    return nullptr;
+}
+
+std::string joinChoices(const std::vector<std::string>& choices) {
+    std::string text;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+        text += "\"" + choices[i] + "\"";
+    }
+    return text;
+}
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+const nlohmann::json& nullJson() {
+    static const nlohmann::json value;
+    return value;
+}
+
+}  // namespace
+
+const std::vector<SettingKey>& knownSettings() {
+    static const std::vector<SettingKey> keys = {
+        {"AdsConfig", SettingKind::Object, {}},        // record configured with the ad core
+        {"defaultConfig", SettingKind::Object, {}},    // record used when the server gives none
+        {"levelsURL", SettingKind::String, {}},        // level-pack list
+        {"URL", SettingKind::StringList, {}},          // level-pack URLs set on the shell
+        {"configServerURL", SettingKind::String, {}},  // configuration server's base URL
+        {"geoLookupURL", SettingKind::String, {}},     // geo-IP lookup endpoint
+        {"JsonUrl", SettingKind::String, {}},          // test-mode configuration document
+        {"TestMode", SettingKind::Bool, {}},
+        {"storePageURL", SettingKind::String, {}},
+        {"caFile", SettingKind::String, {}},  // extra trusted CA bundle
+        {"offline", SettingKind::Bool, {}},   // force "no network reachability"
+        {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
+        {Settings::kSecretKey, SettingKind::String, {}},
+    };
+    return keys;
+}
+
+bool Settings::merge(const nlohmann::json& document, const std::string& source, std::string* error) {
+    if (!document.is_object()) {
+        setError(error, "settings " + source + " must hold a JSON object, not " + jsonTypeName(document));
+        return false;
+    }
+    // Check everything first, so that a bad document changes nothing.
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        const SettingKey* key = findKey(it.key());
+        if (!key) continue;
+        if (!kindMatches(key->kind, it.value())) {
+            setError(error, "settings " + source + ": \"" + it.key() + "\" must be " + kindName(key->kind) +
+                                ", not " + jsonTypeName(it.value()));
+            return false;
+        }
+        if (!key->choices.empty()) {
+            const std::string& text = it.value().get_ref<const std::string&>();
+            bool allowed = false;
+            for (const std::string& choice : key->choices) allowed = allowed || choice == text;
+            if (!allowed) {
+                setError(error, "settings " + source + ": \"" + it.key() + "\" must be " +
+                                    joinChoices(key->choices) + ", not \"" + text + "\"");
+                return false;
+            }
+        }
+    }
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (!findKey(it.key())) {
+            log::warning("settings " + source + ": unknown key \"" + it.key() + "\" ignored");
+            continue;
+        }
+        if (it.key() == kSecretKey) {
+            // An empty secret in a file does not erase one given earlier.
+            const std::string& text = it.value().get_ref<const std::string&>();
+            if (!text.empty() && secretSource_ != SecretSource::Environment) {
+                secret_ = text;
+                secretSource_ = SecretSource::SettingsFile;
+            }
+            continue;
+        }
+        values_[it.key()] = it.value();
+    }
+    return true;
+}
+
+bool Settings::mergeFile(const std::string& path, std::string* error) {
+    auto bytes = readFile(path);
+    if (!bytes) {
+        setError(error, "cannot read settings file " + path);
+        return false;
+    }
+    if (bytes->size() > kMaxSettingsFileBytes) {
+        setError(error, "settings file " + path + " is too large to be a settings file");
+        return false;
+    }
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(bytes->begin(), bytes->end());
+    } catch (const nlohmann::json::exception& e) {
+        setError(error, "settings file " + path + " is not valid JSON: " + e.what());
+        return false;
+    }
+    return merge(document, "file " + path, error);
+}
+
+void Settings::applyEnvironment() {
+    const char* fromEnvironment = std::getenv(kSecretVariable);
+    if (fromEnvironment && *fromEnvironment) {
+        secret_ = fromEnvironment;
+        secretSource_ = SecretSource::Environment;
+    }
+}
+
+bool Settings::has(const std::string& key) const {
+    if (key == kSecretKey) return !secret_.empty();
+    return values_.contains(key);
+}
+
+std::string Settings::string(const std::string& key, const std::string& fallback) const {
+    if (key == kSecretKey) return secret_.empty() ? fallback : secret_;
+    const nlohmann::json& value = json(key);
+    return value.is_string() ? value.get<std::string>() : fallback;
+}
+
+bool Settings::boolean(const std::string& key, bool fallback) const {
+    const nlohmann::json& value = json(key);
+    return value.is_boolean() ? value.get<bool>() : fallback;
+}
+
+int Settings::integer(const std::string& key, int fallback) const {
+    const nlohmann::json& value = json(key);
+    return kindMatches(SettingKind::Integer, value) ? value.get<int>() : fallback;
+}
+
+std::vector<std::string> Settings::strings(const std::string& key) const {
+    std::vector<std::string> list;
+    const nlohmann::json& value = json(key);
+    if (!value.is_array()) return list;
+    for (const auto& item : value)
+        if (item.is_string()) list.push_back(item.get<std::string>());
+    return list;
+}
+
+const nlohmann::json& Settings::json(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullJson() : *it;
+}
+
+nlohmann::json Settings::describe() const {
+    nlohmann::json all = values_;
+    all[kSecretKey] = secret_.empty() ? "" : kMask;
+    return all;
+}
+
+std::string defaultSettingsPath(const std::string& assetsRoot) { return assetsRoot + "/settings/default_settings.json"; }
+
+Settings& settings(Engine& engine) {
+    if (Settings* installed = engine.service<Settings>()) return *installed;
+    auto fresh = std::make_shared<Settings>();
+    std::string error;
+    if (!fresh->mergeFile(defaultSettingsPath(engine.options().assetsRoot), &error)) log::warning(error);
+    fresh->applyEnvironment();
+    engine.setService<Settings>(fresh);
+    return *fresh;
+}
+
+Settings& settings() { return settings(Engine::current()); }
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/ui/canvas_group.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
+    t.field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+WOBBLE_COMPONENT(CanvasGroup)
+
+GroupEffect groupEffectOf(const GameObject& object) {
+    GroupEffect effect;
+    for (const GameObject* g = &object; g; g = g->parent()) {
+        bool stop = false;
+        for (auto& c : g->components()) {
+            auto* group = dynamic_cast<CanvasGroup*>(c.get());
+            if (!group || !group->enabled()) continue;
+            effect.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+            effect.interactable = effect.interactable && group->interactable;
+            effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
+            stop = stop || group->ignoreParentGroups;
+        }
+        if (stop) break;
+    }
+    return effect;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/ui/raw_image.h"
+
+#include "platform/core/log.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui_draw.h"
+
+namespace platform {
+
+void RawImage::describe(TypeBuilder<RawImage>& t) {
+    describeGraphic(t);
+    t.field("picture", &RawImage::picture);
+}
+WOBBLE_COMPONENT(RawImage)
+
+void RawImage::setTexture(SDL_Texture* texture) {
+    texture_ = {};
+    if (!texture) return;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) {
+        log::warning(gameObject().name + ": not a texture: " + SDL_GetError());
+        return;
+    }
+    texture_ = {texture, w, h};
+}
+
+void RawImage::setTexture(const std::string& pictureName) {
+    Sprite s;
+    std::string error;
+    if (!Sprite::parse(pictureName, s, &error)) {
+        log::warning(gameObject().name + ": " + error);
+        return;
+    }
+    texture_ = {};
+    picture = std::move(s);
+}
+
+void RawImage::draw(Graphics& graphics, const Camera&) {
+    DrawState s;
+    if (!prepareDraw(s)) return;
+    CachedTexture tex = texture_;
+    if (!tex) {
+        if (picture.kind == PictureKind::Emoji) tex = graphics.emojiTexture(picture.source);
+        else if (picture.kind == PictureKind::Png) tex = graphics.imageTexture(picture.source);
+    }
+    if (tex) ui_draw::texture(graphics, s.mapping, tex, SDL_Rect{0, 0, tex.w, tex.h}, s.local, s.color);
+    else ui_draw::rect(graphics, s.mapping, s.local, s.color, screen_);
+}
+
+}  // namespace platform

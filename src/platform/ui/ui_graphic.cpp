@@ -1,0 +1,77 @@
+#include "platform/ui/ui_graphic.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+
+namespace platform {
+
+namespace {
+std::vector<UiGraphic*>& registry() {
+    static std::vector<UiGraphic*> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<UiGraphic*>& UiGraphic::enabledGraphics() { return registry(); }
+
+UiGraphic::~UiGraphic() { unregister(); }
+
+void UiGraphic::onEnable() {
+    if (!registered_) {
+        registry().push_back(this);
+        registered_ = true;
+    }
+    attach(engine());
+}
+
+void UiGraphic::onDisable() {
+    unregister();
+    detach();
+}
+
+void UiGraphic::onDestroy() {
+    unregister();
+    detach();
+}
+
+void UiGraphic::unregister() {
+    if (!registered_) return;
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    registered_ = false;
+}
+
+Canvas* UiGraphic::canvas() const { return Canvas::of(gameObject()); }
+
+bool UiGraphic::isShown() const {
+    if (!isActiveAndEnabled()) return false;
+    Canvas* c = canvas();
+    return c && c->isActiveAndEnabled();
+}
+
+int UiGraphic::drawOrder() const {
+    Canvas* c = canvas();
+    return c ? c->sortingOrder : 0;
+}
+
+bool UiGraphic::hitTest(Vec2 screen) {
+    ScreenMapping m = UiRect::mappingOf(gameObject());
+    Vec2 local;
+    return m.toLocal(screen, local) && UiRect::localRectOf(gameObject()).contains(local);
+}
+
+bool UiGraphic::prepareDraw(DrawState& out) {
+    if (!isShown()) return false;
+    out.color = multiply(tint, stateTint_);
+    out.color.a *= groupEffectOf(gameObject()).alpha;
+    if (out.color.a <= 0) return false;
+    out.mapping = UiRect::mappingOf(gameObject());
+    if (out.mapping.degenerate()) return false;
+    out.local = UiRect::localRectOf(gameObject());
+    return out.local.width > 0 && out.local.height > 0;
+}
+
+}  // namespace platform

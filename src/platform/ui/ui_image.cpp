@@ -1,0 +1,134 @@
+#include "platform/ui/ui_image.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/ui/ui_draw.h"
+
+namespace platform {
+
+void FieldCodec<FillMethod>::load(FillMethod& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
+        out = static_cast<FillMethod>(j.get<int>());
+        return;
+    }
+    std::string s = j.is_string() ? j.get<std::string>() : std::string();
+    if (s == "horizontal" || s == "Horizontal") out = FillMethod::Horizontal;
+    else if (s == "vertical" || s == "Vertical") out = FillMethod::Vertical;
+    else ctx.fail("expected \"horizontal\" or \"vertical\"");
+}
+
+void FieldCodec<FillOrigin>::load(FillOrigin& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
+        out = static_cast<FillOrigin>(j.get<int>());
+        return;
+    }
+    std::string s = j.is_string() ? j.get<std::string>() : std::string();
+    if (s == "left" || s == "bottom" || s == "Left" || s == "Bottom") out = FillOrigin::Start;
+    else if (s == "right" || s == "top" || s == "Right" || s == "Top") out = FillOrigin::End;
+    else ctx.fail("expected \"left\", \"right\", \"bottom\" or \"top\"");
+}
+
+void UiImage::describe(TypeBuilder<UiImage>& t) {
+    describeGraphic(t);
+    t.field("picture", &UiImage::picture)
+        .field("cornerRadius", &UiImage::cornerRadius)
+        .field("preserveAspect", &UiImage::preserveAspect)
+        .field("fillAmount", &UiImage::fillAmount_)
+        .field("fillMethod", &UiImage::fillMethod)
+        .field("fillOrigin", &UiImage::fillOrigin);
+    t.method("SetFillAmount", &UiImage::setFillAmount);
+}
+WOBBLE_COMPONENT(UiImage)
+
+float UiImage::fillAmount() const { return std::clamp(fillAmount_, 0.0f, 1.0f); }
+
+void UiImage::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+void UiImage::setPictureName(const std::string& name) {
+    Sprite s;
+    std::string error;
+    if (!Sprite::parse(name, s, &error)) {
+        log::warning(gameObject().name + ": " + error);
+        return;
+    }
+    picture = std::move(s);
+}
+
+CachedTexture UiImage::textureFor(Graphics& graphics) const {
+    if (picture.kind == PictureKind::Emoji) return graphics.emojiTexture(picture.source);
+    if (picture.kind == PictureKind::Png) return graphics.imageTexture(picture.source);
+    return {};
+}
+
+Rect UiImage::pictureRect(Graphics* graphics) const {
+    Rect r = UiRect::localRectOf(gameObject());
+    if (!preserveAspect || !graphics) return r;
+    CachedTexture tex = textureFor(*graphics);
+    if (!tex || tex.w <= 0 || tex.h <= 0) return r;
+    float k = std::min(r.width / static_cast<float>(tex.w), r.height / static_cast<float>(tex.h));
+    float w = static_cast<float>(tex.w) * k, h = static_cast<float>(tex.h) * k;
+    Vec2 c = r.center();
+    return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+
+Rect UiImage::filledRect(Graphics* graphics) const {
+    Rect r = pictureRect(graphics);
+    const float f = fillAmount();
+    if (fillMethod == FillMethod::Horizontal) {
+        float w = r.width * f;
+        return {fillOrigin == FillOrigin::Start ? r.x : r.x + r.width - w, r.y, w, r.height};
+    }
+    float h = r.height * f;
+    return {r.x, fillOrigin == FillOrigin::Start ? r.y : r.y + r.height - h, r.width, h};
+}
+
+void UiImage::draw(Graphics& graphics, const Camera&) {
+    DrawState s;
+    if (!prepareDraw(s)) return;
+    const Rect whole = pictureRect(&graphics);
+    const Rect filled = filledRect(&graphics);
+    if (filled.width <= 0 || filled.height <= 0) return;
+
+    switch (picture.kind) {
+        case PictureKind::Emoji:
+        case PictureKind::Png: {
+            CachedTexture tex = textureFor(graphics);
+            if (!tex) return;
+            // The texture part matching the filled part (texture rows run top-down).
+            float u0 = (filled.x - whole.x) / whole.width, u1 = (filled.x + filled.width - whole.x) / whole.width;
+            float v0 = (whole.y + whole.height - (filled.y + filled.height)) / whole.height;
+            float v1 = (whole.y + whole.height - filled.y) / whole.height;
+            SDL_Rect src{static_cast<int>(u0 * static_cast<float>(tex.w) + 0.5f),
+                         static_cast<int>(v0 * static_cast<float>(tex.h) + 0.5f), 0, 0};
+            src.w = static_cast<int>(u1 * static_cast<float>(tex.w) + 0.5f) - src.x;
+            src.h = static_cast<int>(v1 * static_cast<float>(tex.h) + 0.5f) - src.y;
+            ui_draw::texture(graphics, s.mapping, tex, src, filled, s.color);
+            return;
+        }
+        case PictureKind::RoundedRect:
+        case PictureKind::Circle: {
+            Vec2 half{whole.width * 0.5f, whole.height * 0.5f};
+            float radiusPx = std::max(half.x * s.mapping.scaleX(), half.y * s.mapping.scaleY());
+            if (picture.kind == PictureKind::Circle) {
+                Graphics::ellipseOutline(outline_, half, Graphics::curveSegments(radiusPx));
+            } else {
+                float cornerPx = cornerRadius * std::max(s.mapping.scaleX(), s.mapping.scaleY());
+                Graphics::roundedRectOutline(outline_, half, cornerRadius,
+                                             std::clamp(Graphics::curveSegments(cornerPx) / 4, 2, 24));
+            }
+            Vec2 c = whole.center();
+            for (Vec2& p : outline_) p = p + c;
+            if (fillAmount() < 1) {
+                ui_draw::clipConvex(outline_, filled, clipped_, scratch_);
+                ui_draw::convex(graphics, s.mapping, clipped_, s.color, screen_);
+            } else {
+                ui_draw::convex(graphics, s.mapping, outline_, s.color, screen_);
+            }
+            return;
+        }
+        default: ui_draw::rect(graphics, s.mapping, filled, s.color, screen_); return;
+    }
+}
+
+}  // namespace platform

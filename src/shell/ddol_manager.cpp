@@ -1,0 +1,119 @@
+#include "shell/ddol_manager.h"
+
+#include "ads/ads_manager.h"
+#include "config/root.h"
+#include "platform/app/application.h"
+#include "platform/app/settings_store.h"
+#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
+#include "platform/net/http_system.h"
+
+namespace wobble {
+
+using platform::Routine;
+
+namespace {
+
+// The record in force: the core's, or the defaults while no core exists.
+const Root& config() {
+    static const Root defaults;
+    AdsManager* core = AdsManager::Instance.get();
+    return core ? core->AdsConfig : defaults;
+}
+
+void setShown(const platform::Ref<platform::GameObject>& popup, bool shown) {
+    if (platform::GameObject* object = popup.get()) object->setActive(shown);
+}
+
+}  // namespace
+
+void DDOL_Manager::describe(platform::TypeBuilder<DDOL_Manager>& t) {
+    t.field("isGameStart", &DDOL_Manager::isGameStart)
+        .field("NetworkPopup", &DDOL_Manager::NetworkPopup)
+        .field("UpdatePopup", &DDOL_Manager::UpdatePopup)
+        .field("Loader", &DDOL_Manager::Loader)
+        .field("ExitPopup", &DDOL_Manager::ExitPopup)
+        .field("levelsURL", &DDOL_Manager::levelsURL)
+        .field("URL", &DDOL_Manager::URL)
+        .field("loadedAssetBundles", &DDOL_Manager::loadedAssetBundles)
+        .field("StartIndex", &DDOL_Manager::StartIndex)
+        .field("MaxLevels", &DDOL_Manager::MaxLevels)
+        .field("storePageURL", &DDOL_Manager::storePageURL)
+        .method("UpdateClick", &DDOL_Manager::UpdateClick)
+        .method("ExitBtns", &DDOL_Manager::ExitBtns);
+}
+
+void DDOL_Manager::awake() {
+    if (Instance && Instance.get() != this) {
+        // The loading scene came round again: the shell already running stays in charge.
+        engine().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    engine().dontDestroyOnLoad(&gameObject());
+    applySettings();
+    StartIndex = computeStartIndex();
+}
+
+void DDOL_Manager::applySettings() {
+    // A setting with a value speaks for the one on the scene object; the shipped defaults
+    // leave these empty, which keeps the scene's own.
+    const platform::Settings* settings = engine().service<platform::Settings>();
+    if (!settings) return;
+    if (std::string v = settings->string("levelsURL"); !v.empty()) levelsURL = std::move(v);
+    if (std::vector<std::string> v = settings->strings("URL"); !v.empty()) URL = std::move(v);
+    if (std::string v = settings->string("storePageURL"); !v.empty()) storePageURL = std::move(v);
+}
+
+void DDOL_Manager::start() {
+    if (Instance.get() != this) return;  // a duplicate on its way out
+    startRoutine(GetURLs());
+}
+
+void DDOL_Manager::update() {
+    if (Instance.get() != this) return;
+
+    AdsManager* core = AdsManager::Instance.get();
+    bool offline = core ? core->CheckOffline() : !platform::http().isReachable();
+    if (!offline) setShown(NetworkPopup, false);
+    else if (config().app_needInternet == 1) setShown(NetworkPopup, true);
+
+    // The back key only offers to quit once the game itself may begin.
+    if (engine().input().backPressed() && isGameStart) setShown(ExitPopup, true);
+}
+
+void DDOL_Manager::UpdateClick() {
+    if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
+    const Root& c = config();
+    // The configured name goes out as it stands; the opener refuses anything but web pages.
+    if (c.app_redirectOtherAppStatus == 0) platform::application().openUrl(storePageURL);
+    else platform::application().openUrl(c.app_newPackageName.value_or(std::string()));
+}
+
+void DDOL_Manager::ExitBtns(int num) {
+    if (num == 0) {
+        platform::application().quit(platform::exit_status::kOk);
+        return;
+    }
+    if (config().app_exitAds == 1)
+        if (AdsManager* core = AdsManager::Instance.get()) core->InterstitialAdsShow(false, 0);
+    setShown(ExitPopup, false);
+}
+
+Routine DDOL_Manager::StartLoader() {
+    if (config().app_dialogBeforeAdShow == 0) co_return;
+    // The routine runs on the caller; the shell is checked again after the wait.
+    platform::Ref<DDOL_Manager> self(this);
+    setShown(Loader, true);
+    co_await platform::WaitSeconds{10.0f};
+    if (self) setShown(self->Loader, false);
+}
+
+Routine DDOL_Manager::AllowAppOpen(float t) {
+    co_await platform::WaitSeconds{t};
+    if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
+}
+
+WOBBLE_COMPONENT(DDOL_Manager)
+
+}  // namespace wobble

@@ -1,0 +1,24 @@
+#pragma once
+// Runs the built `wobble` program (path from WOBBLE_BINARY) with arguments and extra
+// environment, and collects its exit status, stdout and stderr.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace apptest {
+
+struct ProcessResult {
+    int status = -1;  // exit status; 128 + signal when killed by one
+    std::string out;
+    std::string err;
+};
+
+// `environment` entries replace variables of the same name; WOBBLE_APP_SECRET is removed
+// unless given. Runs inside `workDir`.
+ProcessResult runWobble(const std::vector<std::string>& arguments, const std::string& workDir,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+
+}  // namespace apptest
