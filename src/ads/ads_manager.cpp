@@ -1,5 +1,6 @@
 #include "ads/ads_manager.h"
 
+#include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
@@ -36,6 +37,15 @@ void AdsManager::awake() {
     }
     Instance = this;
     engine().dontDestroyOnLoad(&gameObject());
+    // The record configured with the core is a setting: the run's settings replace the
+    // scene's value when they carry one.
+    if (const platform::Settings* settings = engine().service<platform::Settings>();
+        settings && settings->json("AdsConfig").is_object()) {
+        Root configured;
+        std::string error;
+        if (platform::readJsonRecord(settings->json("AdsConfig"), configured, error)) AdsConfig = configured;
+        else platform::log::error("777F AdsConfig setting is not a configuration record: " + error);
+    }
 }
 
 void AdsManager::start() {

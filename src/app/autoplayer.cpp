@@ -183,6 +183,40 @@ Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
     }
 }
 
+bool Autoplayer::tapButtonIn(GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return false;
+    auto* button = object->getComponentInChildren<platform::Button>();
+    if (!button || !button->isInteractable()) return false;
+    auto* rect = button->gameObject().getComponent<platform::UiRect>();
+    if (!rect) return false;
+    pendingTap_ = rect->screenRect().center();
+    return true;
+}
+
+// The intro as a person plays it: choose a card, get past the jigsaw, read the pages.
+Routine Autoplayer::playIntro(GameScript& game) {
+    auto panel = [&](int i) -> GameObject* {
+        return i < static_cast<int>(game.AllPanels.size()) ? game.AllPanels[static_cast<size_t>(i)].get() : nullptr;
+    };
+    auto shown = [](GameObject* g) { return g && g->activeInHierarchy(); };
+    if (shown(panel(1)) && !game.AllCards.empty() && tapButtonIn(game.AllCards.front().get())) {
+        co_await WaitSeconds{0.5f};
+        co_await tap(pendingTap_);
+        co_await WaitSeconds{2.5f};  // the choice animation and the shine
+    } else if (shown(panel(2))) {
+        co_await WaitSeconds{1.0f};
+        if (tapButtonIn(panel(2)->find("Next")) || tapButtonIn(panel(2)->find("Skip"))) co_await tap(pendingTap_);
+        co_await WaitSeconds{0.5f};
+    } else if (shown(panel(3))) {
+        GameObject* button = game.Btn2 && game.Btn2->activeInHierarchy() ? game.Btn2.get() : game.Btn1.get();
+        if (button && button->activeInHierarchy()) {
+            co_await WaitSeconds{1.5f};  // reading the rest of the page
+            if (tapButtonIn(button)) co_await tap(pendingTap_);
+            co_await WaitSeconds{0.5f};
+        }
+    }
+}
+
 Routine Autoplayer::play() {
     platform::Ref<GameObject> playing;
     double levelStarted = 0;
@@ -191,6 +225,10 @@ Routine Autoplayer::play() {
         co_await NextFrame{};
         GameScript* game = GameScript::instance.get();
         if (!game) continue;
+        if (!game->AllPanels.empty() && !(game->AllPanels[0] && game->AllPanels[0]->activeInHierarchy())) {
+            co_await playIntro(*game);
+            continue;
+        }
         GameObject* level = game->currentObject.get();
         if (!level) continue;
         if (level != playing.get()) {

@@ -14,6 +14,8 @@
 
 namespace wobble {
 
+class GameScript;
+
 class Autoplayer : public platform::Component {
 public:
     static constexpr double kLevelTimeLimit = 60.0;
@@ -32,6 +34,11 @@ private:
     platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed);
     platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);
     platform::Routine pressNext();
+    platform::Routine playIntro(GameScript& game);
+    // Finds the first interactable button inside `object` and keeps its centre for a tap.
+    bool tapButtonIn(platform::GameObject* object);
+
+    platform::Vec2 pendingTap_;
 };
 
 }  // namespace wobble

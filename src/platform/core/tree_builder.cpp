@@ -151,7 +151,9 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNo
 
 void TreeBuilder::bindAll(const std::function<GameObject*(const std::string&)>& resolve) {
     for (auto& b : pending_->ctx.bindings) {
-        GameObject* target = b.scope ? b.scope->find(b.path) : resolve(b.path);
+        // Inside an included tree a path starts at its root; failing that, at the scene's.
+        GameObject* target = b.scope ? b.scope->find(b.path) : nullptr;
+        if (!target) target = resolve(b.path);
         if (!target)
             throw LoadError(b.source + ": object '" + b.objectPath + "': field '" + b.fieldName +
                             "': no object at path '" + b.path + "'");
