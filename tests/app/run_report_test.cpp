@@ -106,7 +106,7 @@ TEST_F(FinishReport, BadTextFromDataDoesNotLoseTheReport) {
 
 TEST_F(FinishReport, TheProgramWritesItOnSuccessAndOnFailure) {
     std::string ok = dir.file("ok.json");
-    apptest::ProcessResult run = apptest::runWobble({"--headless", "--report", ok}, dir.path());
+    apptest::ProcessResult run = apptest::runWobble({"--headless", "--gallery", "--report", ok}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     nlohmann::json written = readJson(ok);
     expectRequiredFields(written);
@@ -122,7 +122,7 @@ TEST_F(FinishReport, TheProgramWritesItOnSuccessAndOnFailure) {
     EXPECT_EQ(written["exitStatus"], 2);
 
     // A report that cannot be written fails an otherwise good run.
-    run = apptest::runWobble({"--headless", "--report", dir.file("missing/r.json")}, dir.path());
+    run = apptest::runWobble({"--headless", "--gallery", "--report", dir.file("missing/r.json")}, dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("error: cannot write the run report"), std::string::npos) << run.err;
 }

@@ -58,11 +58,13 @@ TEST_F(SettingsTest, ShippedDefaultsStayOnThisMachine) {
     for (const platform::SettingKey& key : platform::knownSettings()) {
         if (key.name == Settings::kSecretKey) continue;
         EXPECT_TRUE(settings->has(key.name)) << key.name << " has no shipped value";
-        if (key.kind == SettingKind::String && key.choices.empty()) {
-            EXPECT_EQ(settings->string(key.name, "?"), "") << key.name;  // no server, no URL
+        // No server to reach; the game's own store page is only opened at the player's request.
+        if (key.kind == SettingKind::String && key.choices.empty() && key.name != "storePageURL") {
+            EXPECT_EQ(settings->string(key.name, "?"), "") << key.name;
         }
     }
     EXPECT_TRUE(settings->strings("URL").empty());
+    EXPECT_EQ(settings->string("storePageURL").rfind("https://", 0), 0u);
     EXPECT_EQ(settings->string("loadingScreen"), "LoadSceneManager");
     EXPECT_FALSE(settings->boolean("TestMode", true));
     EXPECT_TRUE(settings->json("AdsConfig").value("All_Levels", false));
@@ -208,7 +210,7 @@ TEST_F(SettingsProgram, SecretsStayOutOfLogsStderrAndReport) {
     std::string user = file("user.json", R"({"app_secret": "file-secret-789", "colour": 1})");
     std::string log = dir.file("run.log"), report = dir.file("report.json");
     apptest::ProcessResult run =
-        apptest::runWobble({"--headless", "--settings", user, "--log", log, "--report", report}, dir.path(),
+        apptest::runWobble({"--headless", "--gallery", "--settings", user, "--log", log, "--report", report}, dir.path(),
                            {{"WOBBLE_APP_SECRET", "env-secret-789"}});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string logText = apptest::readText(log), reportText = apptest::readText(report);
@@ -223,7 +225,7 @@ TEST_F(SettingsProgram, BadSettingsExitWithStatusTwo) {
     for (const std::string& text : {std::string("{\"TestMode\": \"yes\"}"), std::string("{oops")}) {
         SCOPED_TRACE(text);
         std::string user = file("bad.json", text);
-        apptest::ProcessResult run = apptest::runWobble({"--headless", "--settings", user}, dir.path());
+        apptest::ProcessResult run = apptest::runWobble({"--headless", "--gallery", "--settings", user}, dir.path());
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("wobble: settings file " + user), std::string::npos) << run.err;
     }
