@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
+#include "platform/render/render_system.h"
 
 namespace {
 
@@ -74,7 +75,19 @@ public:
         loop.headless = options_.launch.headless;
         loop.interrupted = &gInterrupted;
         if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;
-        return wobble::runGameLoop(*engine_, loop);
+        int status = wobble::runGameLoop(*engine_, loop);
+        if (start == wobble::StartScene::Gallery) captureGallery();
+        return status;
+    }
+
+    // The gallery's picture is how we see that every visual kind works.
+    void captureGallery() {
+        const std::string& dir = options_.launch.screenshotsDir;
+        auto* renderer = platform::RenderSystem::of(*engine_);
+        if (dir.empty() || !renderer) return;
+        std::string error;
+        if (!renderer->captureScreenshot(dir + "/gallery.png", &error))
+            platform::log::warning("gallery screenshot not written: " + error);
     }
 
     // The report is written however the run ended; a report that cannot be written fails the run.

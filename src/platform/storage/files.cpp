@@ -61,15 +61,14 @@ std::string defaultDataFolder() {
         SDL_free(pref);
         return path;
     }
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.local/share";
-    } else {
-        base = ".";
-    }
-    return stripTrailingSlashes(base) + "/Kavro/Wobble";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg == '/' ? std::string(xdg)
+                       : home && *home    ? std::string(home) + "/.local/share"
+                                          : std::string(1, '.');
+    std::string folder = stripTrailingSlashes(base);
+    folder.append("/Kavro/Wobble");
+    return folder;
 }
 
 bool fileExists(const std::string& path) {
