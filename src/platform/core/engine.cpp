@@ -256,8 +256,7 @@ std::unique_ptr<GameObject> Engine::releaseRoot(GameObject& root) {
     return out;
 }
 
-GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
-    auto object = std::make_unique<GameObject>(name);
+GameObject* Engine::attach(std::unique_ptr<GameObject> object, GameObject* parent) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parent_ = parent;
@@ -270,19 +269,13 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     return raw;
 }
 
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    return attach(std::make_unique<GameObject>(name), parent);
+}
+
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
     TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
-    std::unique_ptr<GameObject> object = builder.buildTemplate(source.root, source.source);
-    GameObject* raw = object.get();
-    if (parent) {
-        raw->parent_ = parent;
-        parent->children_.push_back(std::move(object));
-        raw->attachEngine(this);
-    } else {
-        adopt(std::move(object));
-    }
-    if (raw->activeInHierarchy()) activateTree(*raw);
-    return raw;
+    return attach(builder.buildTemplate(source.root, source.source), parent);
 }
 
 GameObject* Engine::instantiate(const Template& source, GameObject* parent, std::string* error) {

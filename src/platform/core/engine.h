@@ -185,6 +185,8 @@ private:
         bool finished = false;
     };
 
+    // Puts a detached tree under `parent` (null: the scene root) and wakes it if active.
+    GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent);
     void activateTree(GameObject& object);
     void deactivateTree(GameObject& object);
     void enableComponent(Component& c);
