@@ -136,7 +136,8 @@ PatternSample sample(Pattern p, float u, float v, Vec2 size, int x, int y) {
         case Pattern::Mud: {
             float lumps = fbm(u * 3, v * 3, 5, 4);
             Rgb c = mix({0.28f, 0.18f, 0.10f}, {0.56f, 0.41f, 0.25f}, lumps * 1.4f - 0.2f);
-            float clod = std::clamp((valueNoise(u * 9, v * 9, 6) - 0.68f) / 0.1f, 0.0f, 1.0f);
+            // A turned lattice hides the noise's grid.
+            float clod = std::clamp((fbm(u * 7 + v * 3, v * 7 - u * 3, 6, 2) - 0.6f) / 0.1f, 0.0f, 1.0f);
             c = scale(c, 1 - 0.28f * smooth(clod));
             if (unit(hash2(x, y, 8)) > 0.996f) c = mix(c, {0.85f, 0.80f, 0.70f}, 0.5f);
             return {c, 1};
@@ -165,7 +166,7 @@ void readBilinear(const SDL_Surface* s, float px, float py, float out[4]) {
 }
 
 // How strongly the hint picture shows through the cover.
-constexpr float kHintOpacity = 0.3f;
+constexpr float kHintOpacity = 0.22f;
 // Largest grid side (cells); bad data must not ask for gigabytes.
 constexpr int kMaxCells = 4096;
 

@@ -14,12 +14,13 @@
 #include "platform/core/type_registry.h"
 #include "platform/render/coverage_grid.h"
 #include "platform/render/drawable.h"
+#include "platform/render/erasable_surface.h"
 #include "platform/render/graphics.h"
 #include "platform/render/sprite.h"
 
 namespace platform {
 
-class ScratchCover : public Component, public Drawable, public Tintable {
+class ScratchCover : public Component, public Drawable, public Tintable, public ErasableSurface {
 public:
     ScratchCover();
     ~ScratchCover() override;
@@ -37,7 +38,7 @@ public:
 
     // --- game API -----------------------------------------------------------------------
     // Erased fraction of the cover, 0 (untouched) to 1 (all gone).
-    float progress() const { return grid_.erasedFraction(); }
+    float progress() const override { return grid_.erasedFraction(); }
     // Covers everything again.
     void resetCover();
     // The pointer is held and the brush is over the cover this frame.

@@ -1,0 +1,22 @@
+#include "levels/eraser_script.h"
+
+#include "platform/core/type_registry.h"
+#include "platform/physics/collider2d.h"
+
+namespace wobble {
+
+void EraserScript::describe(platform::TypeBuilder<EraserScript>& t) { t.field("flag", &EraserScript::flag); }
+
+void EraserScript::awake() { instance = this; }
+
+void EraserScript::onCollisionEnter(platform::Collider2D& other) {
+    if (other.gameObject().tag == "Player") flag = true;
+}
+
+void EraserScript::onCollisionExit(platform::Collider2D& other) {
+    if (other.gameObject().tag == "Player") flag = false;
+}
+
+WOBBLE_COMPONENT(EraserScript)
+
+}  // namespace wobble
