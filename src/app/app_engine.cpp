@@ -108,7 +108,9 @@ StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& op
     platform::GameObject* run = engine.createObject("Run");
     engine.dontDestroyOnLoad(run);
     run->addComponent<RunDirector>();
-    if (options.launch.autoplay) run->addComponent<Autoplayer>();
+    // A headless run has no player: asked to play a number of levels, it plays them itself.
+    bool autoplay = options.launch.autoplay || (options.launch.headless && options.launch.levels > 0);
+    if (autoplay) run->addComponent<Autoplayer>();
     return StartScene::Game;
 }
 

@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "game/game_script.h"
+#include "game/jigsaw_pieces.h"
+#include "game/jigsaw_puzzle.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/scratch_cover.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_rect.h"
 
 namespace wobble {
@@ -193,19 +197,117 @@ bool Autoplayer::tapButtonIn(GameObject* object) {
     return true;
 }
 
-// The intro as a person plays it: choose a card, get past the jigsaw, read the pages.
+namespace {
+
+bool isInside(const GameObject& object, const GameObject& ancestor) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Autoplayer::reachablePoint(GameObject& target, Vec2& out, const GameObject* ignoring, bool orInside) {
+    auto* rect = target.getComponent<platform::UiRect>();
+    platform::EventSystem* events = platform::EventSystem::current(engine());
+    if (!rect || !events) return false;
+    const platform::Rect r = rect->screenRect();
+    // From the middle outwards, as a finger aims.
+    constexpr float kSpots[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
+    for (float fy : kSpots)
+        for (float fx : kSpots) {
+            const Vec2 p{r.x + r.width * fx, r.y + r.height * fy};
+            events->raycastAll(p, hits_);
+            GameObject* top = nullptr;
+            for (platform::UiGraphic* g : hits_)
+                if (!ignoring || !isInside(g->gameObject(), *ignoring)) {
+                    top = &g->gameObject();
+                    break;
+                }
+            if (top == &target || (orInside && top && isInside(*top, target))) {
+                out = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Every piece back home, one drag at a time: a piece that can be caught and whose empty
+// home slot shows goes home; when none can, the topmost loose piece is laid aside at
+// the edge of the panel, where no slot is.
+Routine Autoplayer::playJigsaw(platform::Ref<PuzzleScript> puzzle) {
+    constexpr int kMaxMoves = 40, kAsideSpots = 8;
+    constexpr float kDragSeconds = 0.45f;
+    auto solved = [&] {
+        for (const auto& piece : puzzle->Pieces)
+            if (!piece || piece->gameObject().parent() != piece->ParentObj.get()) return false;
+        return true;
+    };
+    // The countdown, then the pieces fly apart; a person waits for them to land.
+    co_await platform::WaitUntil{[&] {
+        if (!puzzle || !puzzle->gameObject().activeInHierarchy()) return true;
+        for (const auto& piece : puzzle->Pieces)
+            if (piece && (!piece->enabled() || piece->scattering())) return false;
+        return true;
+    }};
+    co_await WaitSeconds{0.4f};
+    int laidAside = 0;
+    for (int move = 0; move < kMaxMoves && puzzle && puzzle->gameObject().activeInHierarchy() && !solved(); ++move) {
+        std::vector<Vec2> stroke;
+        for (const auto& piece : puzzle->Pieces) {
+            GameObject* home = piece ? piece->ParentObj.get() : nullptr;
+            if (!home || piece->gameObject().parent() == home || home->childCount() > 0) continue;
+            Vec2 from, to;
+            if (reachablePoint(piece->gameObject(), from, nullptr, true) &&
+                reachablePoint(*home, to, &piece->gameObject(), false)) {
+                stroke = {from, to};
+                break;
+            }
+        }
+        if (stroke.empty()) {
+            GameObject* loose = puzzle->Pieces.empty() || !puzzle->Pieces.front() ? nullptr
+                                                                                  : puzzle->Pieces.front()->PanelObj.get();
+            if (!loose || loose->childCount() == 0 || laidAside >= kAsideSpots) break;
+            GameObject& top = *loose->child(loose->childCount() - 1);
+            Vec2 from;
+            auto* rect = top.getComponent<platform::UiRect>();
+            if (!rect || !reachablePoint(top, from, nullptr, true)) break;
+            const Vec2 aside{laidAside % 2 ? 970.0f : 110.0f, 420.0f + 340.0f * static_cast<float>(laidAside / 2)};
+            stroke = {from, aside + (from - rect->screenRect().center())};
+            ++laidAside;
+        }
+        co_await moveAlong(stroke, kDragSeconds, true);
+        co_await WaitSeconds{0.15f};
+    }
+    if (puzzle && !solved()) platform::log::warning("autoplay: the jigsaw could not be solved; skipping it");
+}
+
+// The intro as a person plays it: choose a card, put the jigsaw together, read the pages.
 Routine Autoplayer::playIntro(GameScript& game) {
     auto panel = [&](int i) -> GameObject* {
         return i < static_cast<int>(game.AllPanels.size()) ? game.AllPanels[static_cast<size_t>(i)].get() : nullptr;
     };
     auto shown = [](GameObject* g) { return g && g->activeInHierarchy(); };
     if (shown(panel(1)) && !game.AllCards.empty() && tapButtonIn(game.AllCards.front().get())) {
-        co_await WaitSeconds{0.5f};
-        co_await tap(pendingTap_);
-        co_await WaitSeconds{2.5f};  // the choice animation and the shine
+        // Any card will do; the seeded pick keeps a headless run repeatable.
+        const int card = engine().randomRange(0, static_cast<int>(game.AllCards.size()));
+        if (tapButtonIn(game.AllCards[static_cast<size_t>(card)].get())) {
+            co_await WaitSeconds{0.5f};
+            co_await tap(pendingTap_);
+            co_await WaitSeconds{2.5f};  // the choice animation and the shine
+        }
     } else if (shown(panel(2))) {
-        co_await WaitSeconds{1.0f};
-        if (tapButtonIn(panel(2)->find("Next")) || tapButtonIn(panel(2)->find("Skip"))) co_await tap(pendingTap_);
+        platform::Ref<PuzzleScript> puzzle;
+        for (const auto& each : game.AllPuzzles)
+            if (shown(each.get()))
+                if (auto* script = each->getComponent<PuzzleScript>()) puzzle = script;
+        if (puzzle) {
+            co_await playJigsaw(puzzle);
+            co_await WaitSeconds{1.0f};  // the confetti
+        }
+        GameObject* next = puzzle ? puzzle->NextBtn.get() : panel(2)->find("Next");
+        GameObject* skip = puzzle ? puzzle->SkipBtn.get() : panel(2)->find("Skip");
+        if (tapButtonIn(next) || tapButtonIn(skip)) co_await tap(pendingTap_);
         co_await WaitSeconds{0.5f};
     } else if (shown(panel(3))) {
         GameObject* button = game.Btn2 && game.Btn2->activeInHierarchy() ? game.Btn2.get() : game.Btn1.get();
@@ -235,7 +337,7 @@ Routine Autoplayer::play() {
             playing = level;
             levelStarted = engine().time();
             solved = false;
-            co_await WaitSeconds{0.4f};  // let the level settle, as a person looks first
+            co_await WaitSeconds{0.6f};  // let the level settle, as a person looks first
             if (!playing) continue;
             const platform::TemplatePtr& source =
                 game->lvl >= 0 && game->lvl < static_cast<int>(game->Levels.size()) ? game->Levels[game->lvl] : nullptr;

@@ -5,16 +5,23 @@
 // moment after the panel shows. A level that does not complete within 60 s of game time
 // ends the run with status 1 and the level's name.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
+
+namespace platform {
+class UiGraphic;
+}
 
 namespace wobble {
 
 class GameScript;
+class PuzzleScript;
 
 class Autoplayer : public platform::Component {
 public:
@@ -35,10 +42,16 @@ private:
     platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);
     platform::Routine pressNext();
     platform::Routine playIntro(GameScript& game);
+    platform::Routine playJigsaw(platform::Ref<PuzzleScript> puzzle);
     // Finds the first interactable button inside `object` and keeps its centre for a tap.
     bool tapButtonIn(platform::GameObject* object);
+    // A point of `target` where the pointer reaches it (or, with `orInside`, something
+    // inside it) past everything drawn on top, leaving out `ignoring` and its insides.
+    bool reachablePoint(platform::GameObject& target, platform::Vec2& out, const platform::GameObject* ignoring,
+                        bool orInside);
 
     platform::Vec2 pendingTap_;
+    std::vector<platform::UiGraphic*> hits_;
 };
 
 }  // namespace wobble

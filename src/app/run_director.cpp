@@ -13,7 +13,7 @@ namespace wobble {
 namespace {
 
 // Pictures are taken once the level has settled and once the after-state has played a little.
-constexpr double kStartShotDelay = 0.5;
+constexpr double kStartShotDelay = 0.25;
 constexpr double kCompleteShotDelay = 0.6;
 
 }  // namespace

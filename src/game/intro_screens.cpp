@@ -28,14 +28,17 @@ void guideInterstitial() {
     if (AdsManager* ads = adsCore()) ads->InterstitialAdsShow(true, 2);
 }
 
-// Splits UTF-8 text into whole characters, so typing never shows half a character.
-std::vector<std::string> characters(const std::string& text) {
+// The text as the typing counts it, one entry per 16-bit unit: a character beyond the
+// basic plane takes two units, the second adding nothing, so a whole character appears
+// at once while the timing stays one unit per step.
+std::vector<std::string> typingUnits(const std::string& text) {
     std::vector<std::string> out;
     for (size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
         size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
         if (i + length > text.size()) length = text.size() - i;
         out.push_back(text.substr(i, length));
+        if (length == 4) out.emplace_back();
         i += length;
     }
     return out;
@@ -112,7 +115,7 @@ void GameScript::ContinueBtn() {
 Routine GameScript::TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::string hint, ObjectRef Btn) {
     if (!Btn) co_await platform::WaitSeconds{0.2f};
     setShown(Box, true);
-    const std::vector<std::string> letters = characters(hint);
+    const std::vector<std::string> letters = typingUnits(hint);
     if (platform::TextLabel* label = text.get()) label->setText("");
     if (platform::GameObject* box = Box.get(); box && box->childCount() > 0) {
         platform::GameObject& graphic = *box->child(0);

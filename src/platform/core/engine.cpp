@@ -14,7 +14,9 @@ namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
-constexpr double kTimeEpsilon = 1e-9;
+// Waits are given in float seconds (0.6f is 0.600000024) and measured on a double clock:
+// the tolerance must cover float rounding, or such a wait overruns by a whole frame.
+constexpr double kTimeEpsilon = 1e-5;
 
 std::string defaultAssetsRoot() {
     if (const char* env = std::getenv("WOBBLE_ASSETS"); env && *env) return env;

@@ -1,11 +1,19 @@
 #include "platform/ui/ui_image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/ui/ui_draw.h"
 
 namespace platform {
+
+void FieldCodec<Rect>::load(Rect& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != 4) ctx.fail("expected [x, y, width, height]");
+    for (const auto& v : j)
+        if (!v.is_number()) ctx.fail("expected [x, y, width, height]");
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+}
 
 void FieldCodec<FillMethod>::load(FillMethod& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
@@ -36,7 +44,8 @@ void UiImage::describe(TypeBuilder<UiImage>& t) {
         .field("preserveAspect", &UiImage::preserveAspect)
         .field("fillAmount", &UiImage::fillAmount_)
         .field("fillMethod", &UiImage::fillMethod)
-        .field("fillOrigin", &UiImage::fillOrigin);
+        .field("fillOrigin", &UiImage::fillOrigin)
+        .field("uvRect", &UiImage::uvRect);
     t.method("SetFillAmount", &UiImage::setFillAmount);
 }
 WOBBLE_COMPONENT(UiImage)
@@ -66,8 +75,11 @@ Rect UiImage::pictureRect(Graphics* graphics) const {
     if (!preserveAspect || !graphics) return r;
     CachedTexture tex = textureFor(*graphics);
     if (!tex || tex.w <= 0 || tex.h <= 0) return r;
-    float k = std::min(r.width / static_cast<float>(tex.w), r.height / static_cast<float>(tex.h));
-    float w = static_cast<float>(tex.w) * k, h = static_cast<float>(tex.h) * k;
+    // The aspect of the part shown.
+    float texW = static_cast<float>(tex.w) * std::fabs(uvRect.width), texH = static_cast<float>(tex.h) * std::fabs(uvRect.height);
+    if (texW <= 0 || texH <= 0) return r;
+    float k = std::min(r.width / texW, r.height / texH);
+    float w = texW * k, h = texH * k;
     Vec2 c = r.center();
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
 }
@@ -95,10 +107,16 @@ void UiImage::draw(Graphics& graphics, const Camera&) {
         case PictureKind::Png: {
             CachedTexture tex = textureFor(graphics);
             if (!tex) return;
-            // The texture part matching the filled part (texture rows run top-down).
+            // The texture part matching the filled part of the uv rectangle (texture rows run
+            // top-down, the uv rectangle's y up).
             float u0 = (filled.x - whole.x) / whole.width, u1 = (filled.x + filled.width - whole.x) / whole.width;
             float v0 = (whole.y + whole.height - (filled.y + filled.height)) / whole.height;
             float v1 = (whole.y + whole.height - filled.y) / whole.height;
+            const float top = 1 - uvRect.y - uvRect.height;
+            u0 = uvRect.x + u0 * uvRect.width;
+            u1 = uvRect.x + u1 * uvRect.width;
+            v0 = top + v0 * uvRect.height;
+            v1 = top + v1 * uvRect.height;
             SDL_Rect src{static_cast<int>(u0 * static_cast<float>(tex.w) + 0.5f),
                          static_cast<int>(v0 * static_cast<float>(tex.h) + 0.5f), 0, 0};
             src.w = static_cast<int>(u1 * static_cast<float>(tex.w) + 0.5f) - src.x;

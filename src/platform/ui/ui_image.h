@@ -4,7 +4,9 @@
 // rectangle. The picture fills the element's rectangle (emoji and PNG keep their aspect
 // inside it with "preserveAspect"). "fillAmount" below 1 draws only that fraction of the
 // picture: "fillMethod" "horizontal" grows from the left ("fillOrigin" "right": from the
-// right), "vertical" from the bottom ("top": from the top).
+// right), "vertical" from the bottom ("top": from the top). "uvRect" [x, y, w, h] shows only
+// that part of an emoji or PNG (fractions of the picture, 0,0 its lower-left corner), as
+// the pieces of a cut-up picture do.
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ public:
     bool preserveAspect = false;  // "preserveAspect"
     FillMethod fillMethod = FillMethod::Horizontal;  // "fillMethod"
     FillOrigin fillOrigin = FillOrigin::Start;       // "fillOrigin"
+    Rect uvRect{0, 0, 1, 1};                         // "uvRect"
 
     static void describe(TypeBuilder<UiImage>& t);
 
@@ -49,6 +52,10 @@ private:
     std::vector<Vec2> outline_, clipped_, scratch_, screen_;
 };
 
+template <>
+struct FieldCodec<Rect> {
+    static void load(Rect& out, const nlohmann::json& j, LoadContext& ctx);
+};
 template <>
 struct FieldCodec<FillMethod> {
     static void load(FillMethod& out, const nlohmann::json& j, LoadContext& ctx);

@@ -1,0 +1,237 @@
+#include "levels/tap_levels.h"
+
+#include "game/game_script.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
+
+namespace wobble {
+
+using platform::GameObject;
+using platform::Routine;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kPanelDelay = 1.5f;
+
+void setShown(const platform::Ref<GameObject>& object, bool shown) {
+    if (GameObject* o = object.get()) o->setActive(shown);
+}
+
+// Switches the animation component of an object of the picture.
+void setAnimated(const platform::Ref<GameObject>& object, bool on) {
+    if (GameObject* o = object.get())
+        if (auto* animator = o->getComponent<platform::Animator>()) animator->setEnabled(on);
+}
+
+void setColliderOn(const platform::Ref<GameObject>& object) {
+    if (GameObject* o = object.get())
+        if (auto* box = o->getComponent<platform::BoxCollider2D>()) box->setEnabled(true);
+}
+
+bool activeInHierarchy(const platform::Ref<GameObject>& object) {
+    GameObject* o = object.get();
+    return o && o->activeInHierarchy();
+}
+
+// The pointer on the z = 0 plane.
+Vec3 pointerInWorld(platform::Engine& engine) {
+    Vec3 p = engine.camera().screenToWorld(engine.input().pointerPosition());
+    p.z = 0;
+    return p;
+}
+
+// Looked up after the wait: the level may outlive the controller it began under.
+void showCompletePanel() {
+    if (GameScript* game = GameScript::instance.get()) game->leveComplete();
+}
+
+}  // namespace
+
+// --- right-answer pictures: Level_8, Level_10, Level_11 --------------------------------------
+
+template <class Level>
+void AnswerPictureLevel<Level>::RightButton() {
+    setShown(Outter, false);
+    setShown(Inner, true);
+    setAnimated(Inner, true);
+    startRoutine(Wait_Level_Completed_Panel());
+}
+
+template <class Level>
+Routine AnswerPictureLevel<Level>::Wait_Level_Completed_Panel() {
+    co_await platform::WaitSeconds{kPanelDelay};
+    showCompletePanel();
+}
+
+template class AnswerPictureLevel<Level_8>;
+template class AnswerPictureLevel<Level_10>;
+template class AnswerPictureLevel<Level_11>;
+
+// --- Level_13: the statue with the torch -----------------------------------------------------
+
+void Level_13::describe(platform::TypeBuilder<Level_13>& t) {
+    t.field("Fire", &Level_13::Fire)
+        .field("Flag", &Level_13::Flag)
+        .field("Liberty", &Level_13::Liberty)
+        .method("RightButton", &Level_13::RightButton);
+}
+
+void Level_13::start() {
+    setAnimated(Flag, false);
+    setAnimated(Fire, false);
+    setAnimated(Liberty, false);
+}
+
+void Level_13::RightButton() {
+    setShown(Flag, true);
+    setAnimated(Flag, true);
+    setAnimated(Fire, true);
+    setAnimated(Liberty, true);
+    startRoutine(Wait_Level_Completed_Panel());
+}
+
+Routine Level_13::Wait_Level_Completed_Panel() {
+    co_await platform::WaitSeconds{kPanelDelay};
+    showCompletePanel();
+}
+
+// --- Level_3: the dress for the party --------------------------------------------------------
+
+void Level_3::describe(platform::TypeBuilder<Level_3>& t) {
+    t.field("ModelAnimator", &Level_3::ModelAnimator)
+        .field("AllModel", &Level_3::AllModel)
+        .field("DragObj", &Level_3::DragObj)
+        .field("isDragging", &Level_3::isDragging)
+        .field("Iswin", &Level_3::Iswin)
+        .method("OnOff", &Level_3::OnOff);
+}
+
+void Level_3::start() { IsPlay = true; }
+
+void Level_3::OnOff(int i) {
+    for (const auto& look : AllModel) setShown(look, false);
+    if (i >= 0 && i < static_cast<int>(AllModel.size())) setShown(AllModel[static_cast<size_t>(i)], true);
+}
+
+void Level_3::pickUp(GameObject& option, int look) {
+    PanelNum = look;
+    isDragging = true;
+    if (look == 3) Iswin = true;
+    DragObj = option.child(0);
+    if (GameObject* image = DragObj.get()) startPosition = image->transform().position();
+}
+
+void Level_3::update() {
+    if (!IsPlay) return;
+    platform::Input& input = engine().input();
+
+    if (input.pointerPressed()) {
+        // Straight down from the press: a press on a dress, or above it, picks it.
+        Vec3 p = pointerInWorld(engine());
+        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(p.xy(), Vec2{0, -1})) {
+            GameObject& option = hit.collider->gameObject();
+            if (option.tag == "PurpleDress") pickUp(option, 1);
+            else if (option.tag == "PinkDress") pickUp(option, 2);
+            else if (option.tag == "RedDress") pickUp(option, 3);
+        }
+    }
+
+    if (isDragging)
+        if (GameObject* image = DragObj.get())
+            image->transform().setPosition(engine().camera().screenToWorld(input.pointerPosition(), 10));
+
+    if (input.pointerReleased()) {
+        isDragging = false;
+        if (GameObject* image = DragObj.get()) {
+            // Wherever it was dropped, she now wears it; the image goes back to its rail.
+            OnOff(PanelNum);
+            image->transform().setPosition(startPosition);
+            DragObj = nullptr;
+        }
+        if (Iswin && !isLevelComplete) {
+            isLevelComplete = true;
+            if (platform::Animator* model = ModelAnimator.get()) model->setEnabled(true);
+            IsPlay = false;
+            OnOff(3);
+            startRoutine(Wait_Level_Completed_Panel());
+            Iswin = false;
+        }
+    }
+}
+
+Routine Level_3::Wait_Level_Completed_Panel() {
+    co_await platform::WaitSeconds{kPanelDelay};
+    showCompletePanel();
+}
+
+// --- Level_15: the queue in front of her friend ----------------------------------------------
+
+void Level_15::describe(platform::TypeBuilder<Level_15>& t) {
+    t.field("Girl1", &Level_15::Girl1)
+        .field("Girl2", &Level_15::Girl2)
+        .field("Girl3", &Level_15::Girl3)
+        .field("Girl4", &Level_15::Girl4)
+        .field("GirlA", &Level_15::GirlA)
+        .field("star", &Level_15::star);
+}
+
+void Level_15::start() {
+    setAnimated(GirlA, false);
+    setAnimated(star, false);
+}
+
+void Level_15::update() {
+    platform::Input& input = engine().input();
+
+    if (input.pointerHeld() && pressed) {
+        pos = pointerInWorld(engine());
+        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(pos.xy(), Vec2{1, 0}, kReach)) {
+            GameObject& figure = hit.collider->gameObject();
+            figure.transform().setPosition(Vec3{pos.x, figure.transform().position().y, 0});
+            if (pos.x < -kPushOut || pos.x > kPushOut) {
+                // Out of the way; the next figure waits for a new press.
+                figure.setActive(false);
+                pressed = false;
+                pos = Vec3{};
+            }
+        }
+    }
+
+    if (input.pointerPressed()) {
+        pos = pointerInWorld(engine());
+        pressed = true;
+    }
+
+    if (!activeInHierarchy(Girl1)) {
+        setColliderOn(Girl2);
+        if (!activeInHierarchy(Girl2)) setColliderOn(Girl3);
+    }
+
+    if (!activeInHierarchy(Girl3) && !isLevelComplete) {
+        isLevelComplete = true;
+        setShown(Girl4, false);
+        setShown(GirlA, true);
+        setShown(star, true);
+        setAnimated(GirlA, true);
+        setAnimated(star, true);
+        startRoutine(Wait_Level_Completed_Panel());
+    }
+}
+
+Routine Level_15::Wait_Level_Completed_Panel() {
+    co_await platform::WaitSeconds{kPanelDelay};
+    showCompletePanel();
+}
+
+WOBBLE_COMPONENT(Level_8)
+WOBBLE_COMPONENT(Level_10)
+WOBBLE_COMPONENT(Level_11)
+WOBBLE_COMPONENT(Level_13)
+WOBBLE_COMPONENT(Level_3)
+WOBBLE_COMPONENT(Level_15)
+
+}  // namespace wobble
