@@ -6,10 +6,12 @@
 #include "game/game_script.h"
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
+#include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
+#include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
@@ -356,6 +358,10 @@ Routine Autoplayer::play() {
         }
         if (engine().time() - levelStarted > kLevelTimeLimit) {
             platform::log::error("autoplay: level '" + playing->name + "' did not complete within 60 s");
+            // A picture of where it got stuck, for the level's author.
+            const std::string& shots = platform::launchOptions(engine()).screenshotsDir;
+            if (auto* renderer = platform::RenderSystem::of(engine()); renderer && !shots.empty())
+                renderer->captureScreenshot(shots + "/" + playing->name + "_stuck.png");
             engine().requestQuit(1);
             co_return;
         }
