@@ -1,6 +1,8 @@
 #include "app/settings.h"
 
+#include "config/root.h"
 #include "platform/core/log.h"
+#include "platform/json/json_record.h"
 #include "platform/storage/files.h"
 
 namespace wobble {
@@ -15,6 +17,19 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
         return nullptr;
     }
     if (!userFile.empty() && !settings->mergeFile(userFile, &error)) return nullptr;
+    // The two configuration records must read as records, or the run would quietly fall
+    // back to other values than the ones the file names.
+    for (const char* key : {"AdsConfig", "defaultConfig"}) {
+        const nlohmann::json& record = settings->json(key);
+        if (record.is_null()) continue;
+        Root parsed;
+        std::string why;
+        if (!platform::readJsonRecord(record, parsed, why)) {
+            error = "settings file " + (userFile.empty() ? defaults : userFile) + ": \"" + key +
+                    "\" is not a configuration record: " + why;
+            return nullptr;
+        }
+    }
     settings->applyEnvironment();
     return settings;
 }

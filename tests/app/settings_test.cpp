@@ -147,6 +147,8 @@ TEST_F(SettingsTest, UnusableFilesAreErrorsNamingTheFile) {
         {file("empty.json", ""), "is not valid JSON"},
         {file("list.json", "[1, 2]"), "must hold a JSON object, not an array"},
         {file("type.json", "{\"TestMode\": \"yes\"}"), "\"TestMode\" must be a boolean"},
+        {file("record.json", R"({"AdsConfig": {"app_screenShow": "five"}})"),
+         "\"AdsConfig\" is not a configuration record: app_screenShow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
