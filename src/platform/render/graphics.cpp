@@ -700,12 +700,12 @@ const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return i
 
 // --- owned textures ------------------------------------------------------------------------
 
-OwnedTexture Graphics::createStreamingTexture(int w, int h) {
+OwnedTexture Graphics::createTexture(Uint32 format, int access, int w, int h, const char* what) {
     OwnedTexture out;
     if (!renderer_ || w <= 0 || h <= 0) return out;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, access, w, h);
     if (!t) {
-        log::warning(std::string("cannot create a texture: ") + SDL_GetError());
+        log::warning(std::string("cannot create ") + what + ": " + SDL_GetError());
         return out;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -715,19 +715,12 @@ OwnedTexture Graphics::createStreamingTexture(int w, int h) {
     return out;
 }
 
+OwnedTexture Graphics::createStreamingTexture(int w, int h) {
+    return createTexture(SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h, "a texture");
+}
+
 OwnedTexture Graphics::createTargetTexture(int w, int h) {
-    OwnedTexture out;
-    if (!renderer_ || w <= 0 || h <= 0) return out;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t) {
-        log::warning(std::string("cannot create a render target: ") + SDL_GetError());
-        return out;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    out.tex_ = {t, w, h};
-    out.rendererAlive_ = alive_;
-    return out;
+    return createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h, "a render target");
 }
 
 void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {

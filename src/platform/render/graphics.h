@@ -194,6 +194,7 @@ public:
     struct Scratch;
 
 private:
+    OwnedTexture createTexture(Uint32 format, int access, int w, int h, const char* what);
     struct FontKey {
         std::string file;
         int px;

@@ -1,5 +1,7 @@
 #include "platform/render/sprite.h"
 
+#include "platform/core/log.h"
+
 namespace platform {
 
 namespace {
@@ -14,6 +16,16 @@ constexpr ShapeName kShapes[] = {{"rect", PictureKind::Rect},
                                  {"polygon", PictureKind::Polygon}};
 
 }  // namespace
+
+void Sprite::assignOrWarn(std::string_view name, Sprite& target, const std::string& owner) {
+    Sprite s;
+    std::string error;
+    if (!parse(name, s, &error)) {
+        log::warning(owner + ": " + error);
+        return;
+    }
+    target = std::move(s);
+}
 
 bool Sprite::parse(std::string_view name, Sprite& out, std::string* error) {
     auto fail = [&](const char* why) {

@@ -20,6 +20,8 @@ struct Sprite {
 
     // Parses a picture name; "" is no picture. False (and `error` set) for an unknown name.
     static bool parse(std::string_view name, Sprite& out, std::string* error = nullptr);
+    // Sets `target` to the named picture, or logs a warning naming `owner` and keeps it.
+    static void assignOrWarn(std::string_view name, Sprite& target, const std::string& owner);
     static Sprite emoji(std::string utf8) { return {PictureKind::Emoji, std::move(utf8)}; }
     static Sprite png(std::string assetPath) { return {PictureKind::Png, std::move(assetPath)}; }
     static Sprite shape(PictureKind kind) { return {kind, {}}; }

@@ -33,15 +33,7 @@ void SpriteRenderer::releaseGraphics() { masked_.reset(); }
 
 void SpriteRenderer::setPicture(const Sprite& sprite) { picture = sprite; }
 
-void SpriteRenderer::setPictureName(const std::string& name) {
-    Sprite s;
-    std::string error;
-    if (!Sprite::parse(name, s, &error)) {
-        log::warning(gameObject().name + ": " + error);
-        return;
-    }
-    picture = std::move(s);
-}
+void SpriteRenderer::setPictureName(const std::string& name) { Sprite::assignOrWarn(name, picture, gameObject().name); }
 
 void SpriteRenderer::setMaskInteraction(MaskInteraction m) {
     maskInteraction = m;

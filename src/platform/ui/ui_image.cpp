@@ -54,15 +54,7 @@ float UiImage::fillAmount() const { return std::clamp(fillAmount_, 0.0f, 1.0f); 
 
 void UiImage::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-void UiImage::setPictureName(const std::string& name) {
-    Sprite s;
-    std::string error;
-    if (!Sprite::parse(name, s, &error)) {
-        log::warning(gameObject().name + ": " + error);
-        return;
-    }
-    picture = std::move(s);
-}
+void UiImage::setPictureName(const std::string& name) { Sprite::assignOrWarn(name, picture, gameObject().name); }
 
 CachedTexture UiImage::textureFor(Graphics& graphics) const {
     if (picture.kind == PictureKind::Emoji) return graphics.emojiTexture(picture.source);
