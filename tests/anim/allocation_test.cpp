@@ -1,26 +1,14 @@
 // Running animation and tweens allocates nothing per frame once they are under way.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <memory>
+#include <string>
 
 #include "fake_drawable.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 using namespace platform;
 
@@ -49,13 +37,15 @@ TEST(AnimationAllocations, NoneInSteadyFrames) {
     tween::scaleTo(*button, {1.2f, 1.2f, 1}, 0.4f, Ease::Smooth, std::move(pulse));
     engine.runFrames(120);
 
-    const long before = gAllocations.load();
-    ASSERT_GT(before, 0) << "the counter sees allocations at all";
+    testsupport::startCountingAllocations();
+    auto probe = std::make_shared<std::string>(200, 'x');
+    ASSERT_GT(testsupport::countedAllocations(), 0) << "the counter sees allocations at all";
+    testsupport::startCountingAllocations();
     for (int i = 0; i < 300; ++i) {
         anim->lateUpdate();
         tweens.advance(1.0f / 60);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
     EXPECT_TRUE(anim->isPlaying());
     EXPECT_EQ(tweens.runningCount(), 1u);
 }

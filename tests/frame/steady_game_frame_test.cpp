@@ -2,10 +2,6 @@
 // nothing once it has settled (the renderer draws every frame, as when windowed).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "game/game_script.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
@@ -13,20 +9,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/storage/data_folder.h"
+#include "support/allocation_counter.h"
 #include "support/temp_dir.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,15 +29,14 @@ TEST(SteadyGameFrame, APlayedLevelAllocatesNothingPerFrame) {
         engine.step();
         renderer.drawFrame(engine);
     }
-    gAllocations = 0;
-    gCounting = true;
+    testsupport::startCountingAllocations();
     for (int i = 0; i < 30; ++i) {
         engine.step();
         renderer.drawFrame(engine);
     }
-    gCounting = false;
+    long allocations = testsupport::stopCountingAllocations();
     platform::log::setQuiet(false);
-    EXPECT_EQ(gAllocations.load(), 0) << "allocations over 30 steady frames";
+    EXPECT_EQ(allocations, 0) << "allocations over 30 steady frames";
 }
 
 }  // namespace

@@ -2,30 +2,9 @@
 // pointer events while dragging and hovering, and the queries game code makes.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "physics_fixture.h"
 #include "platform/physics/physics2d.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts heap allocations of this test binary while a test asks for it. (GCC takes the
-// free() of memory it saw come from operator new for a mismatch; here they are one pair.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.h"
 
 namespace physicstest {
 namespace {
@@ -82,11 +61,9 @@ TEST_F(SteadyStateTest, FramesAllocateNothing) {
     for (int i = 0; i < 40; ++i) frame(i);  // warm up: containers reach their working size
     int contactsBefore = counter->contacts, pointerBefore = counter->pointer;
 
-    gAllocations = 0;
-    gCounting = true;
+    testsupport::startCountingAllocations();
     for (int i = 40; i < 100; ++i) frame(i);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
     // The frames did deliver contact and pointer events.
     EXPECT_GE(counter->contacts - contactsBefore, 6);
     EXPECT_GE(counter->pointer - pointerBefore, 60);

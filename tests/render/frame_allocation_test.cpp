@@ -3,30 +3,11 @@
 // still captures full-size screenshots.
 #include <SDL_image.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/render/line_renderer.h"
 #include "platform/render/world_text.h"
 #include "render_fixture.h"
+#include "support/allocation_counter.h"
 #include "support/temp_dir.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace rendertest {
 namespace {
@@ -51,14 +32,12 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
     mask({0.3f, -3.2f, 0}, 0.5f);
 
     for (int i = 0; i < 3; ++i) rs->render(engine);  // warm the caches
-    gAllocations = 0;
-    gCounting = true;
+    testsupport::startCountingAllocations();
     auto probe = std::make_shared<std::string>(200, 'x');  // the counter does count
-    EXPECT_GE(gAllocations.load(), 1);
-    gAllocations = 0;
+    EXPECT_GE(testsupport::countedAllocations(), 1);
+    testsupport::startCountingAllocations();
     for (int i = 0; i < 5; ++i) rs->render(engine);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
 }
 
 TEST(WindowedGraphics, CapturesFullSizeScreenshotsOnTheDummyVideoDriver) {

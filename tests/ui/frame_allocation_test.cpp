@@ -2,10 +2,7 @@
 // layout, and drawing of images with fill, shapes, raw images and rich text.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -13,23 +10,8 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/ui_rect.h"
+#include "support/allocation_counter.h"
 #include "ui_test_support.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -71,18 +53,16 @@ TEST(UiFrameAllocation, SteadyFramesAllocateNothing) {
         engine.requestRender();
         engine.step();
     }
-    gAllocations = 0;
-    gCounting = true;
+    testsupport::startCountingAllocations();
     auto probe = std::make_shared<std::string>(200, 'x');  // the counter does count
-    EXPECT_GE(gAllocations.load(), 1);
-    gAllocations = 0;
+    EXPECT_GE(testsupport::countedAllocations(), 1);
+    testsupport::startCountingAllocations();
     for (int i = 0; i < 5; ++i) {
         in.queuePointerMove({700.0f - 20 * static_cast<float>(i), 900});
         engine.requestRender();
         engine.step();
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
     EXPECT_TRUE(canvas->find("Events")->getComponent<EventSystem>()->dragging());
     EXPECT_EQ(canvas->find("Piece")->getComponent<UiRect>()->anchoredPosition(), (Vec2{620 - 540, 60}));
 }
