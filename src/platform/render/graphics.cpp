@@ -564,13 +564,21 @@ CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
     return {t, surface->w, surface->h};
 }
 
-CachedTexture Graphics::textTexture(std::string_view utf8, std::string_view fontFile, int px, bool bold, bool italic) {
+namespace {
+
+TextStyle styleOf(std::string_view fontFile, int px, bool bold, bool italic) {
     TextStyle style;
     style.font = fontFile;
     style.px = px;
     style.bold = bold;
     style.italic = italic;
-    return textTexture(utf8, style);
+    return style;
+}
+
+}  // namespace
+
+CachedTexture Graphics::textTexture(std::string_view utf8, std::string_view fontFile, int px, bool bold, bool italic) {
+    return textTexture(utf8, styleOf(fontFile, px, bold, italic));
 }
 
 CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& style) {
@@ -627,12 +635,7 @@ const GraphicsStats& Graphics::stats() const {
 }
 
 Vec2 Graphics::measureText(std::string_view utf8, std::string_view fontFile, int px, bool bold, bool italic) {
-    TextStyle style;
-    style.font = fontFile;
-    style.px = px;
-    style.bold = bold;
-    style.italic = italic;
-    return measureText(utf8, style);
+    return measureText(utf8, styleOf(fontFile, px, bold, italic));
 }
 
 Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& style) {
