@@ -70,8 +70,9 @@ Routine Autoplayer::tap(Vec2 screen) {
     co_await NextFrame{};
 }
 
-// Moves the pointer through `points` in `seconds`, pressed or not, one event a frame.
-Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pressed) {
+// Moves the pointer through `points` in `seconds`, pressed or not, one event a frame,
+// resting `restSeconds` at the end before a pressed pointer is lifted.
+Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pressed, float restSeconds) {
     auto& input = engine().input();
     if (points.empty()) co_return;
     input.queuePointerMove(points.front());
@@ -98,6 +99,7 @@ Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pres
         }
     }
     co_await NextFrame{};
+    if (restSeconds > 0) co_await WaitSeconds{restSeconds};
     if (pressed) {
         input.queuePointerUp(points.back());
         co_await NextFrame{};
@@ -159,10 +161,10 @@ Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
             co_await moveAlong(points, seconds, true);
         } else if (auto h = step.find("hover"); h != step.end()) {
             float seconds = step.value("seconds", 0.5f);
+            // There is no hover on a touch screen: the finger slides onto it and rests.
             if (resolveTarget(*h, root.get(), a)) {
                 std::vector<Vec2> points{engine().input().pointerPosition(), a};
-                co_await moveAlong(points, 0.3f, false);
-                co_await WaitSeconds{seconds};
+                co_await moveAlong(points, 0.3f, true, seconds);
             }
         } else if (auto r = step.find("rub"); r != step.end()) {
             float seconds = step.value("seconds", 3.0f);

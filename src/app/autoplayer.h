@@ -38,7 +38,7 @@ private:
     platform::Routine play();
     platform::Routine playLevel(platform::GameObject* level, nlohmann::json solution);
     platform::Routine tap(platform::Vec2 screen);
-    platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed);
+    platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed, float restSeconds = 0);
     platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);
     platform::Routine pressNext();
     platform::Routine playIntro(GameScript& game);

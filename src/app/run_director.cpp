@@ -45,6 +45,7 @@ void RunDirector::lateUpdate() {
         levelShownAt_ = now;
         completeShownAt_ = -1;
         startShot_ = completeShot_ = false;
+        platform::log::notice("level " + std::to_string(levelNumber_) + " started: " + level_->name);
         int limit = platform::launchOptions(engine()).levels;
         if (steps_ > 0 && limit > 0 && steps_ >= limit) {
             platform::log::info("level limit reached after " + std::to_string(steps_) + " next-level steps");
@@ -58,7 +59,13 @@ void RunDirector::lateUpdate() {
         capture("start");
     }
     bool complete = game->gameComplete && game->gameComplete->activeInHierarchy();
-    if (complete && completeShownAt_ < 0) completeShownAt_ = now;
+    if (complete && completeShownAt_ < 0) {
+        completeShownAt_ = now;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", now - levelShownAt_);
+        platform::log::notice("level " + std::to_string(levelNumber_) + " completed: " + level_->name + " after " +
+                              seconds + " s");
+    }
     if (complete && !completeShot_ && now - completeShownAt_ >= kCompleteShotDelay) {
         completeShot_ = true;
         capture("complete");
