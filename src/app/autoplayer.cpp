@@ -126,12 +126,18 @@ Routine Autoplayer::rub(Vec3 center, Vec2 size, float seconds, float spacing) {
 Routine Autoplayer::pressNext() {
     GameScript* game = GameScript::instance.get();
     if (!game || !game->gameComplete) co_return;
-    auto* button = game->gameComplete->getComponentInChildren<platform::Button>();
+    auto* button = game->gameComplete->getComponentInChildren<platform::Button>(true);
     if (!button) {
         platform::log::warning("autoplay: the level-complete panel has no button");
         co_return;
     }
-    auto* rect = button->gameObject().getComponent<platform::UiRect>();
+    // The card comes in after the after-state has played: a person waits for the button.
+    platform::Ref<GameObject> next(&button->gameObject());
+    const double asked = engine().time();
+    platform::WaitUntil shown{[this, next, asked] { return !next || next->activeInHierarchy() || engine().time() - asked > 8; }};
+    co_await shown;
+    co_await WaitSeconds{1.0f};  // reading the closing line
+    auto* rect = next ? next->getComponent<platform::UiRect>() : nullptr;
     if (!rect) co_return;
     co_await tap(rect->screenRect().center());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/complete_panel.h"
 #include "game/game_script.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
@@ -66,7 +67,10 @@ void RunDirector::lateUpdate() {
         platform::log::notice("level " + std::to_string(levelNumber_) + " completed: " + level_->name + " after " +
                               seconds + " s");
     }
-    if (complete && !completeShot_ && now - completeShownAt_ >= kCompleteShotDelay) {
+    // With a staged panel, the picture waits until its card has landed.
+    const CompletePanel* staged = complete ? game->gameComplete->getComponent<CompletePanel>() : nullptr;
+    bool landed = staged ? staged->ready() : now - completeShownAt_ >= kCompleteShotDelay;
+    if (complete && !completeShot_ && landed) {
         completeShot_ = true;
         capture("complete");
     }
