@@ -15,6 +15,7 @@
 #include "platform/render/scratch_cover.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_rect.h"
 
@@ -254,12 +255,22 @@ Routine Autoplayer::playJigsaw(platform::Ref<PuzzleScript> puzzle) {
         return true;
     };
     // The countdown, then the pieces fly apart; a person waits for them to land.
-    co_await platform::WaitUntil{[&] {
-        if (!puzzle || !puzzle->gameObject().activeInHierarchy()) return true;
+    auto gone = [puzzle] { return !puzzle || !puzzle->gameObject().activeInHierarchy(); };
+    platform::WaitUntil freed{[puzzle, gone] {
+        if (gone()) return true;
         for (const auto& piece : puzzle->Pieces)
-            if (piece && (!piece->enabled() || piece->scattering())) return false;
+            if (piece && !piece->enabled()) return false;
         return true;
     }};
+    co_await freed;
+    co_await NextFrame{};  // their flight begins with their first frame
+    platform::WaitUntil landed{[puzzle, gone] {
+        if (gone()) return true;
+        for (const auto& piece : puzzle->Pieces)
+            if (piece && piece->scattering()) return false;
+        return true;
+    }};
+    co_await landed;
     co_await WaitSeconds{0.4f};
     int laidAside = 0;
     for (int move = 0; move < kMaxMoves && puzzle && puzzle->gameObject().activeInHierarchy() && !solved(); ++move) {
@@ -322,7 +333,16 @@ Routine Autoplayer::playIntro(GameScript& game) {
     } else if (shown(panel(3))) {
         GameObject* button = game.Btn2 && game.Btn2->activeInHierarchy() ? game.Btn2.get() : game.Btn1.get();
         if (button && button->activeInHierarchy()) {
-            co_await WaitSeconds{1.5f};  // reading the rest of the page
+            // Reading the page to its end, as it types out.
+            const bool second = button == game.Btn2.get();
+            platform::Ref<platform::TextLabel> label(second ? game.TutText2.get() : game.TutText1.get());
+            const std::string& full = second ? game.Tut2 : game.Tut1;
+            const double from = engine().time();
+            platform::WaitUntil typed{[this, label, &full, from] {
+                return !label || label->text().size() >= full.size() || engine().time() - from > 12;
+            }};
+            co_await typed;
+            co_await WaitSeconds{1.2f};
             if (tapButtonIn(button)) co_await tap(pendingTap_);
             co_await WaitSeconds{0.5f};
         }

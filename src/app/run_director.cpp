@@ -4,33 +4,99 @@
 
 #include "game/complete_panel.h"
 #include "game/game_script.h"
+#include "game/jigsaw_pieces.h"
+#include "game/jigsaw_puzzle.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/text_label.h"
 
 namespace wobble {
+
+using platform::GameObject;
+
 namespace {
 
 // Pictures are taken once the level has settled and once the after-state has played a little.
 constexpr double kStartShotDelay = 0.25;
 constexpr double kCompleteShotDelay = 0.6;
+constexpr double kIntroShotDelay = 1.2;
 
 }  // namespace
 
 void RunDirector::describe(platform::TypeBuilder<RunDirector>&) {}
 
-void RunDirector::capture(const std::string& moment) {
+void RunDirector::writePicture(const std::string& name) {
     const auto& launch = platform::launchOptions(engine());
-    if (launch.screenshotsDir.empty() || !level_) return;
     auto* renderer = platform::RenderSystem::of(engine());
-    if (!renderer) return;
+    if (launch.screenshotsDir.empty() || !renderer) return;
+    std::string error;
+    if (!renderer->captureScreenshot(launch.screenshotsDir + "/" + name + ".png", &error))
+        platform::log::warning("screenshot not written: " + error);
+}
+
+void RunDirector::capture(const std::string& moment) {
+    if (!level_) return;
     char number[16];
     std::snprintf(number, sizeof number, "%02d", levelNumber_);
-    std::string path = launch.screenshotsDir + "/" + number + "_" + level_->name + "_" + moment + ".png";
-    std::string error;
-    if (!renderer->captureScreenshot(path, &error)) platform::log::warning("screenshot not written: " + error);
+    writePicture(std::string(number) + "_" + level_->name + "_" + moment);
+}
+
+// Each intro screen once its pop-in has played; the jigsaw also once its pieces have
+// landed apart and once it is solved. Named so they sort before the levels.
+void RunDirector::captureIntro(double now) {
+    GameScript* game = GameScript::instance.get();
+    if (!game || platform::launchOptions(engine()).screenshotsDir.empty()) return;
+    static const char* const kNames[] = {"", "00_intro_1_cards", "00_intro_2_jigsaw", "00_intro_3_tutorial"};
+    int screen = -1;
+    for (int i = 1; i < 4 && i < static_cast<int>(game->AllPanels.size()); ++i) {
+        GameObject* panel = game->AllPanels[static_cast<size_t>(i)].get();
+        if (!panel || !panel->activeInHierarchy()) continue;
+        screen = i * 10;
+        // The tutorial's second page is a screen of its own.
+        if (i == 3 && panel->childCount() > 1 && panel->child(1)->activeInHierarchy()) screen = 31;
+    }
+    if (screen != introScreen_) {
+        introScreen_ = screen;
+        introShownAt_ = now;
+        introShot_ = false;
+    }
+    if (screen < 0) return;
+    // A tutorial page once it has typed out.
+    bool typed = true;
+    if (screen >= 30) {
+        const platform::TextLabel* label = (screen == 31 ? game->TutText2 : game->TutText1).get();
+        const std::string& full = screen == 31 ? game->Tut2 : game->Tut1;
+        typed = !label || label->text().size() >= full.size() || now - introShownAt_ > 10;
+    }
+    if (!introShot_ && typed && now - introShownAt_ >= kIntroShotDelay) {
+        introShot_ = true;
+        writePicture(std::string(kNames[screen / 10]) + (screen == 31 ? "_page2" : ""));
+    }
+    if (screen != 20) return;
+    for (const auto& each : game->AllPuzzles) {
+        GameObject* object = each.get();
+        auto* puzzle = object && object->activeInHierarchy() ? object->getComponent<PuzzleScript>() : nullptr;
+        if (!puzzle) continue;
+        // The countdown, then the flight apart.
+        constexpr double kApart = 3 * (PuzzleScript::kLabelSeconds + PuzzleScript::kGapSeconds) +
+                                  PuzzleScript::kPauseBeforeGo + PuzzleScript::kLabelSeconds +
+                                  DragController::kScatterSeconds + 0.2;
+        bool landed = !puzzle->Pieces.empty() && now - introShownAt_ >= kApart;
+        for (const auto& piece : puzzle->Pieces)
+            if (!piece || !piece->enabled() || piece->scattering()) landed = false;
+        if (landed && !jigsawScatteredShot_) {
+            jigsawScatteredShot_ = true;
+            writePicture("00_intro_2_jigsaw_scattered");
+        }
+        GameObject* next = puzzle->NextBtn.get();
+        if (next && next->activeInHierarchy() && !jigsawSolvedShot_) {
+            jigsawSolvedShot_ = true;
+            writePicture("00_intro_2_jigsaw_solved");
+        }
+    }
 }
 
 void RunDirector::lateUpdate() {
@@ -38,6 +104,7 @@ void RunDirector::lateUpdate() {
     if (!game) return;
     platform::GameObject* current = game->currentObject.get();
     double now = engine().time();
+    captureIntro(now);
     if (current && current != level_.get()) {
         // A new level copy: the first one, or the one a next-level step made.
         if (level_ || levelNumber_ > 0) ++steps_;

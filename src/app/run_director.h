@@ -1,7 +1,8 @@
 #pragma once
 // Watches the game on behalf of the command line: ends the run right after the N-th step
-// to the next level (--levels N) and writes a screenshot at the start and at the
-// completion of every level (--screenshots DIR). Lives on a kept object of its own.
+// to the next level (--levels N) and writes a screenshot of each intro screen when shown
+// (the jigsaw once scattered and once solved) and at the start and at the completion of
+// every level (--screenshots DIR). Lives on a kept object of its own.
 #include <string>
 
 #include "platform/core/component.h"
@@ -17,6 +18,8 @@ public:
 
 private:
     void capture(const std::string& moment);
+    void captureIntro(double now);
+    void writePicture(const std::string& name);
 
     platform::Ref<platform::GameObject> level_;
     int levelNumber_ = 0;
@@ -25,6 +28,12 @@ private:
     double completeShownAt_ = -1;
     bool startShot_ = false;
     bool completeShot_ = false;
+    // The intro: the panel (and tutorial page) on screen, since when, and whether taken.
+    int introScreen_ = -1;
+    double introShownAt_ = 0;
+    bool introShot_ = false;
+    bool jigsawScatteredShot_ = false;
+    bool jigsawSolvedShot_ = false;
 };
 
 }  // namespace wobble
