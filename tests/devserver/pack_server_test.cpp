@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,12 @@ TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
     std::ifstream in(packsDir + "/b_pack.zip", std::ios::binary);
     EXPECT_EQ(pack->body, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
+    // The server logs a request once its answer is on the way: the line may trail the answer.
+    auto logged = [&] {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return log.size();
+    };
+    for (int i = 0; i < 200 && logged() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::lock_guard<std::mutex> lock(logMutex);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("GET /levels.json 200"), std::string::npos) << log[0];
