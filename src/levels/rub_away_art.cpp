@@ -13,7 +13,10 @@ constexpr int kMostStampsPerFrame = 64;
 }  // namespace
 
 void RubAwayArt::describe(platform::TypeBuilder<RubAwayArt>& t) {
-    t.field("stamp", &RubAwayArt::stamp).field("area", &RubAwayArt::area).field("spacing", &RubAwayArt::spacing);
+    t.field("stamp", &RubAwayArt::stamp)
+        .field("art", &RubAwayArt::art)
+        .field("area", &RubAwayArt::area)
+        .field("spacing", &RubAwayArt::spacing);
 }
 
 bool RubAwayArt::inside(platform::Vec3 world) const {
@@ -31,7 +34,9 @@ void RubAwayArt::stampAt(platform::Vec3 world) {
 
 void RubAwayArt::update() {
     const platform::Input& input = engine().input();
-    if (!stamp || !(spacing > 0) || (!input.pointerHeld() && !input.pointerPressed())) {
+    const platform::GameObject* drawn = art.get();
+    bool artShown = !drawn || drawn->activeInHierarchy();
+    if (!stamp || !(spacing > 0) || !artShown || (!input.pointerHeld() && !input.pointerPressed())) {
         stroking_ = false;
         return;
     }

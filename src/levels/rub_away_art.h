@@ -6,6 +6,8 @@
 // stamps soft reveal masks along the stroke, so the art wears away exactly where the
 // cover is rubbed.
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
 #include "platform/core/template.h"
 #include "platform/core/type_registry.h"
 
@@ -14,6 +16,7 @@ namespace wobble {
 class RubAwayArt : public platform::Component {
 public:
     platform::TemplatePtr stamp;   // one reveal mask, the size of the cover's brush
+    platform::Ref<platform::GameObject> art;  // the drawn cover; once the level hides it, rubbing stamps nothing
     platform::Vec2 area{4, 4};     // world units centred on the object: where rubbing wears the art
     float spacing = 0.12f;         // world units between two stamps of one stroke
 

@@ -14,6 +14,7 @@ namespace {
 class RubAwayArtTest : public ScratchWorld {
 protected:
     GameObject* cover = nullptr;
+    GameObject* drawn = nullptr;
     wobble::RubAwayArt* art = nullptr;
 
     void SetUp() override {
@@ -27,10 +28,13 @@ protected:
                             {"components",
                              json::array({{{"type", "ScratchCover"}, {"size", {2, 2}}, {"coverColor", "#FFFFFF00"}},
                                           {{"type", "RubAwayArt"},
+                                           {"art", "Art"},
                                            {"area", {3, 3}},
                                            {"spacing", 0.1},
-                                           {"stamp", stamp}}})}}})}});
+                                           {"stamp", stamp}}})}},
+                           {{"name", "Art"}}})}});
         cover = level->find("Cover");
+        drawn = level->find("Art");
         art = cover->getComponent<wobble::RubAwayArt>();
         ASSERT_NE(art, nullptr);
     }
@@ -90,6 +94,14 @@ TEST_F(RubAwayArtTest, HoldingStillAddsNoStamps) {
     for (int i = 0; i < 30; ++i) engine.step();
     EXPECT_EQ(art->stampCount(), afterPress);
     release({0.5f, 0.5f});
+}
+
+TEST_F(RubAwayArtTest, OnceTheLevelHidesTheArtRubbingStampsNothing) {
+    drawn->setActive(false);  // as a level does at completion
+    press({0.0f, 0.5f});
+    moveTo({1.0f, 0.5f});
+    release({1.0f, 0.5f});
+    EXPECT_EQ(art->stampCount(), 0);
 }
 
 }  // namespace
