@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,7 +65,13 @@ TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
     std::ifstream in(packsDir + "/b_pack.zip", std::ios::binary);
     EXPECT_EQ(pack->body, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
-    std::lock_guard<std::mutex> lock(logMutex);
+    // The server logs a request once its answer is out, so the line may trail the reply.
+    std::unique_lock<std::mutex> lock(logMutex);
+    for (int i = 0; i < 200 && log.size() < 2; ++i) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lock.lock();
+    }
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("GET /levels.json 200"), std::string::npos) << log[0];
 }
