@@ -1,4 +1,4 @@
-#include "pack_server.h"
+#include "dev_server.h"
 
 #include <httplib.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-class PackServerTest : public ::testing::Test {
+class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directory(packsDir);
@@ -41,7 +41,7 @@ protected:
     const std::string packsDir = dir.file("packs");
     std::mutex logMutex;
     std::vector<std::string> log;
-    devserver::PackServer server{packsDir, [this](const std::string& line) {
+    devserver::DevServer server{packsDir, [this](const std::string& line) {
                                      std::lock_guard<std::mutex> lock(logMutex);
                                      log.push_back(line);
                                  }};
@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<httplib::Client> client;
 };
 
-TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
+TEST_F(DevServerTest, ListsTheZipsSortedAndServesThem) {
     auto res = client->Get("/levels.json");
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
@@ -69,7 +69,7 @@ TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
     EXPECT_NE(log[0].find("GET /levels.json 200"), std::string::npos) << log[0];
 }
 
-TEST_F(PackServerTest, RefusesNamesOutsideTheFolderAndNonPacks) {
+TEST_F(DevServerTest, RefusesNamesOutsideTheFolderAndNonPacks) {
     for (const char* path : {"/packs/../x.zip", "/packs/..%2Fx.zip", "/packs/%2E%2E/x.zip", "/packs/sub/a_pack.zip",
                              "/packs/notes.txt", "/packs/.hidden.zip", "/packs/missing.zip", "/packs/"}) {
         auto res = client->Get(path);
