@@ -66,7 +66,11 @@ void StartingAds::applySettings() {
     if (!settings->appSecret().empty()) response.app_secret = settings->appSecret();
 }
 
-void StartingAds::start() { startRoutine(Start()); }
+void StartingAds::start() {
+    // A run that ends before the exchange does still says so in its report.
+    platform::runReport(engine()).set("config", {{"source", nullptr}, {"writeDataCount", 0}, {"appliedAtSeconds", nullptr}});
+    startRoutine(Start());
+}
 
 Routine StartingAds::Start() {
     // Nothing leaves the device before it can reach the network.

@@ -245,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotJson", {{"config", "garbage"}}, "",
                     {"info: 777FResponse: <html>", "warning: Failed to write data - "}, {"error: Error: "}},
         FailureCase{"CutConnection", {{"config", "close"}}, "", {"error: Error: "}, {"warning: Failed to write data - "}},
+        FailureCase{"TooLarge", {{"config", "huge"}}, "", {"error: Error: "}, {"info: 777FResponse: "}},
         FailureCase{"WrongSecret", {}, "not-the-secret", {"error: Error: HTTP/1.1 403"}, {"info: 777FResponse: "}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

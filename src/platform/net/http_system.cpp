@@ -1,6 +1,5 @@
 #include "platform/net/http_system.h"
 
-#include <cstdlib>
 
 #include "platform/core/log.h"
 
