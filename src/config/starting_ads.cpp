@@ -1,5 +1,9 @@
 #include "config/starting_ads.h"
 
+#include <cctype>
+#include <string_view>
+#include <utility>
+
 #include "ads/ads_manager.h"
 #include "config/attribution_object_script.h"
 #include "platform/app/application.h"
@@ -172,15 +176,7 @@ Routine StartingAds::CreateRequest() {
     responseData = request->text();
     request->dispose();
     platform::log::info("777FResponse: " + responseData);
-    Root answer;
-    std::string error;
-    if (platform::readJsonRecord(responseData, answer, error)) {
-        root = answer;
-        WriteData(root, ConfigSource::Server);
-    } else {
-        platform::log::warning("Failed to write data - " + error);
-        WriteData(defaultConfig, ConfigSource::Default);
-    }
+    applyRecordText(responseData, ConfigSource::Server);
 }
 
 Routine StartingAds::GetConfig() {
@@ -188,19 +184,24 @@ Routine StartingAds::GetConfig() {
     co_await platform::waitFor(request);
     if (request->result() == HttpResult::Success) {
         platform::log::info("777C " + request->text());
-        Root document;
-        std::string error;
-        if (platform::readJsonRecord(request->text(), document, error)) {
-            WriteData(document, ConfigSource::Test);
-        } else {
-            platform::log::warning("Failed to write data - " + error);
-            WriteData(defaultConfig, ConfigSource::Default);
-        }
+        applyRecordText(request->text(), ConfigSource::Test);
     } else {
         platform::log::warning("777L Failed to get URL - " + request->error());
         WriteData(defaultConfig, ConfigSource::Default);
     }
     request->dispose();
+}
+
+void StartingAds::applyRecordText(const std::string& text, ConfigSource source) {
+    Root record;
+    std::string error;
+    if (!platform::readJsonRecord(text, record, error)) {
+        platform::log::warning("Failed to write data - " + error);
+        WriteData(defaultConfig, ConfigSource::Default);
+        return;
+    }
+    if (source == ConfigSource::Server) root = record;
+    WriteData(record, source);
 }
 
 void StartingAds::WriteData(const Root& config, ConfigSource source) {

@@ -52,6 +52,8 @@ private:
     platform::Routine GetRequest(std::string uri);
     platform::Routine CreateRequest();
     void WriteData(const Root& config, ConfigSource source);
+    // Applies the record the text holds, or defaultConfig when it does not read as one.
+    void applyRecordText(const std::string& text, ConfigSource source);
 
     void applySettings();
     void readLookupAnswer(const platform::HttpRequest& request, const std::string& uri);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,22 @@ struct ServerSetup {
     std::map<std::string, std::string> faults;  // endpoint -> fault text
 };
 
+ServerSetup withFaults(std::map<std::string, std::string> faults) {
+    ServerSetup setup;
+    setup.faults = std::move(faults);
+    return setup;
+}
+ServerSetup withRecord(std::string record) {
+    ServerSetup setup;
+    setup.record = std::move(record);
+    return setup;
+}
+ServerSetup withGeo(std::string geo) {
+    ServerSetup setup;
+    setup.geo = std::move(geo);
+    return setup;
+}
+
 // The development server on its own thread, with the log lines it writes.
 class RunningServer {
 public:
@@ -92,6 +109,15 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return static_cast<int>(std::count_if(lines.begin(), lines.end(),
                                               [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    }
+    // Request lines are written once the answer has gone out: they may trail the answer.
+    int countSoon(const std::string& part, int expected) {
+        int found = count(part);
+        for (int i = 0; i < 200 && found < expected; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            found = count(part);
+        }
+        return found;
     }
     std::vector<std::string> log() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -179,7 +205,7 @@ void expectSecretNowhere(const Exchange& run, RunningServer& server) {
 }
 
 TEST(StartingAdsExchange, AppliesTheServersRecordOnceWithAWellFormedRequest) {
-    RunningServer server({});
+    RunningServer server(ServerSetup{});
     Exchange run(settingsFor(server));
     run.runUntilApplied();
 
@@ -195,7 +221,7 @@ TEST(StartingAdsExchange, AppliesTheServersRecordOnceWithAWellFormedRequest) {
     EXPECT_GT(report["appliedAtSeconds"].get<double>(), 0.0);
     EXPECT_EQ(run.linesStartingWith("info: 777FResponse: "), 1);
     EXPECT_EQ(run.linesStartingWith("info: : Received: {"), 1) << "the lookup answer, labelled (one entry a line)";
-    EXPECT_EQ(server.count("POST /game/api.php 200"), 1);
+    EXPECT_EQ(server.countSoon("POST /game/api.php 200", 1), 1);
 
     // The body, as logged: app_secret first (masked whole), installReferrer last, numbers as numbers.
     const std::string body = run.jsonDataLine();
@@ -226,7 +252,7 @@ class ExchangeFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ExchangeFailure, EndsInTheDefaultRecordAppliedOnce) {
     const FailureCase& c = GetParam();
-    RunningServer server({.faults = c.faults});
+    RunningServer server(withFaults(c.faults));
     json settings = settingsFor(server);
     if (!c.secret.empty()) settings["app_secret"] = c.secret;
     Exchange run(settings);
@@ -250,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(StartingAdsExchange, AnAnswerWithoutPlacementSwitchesEveryNetworkOff) {
-    RunningServer server({.record = R"({"status":2,"app_adShowStatus":1,"app_splashAd":0,"app_dualAds":1})"});
+    RunningServer server(withRecord(R"({"status":2,"app_adShowStatus":1,"app_splashAd":0,"app_dualAds":1})"));
     Exchange run(settingsFor(server));
     run.runUntilApplied();
     EXPECT_EQ(run.report().value("source", ""), "server");
@@ -261,7 +287,7 @@ TEST(StartingAdsExchange, AnAnswerWithoutPlacementSwitchesEveryNetworkOff) {
 }
 
 TEST(StartingAdsExchange, AnUnknownCertificateIsRefusedAndNothingIsRead) {
-    RunningServer server({});
+    RunningServer server(ServerSetup{});
     json settings = settingsFor(server);
     settings["caFile"] = "";  // the game trusts only the system's authorities
     Exchange run(settings);
@@ -272,7 +298,7 @@ TEST(StartingAdsExchange, AnUnknownCertificateIsRefusedAndNothingIsRead) {
 }
 
 TEST(StartingAdsExchange, APlainHttpOrEmptyServerUrlSendsNothing) {
-    RunningServer server({});
+    RunningServer server(ServerSetup{});
     for (const std::string& url : {"http://127.0.0.1:" + std::to_string(server.server->port()), std::string()}) {
         json settings = settingsFor(server);
         settings["configServerURL"] = url;
@@ -287,7 +313,7 @@ TEST(StartingAdsExchange, APlainHttpOrEmptyServerUrlSendsNothing) {
 }
 
 TEST(StartingAdsExchange, StartedOfflineNothingIsSentUntilReachable) {
-    RunningServer server({});
+    RunningServer server(ServerSetup{});
     json settings = settingsFor(server);
     settings["offlineSeconds"] = 2;
     Exchange run(settings);
@@ -298,12 +324,12 @@ TEST(StartingAdsExchange, StartedOfflineNothingIsSentUntilReachable) {
     run.runUntilApplied();
     EXPECT_EQ(run.report().value("source", ""), "server");
     EXPECT_GE(run.report()["appliedAtSeconds"].get<double>(), 2.0);
-    EXPECT_EQ(server.count("GET /json/ 200"), 1);
+    EXPECT_EQ(server.countSoon("GET /json/ 200", 1), 1);
 }
 
 TEST(StartingAdsExchange, LookupFailureAndMissingZipSendEmptyLocationFields) {
     {
-        RunningServer server({.faults = {{"geo", "500"}}});
+        RunningServer server(withFaults({{"geo", "500"}}));
         Exchange run(settingsFor(server));
         run.runUntilApplied();
         EXPECT_EQ(run.linesStartingWith("error: : HTTP Error: HTTP/1.1 500"), 1);
@@ -316,7 +342,7 @@ TEST(StartingAdsExchange, LookupFailureAndMissingZipSendEmptyLocationFields) {
     {
         json geo = json::parse(kGeo);
         geo.erase("zip");
-        RunningServer server({.geo = geo.dump()});
+        RunningServer server(withGeo(geo.dump()));
         Exchange run(settingsFor(server));
         run.runUntilApplied();
         json body = json::parse(run.jsonDataLine());
@@ -327,7 +353,7 @@ TEST(StartingAdsExchange, LookupFailureAndMissingZipSendEmptyLocationFields) {
 }
 
 TEST(StartingAdsExchange, AttributionFailureOrSilenceSendsAnEmptyInstallReferrer) {
-    RunningServer server({});
+    RunningServer server(ServerSetup{});
     {
         platform::AttributionScript fails;
         fails.outcome = platform::AttributionScript::Outcome::Fail;
@@ -353,7 +379,7 @@ TEST(StartingAdsExchange, AttributionFailureOrSilenceSendsAnEmptyInstallReferrer
 
 TEST(StartingAdsExchange, TestModeReadsTheDocumentOrFallsBack) {
     {
-        RunningServer server({});
+        RunningServer server(ServerSetup{});
         json settings = settingsFor(server);
         settings["TestMode"] = true;
         Exchange run(settings);
@@ -365,7 +391,7 @@ TEST(StartingAdsExchange, TestModeReadsTheDocumentOrFallsBack) {
         EXPECT_EQ(server.count("POST"), 0);
     }
     {
-        RunningServer server({.faults = {{"test", "500"}}});
+        RunningServer server(withFaults({{"test", "500"}}));
         json settings = settingsFor(server);
         settings["TestMode"] = true;
         Exchange run(settings);
@@ -376,7 +402,7 @@ TEST(StartingAdsExchange, TestModeReadsTheDocumentOrFallsBack) {
 }
 
 TEST(StartingAdsExchange, TheHeadlessClockWaitsForASlowServer) {
-    RunningServer server({.faults = {{"config", "slow:1.0"}}});
+    RunningServer server(withFaults({{"config", "slow:1.0"}}));
     platform::AttributionScript atOnce;
     atOnce.delaySeconds = 0;  // so that nothing but transfers takes game time
     Exchange run(settingsFor(server), atOnce);

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,9 +66,17 @@ TEST_F(DevServerTest, ListsTheZipsSortedAndServesThem) {
     std::ifstream in(packsDir + "/b_pack.zip", std::ios::binary);
     EXPECT_EQ(pack->body, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
-    std::lock_guard<std::mutex> lock(logMutex);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find("GET /levels.json 200"), std::string::npos) << log[0];
+    // Each request is logged once its answer has gone out, on its connection's own
+    // thread: the lines may come a moment after the answers, in either order.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200 && lines.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard<std::mutex> lock(logMutex);
+        lines = log;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("GET /levels.json 200") != std::string::npos; }));
 }
 
 TEST_F(DevServerTest, RefusesNamesOutsideTheFolderAndNonPacks) {
