@@ -97,6 +97,16 @@ const std::vector<SettingKey>& knownSettings() {
         {"storePageURL", SettingKind::String, {}},
         {"caFile", SettingKind::String, {}},  // extra trusted CA bundle
         {"offline", SettingKind::Bool, {}},   // force "no network reachability"
+        {"offlineSeconds", SettingKind::Integer, {}},  // unreachable for the first N game seconds
+        {"attribution", SettingKind::Object, {}},      // what the attribution simulation reports
+        {"devKey", SettingKind::String, {}},           // attribution SDK settings
+        {"appID", SettingKind::String, {}},
+        {"UWPAppID", SettingKind::String, {}},
+        {"macOSAppID", SettingKind::String, {}},
+        {"isDebug", SettingKind::Bool, {}},
+        {"getConversionData", SettingKind::Bool, {}},
+        {"deviceRooted", SettingKind::Bool, {}},  // device-integrity flags (a desktop has neither)
+        {"usbDebugging", SettingKind::Bool, {}},
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
         {Settings::kSecretKey, SettingKind::String, {}},
     };
