@@ -124,14 +124,14 @@ bool Settings::merge(const nlohmann::json& document, const std::string& source, 
             for (const std::string& choice : key->choices) allowed = allowed || choice == text;
             if (!allowed) {
                 setError(error, "settings " + source + ": \"" + it.key() + "\" must be " +
-                                    joinChoices(key->choices) + ", not \"" + text + "\"");
+                                    joinChoices(key->choices) + ", not \"" + escapedExcerpt(text) + "\"");
                 return false;
             }
         }
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (!findKey(it.key())) {
-            log::warning("settings " + source + ": unknown key \"" + it.key() + "\" ignored");
+            log::warning("settings " + source + ": unknown key \"" + escapedExcerpt(it.key()) + "\" ignored");
             continue;
         }
         if (it.key() == kSecretKey) {
