@@ -21,10 +21,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// We never extract to disk, but a pack with names like these was not made by our tools:
-// refuse it rather than guess what it means.
-const char* hostileNameReason(const std::string& name) { return unsafeRelativePathReason(name); }
-
 // Names come from the pack: control characters are shown escaped, never written raw.
 std::string quoted(const std::string& s) {
     std::string out = "\"";
@@ -75,7 +71,9 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
         const char* raw = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
         if (!raw) return fail("cannot read the name of entry " + std::to_string(i));
         const std::string rawName = raw;
-        if (const char* why = hostileNameReason(rawName)) {
+        // We never extract to disk, but a pack with names like these was not made by our
+        // tools: refuse it rather than guess what it means.
+        if (const char* why = unsafeRelativePathReason(rawName)) {
             return fail("entry name " + quoted(rawName) + " " + why);
         }
         zip_stat_t st;
