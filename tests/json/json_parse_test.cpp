@@ -155,7 +155,7 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
 
 TEST(HostileJson, SettingsParseErrorNeverShowsTheSecret) {
     testsupport::TempDir dir;
-    writeText(dir.file("s.json"), "{\"levelsURL\": \"http://x\",\n \"app_secret\": \"hunter2-hunter2\" \"TestMode\": true}");
+    writeText(dir.file("s.json"), "{\"levelsURL\": \"http://x\",\n \"app_secret\": \"hunter2-hunter2\n}");
     platform::Settings settings;
     std::string error;
     EXPECT_FALSE(settings.mergeFile(dir.file("s.json"), &error));
