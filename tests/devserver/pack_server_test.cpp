@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,19 @@ protected:
     int port = -1;
     std::thread serving;
     std::unique_ptr<httplib::Client> client;
+
+    // The server logs a request after its answer has gone out: wait for the line.
+    std::size_t logLinesAfterAnswers(std::size_t expected) {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(logMutex);
+                if (log.size() >= expected) return log.size();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard<std::mutex> lock(logMutex);
+        return log.size();
+    }
 };
 
 TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
@@ -64,8 +78,8 @@ TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
     std::ifstream in(packsDir + "/b_pack.zip", std::ios::binary);
     EXPECT_EQ(pack->body, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
+    ASSERT_EQ(logLinesAfterAnswers(2), 2u);
     std::lock_guard<std::mutex> lock(logMutex);
-    ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("GET /levels.json 200"), std::string::npos) << log[0];
 }
 
