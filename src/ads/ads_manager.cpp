@@ -48,11 +48,6 @@ void AdsManager::awake() {
     }
 }
 
-void AdsManager::start() {
-    // Until the start-up exchange is built, the game runs on the record configured here.
-    startRoutine(AfterRemoteConfig());
-}
-
 bool AdsManager::isAdmob() const {
     const auto& p = AdsConfig.PLACEMENT;
     return AdsConfig.app_adShowStatus == 1 && p && p->Admob && p->Admob->ad_showAdStatus == 1;

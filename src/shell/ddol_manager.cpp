@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
+#include "platform/storage/data_folder.h"
 
 namespace wobble {
 
@@ -53,6 +54,7 @@ void DDOL_Manager::awake() {
     engine().dontDestroyOnLoad(&gameObject());
     applySettings();
     StartIndex = computeStartIndex();
+    removeLeftoverPackDownloads(platform::dataFolder());
 }
 
 void DDOL_Manager::applySettings() {

@@ -81,6 +81,9 @@ TEST(AdsManager, RequestsDoNothingWithoutSequencesAndStartUpEnds) {
     EXPECT_EQ(core->RetryCount, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(core->requestCounts().interstitialShows, 2);
     engine.runFrames(2);
+    EXPECT_FALSE(shell->isGameStart) << "the core waits for the start-up exchange";
+    core->startRoutine(core->AfterRemoteConfig());
+    engine.runFrames(2);
     EXPECT_TRUE(shell->isGameStart) << "no start-up ad can come, so the loading screen may go on";
 }
 
