@@ -13,6 +13,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
+#include "platform/sdk/ad_simulation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_graphic.h"
@@ -41,7 +42,23 @@ bool isPoint(const nlohmann::json& j) {
 
 void Autoplayer::describe(platform::TypeBuilder<Autoplayer>&) {}
 
-void Autoplayer::start() { startRoutine(play()); }
+void Autoplayer::start() {
+    startRoutine(play());
+    startRoutine(closeAds());
+}
+
+Routine Autoplayer::closeAds() {
+    // Frames, not seconds: game time stands still while an ad is up.
+    constexpr int kLookFrames = 20;
+    for (;;) {
+        co_await NextFrame{};
+        auto* ads = platform::AdSimulation::of(engine());
+        Vec2 close;
+        if (!ads || !ads->closeButtonCenter(close)) continue;
+        for (int i = 0; i < kLookFrames; ++i) co_await NextFrame{};
+        if (ads->closeButtonCenter(close)) co_await tap(close);
+    }
+}
 
 bool Autoplayer::resolveTarget(const nlohmann::json& target, GameObject* root, Vec2& screen) const {
     if (isPoint(target)) {

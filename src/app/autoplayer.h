@@ -2,7 +2,8 @@
 // Plays the game as a person would, through the normal input path: each level template
 // carries a small solution in its data ("solution": taps, drags, traces, rubs, hovers),
 // which becomes pointer input; on the level-complete panel it presses the next button a
-// moment after the panel shows. A level that does not complete within 60 s of game time
+// moment after the panel shows, and it closes every full-screen ad with its close button.
+// A level that does not complete within 60 s of game time
 // ends the run with status 1 and the level's name.
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 
 private:
     platform::Routine play();
+    // Closes each full-screen ad, as a player does once its close button shows.
+    platform::Routine closeAds();
     platform::Routine playLevel(platform::GameObject* level, nlohmann::json solution);
     platform::Routine tap(platform::Vec2 screen);
     platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed);

@@ -3,6 +3,7 @@
 #include "config/root.h"
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
+#include "platform/sdk/ad_simulation.h"
 #include "platform/storage/files.h"
 
 namespace wobble {
@@ -29,6 +30,13 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
                     "\" is not a configuration record: " + why;
             return nullptr;
         }
+    }
+    // Ad network behaviour that does not read would quietly become the defaults.
+    platform::AdSimulationSettings ads;
+    std::string why;
+    if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
     }
     settings->applyEnvironment();
     return settings;

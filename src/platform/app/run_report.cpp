@@ -18,6 +18,7 @@ const nlohmann::json& RunReport::requiredDefaults() {
         {"panels", nlohmann::json::array()},
         {"frames", 0},
         {"gameSeconds", 0.0},
+        {"ads", nlohmann::json::object()},
     };
     return defaults;
 }

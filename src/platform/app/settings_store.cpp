@@ -98,6 +98,7 @@ const std::vector<SettingKey>& knownSettings() {
         {"caFile", SettingKind::String, {}},  // extra trusted CA bundle
         {"offline", SettingKind::Bool, {}},   // force "no network reachability"
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
+        {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;
