@@ -307,12 +307,9 @@ AdCounts& AdSimulation::count(const SimulatedAd::State& ad, int AdCounts::*field
         {"clicks", &AdCounts::clicks},
     };
     // Every count of the kind goes into the report, so each entry reads alike.
-    RunReport& report = runReport(engine_);
     nlohmann::json entry = nlohmann::json::object();
     for (const auto& [name, member] : kFields) entry[name] = counts.*member;
-    nlohmann::json ads = report.get("ads").is_object() ? report.get("ads") : nlohmann::json::object();
-    ads[ad.network][adKindName(ad.kind)] = std::move(entry);
-    report.set("ads", std::move(ads));
+    runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, std::move(entry));
     return counts;
 }
 
