@@ -4,6 +4,7 @@
 
 #include "app/autoplayer.h"
 #include "platform/core/engine.h"
+#include "platform/core/template.h"
 #include "platform/sdk/ad_simulation.h"
 
 namespace {
@@ -29,6 +30,33 @@ TEST(AutoplayAds, ClosesEachFullScreenAdWithItsCloseButton) {
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(sim.counts("Facebook", kind).closes, 1) << "closed by a tap, not from code";
     }
+}
+
+
+TEST(AutoplayAds, TapsThePartOfAButtonThatABannerLeavesFree) {
+    platform::Engine engine;
+    platform::Template tree;
+    tree.source = "test";
+    tree.root = nlohmann::json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Next", "components": [{"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+          "pivot": [0.5, 0], "anchoredPosition": [0, 80], "sizeDelta": [500, 130]}]}]})");
+    platform::GameObject* canvas = engine.instantiateOrThrow(tree);
+    auto* player = engine.createObject("Run")->addComponent<wobble::Autoplayer>();
+    platform::GameObject& next = *canvas->find("Next");
+    platform::Vec2 point;
+    ASSERT_TRUE(player->visiblePoint(next, point));
+    EXPECT_FLOAT_EQ(point.y, 1920 - 80 - 65) << "the middle while nothing covers it";
+
+    auto& sim = platform::AdSimulation::install(engine);
+    auto banner = sim.createAd("Admob", platform::AdKind::Banner, "b");
+    banner->showBanner(platform::BannerPosition::Bottom);
+    banner->load();
+    engine.runSeconds(1.5);
+    SDL_FRect strip;
+    ASSERT_TRUE(sim.bannerRect(strip));
+    ASSERT_TRUE(player->visiblePoint(next, point));
+    EXPECT_LT(point.y, strip.y) << "above the banner";
+    EXPECT_GE(point.y, 1920 - 80 - 130);
 }
 
 }  // namespace
