@@ -109,6 +109,7 @@ const std::vector<SettingKey>& knownSettings() {
         {"deviceRooted", SettingKind::Bool, {}},  // device-integrity flags (a desktop has neither)
         {"usbDebugging", SettingKind::Bool, {}},
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
+        {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;

@@ -84,16 +84,21 @@ float Engine::randomValue() {
 
 void Engine::step() {
     gCurrent = this;
+    frameFrozen_ = timeFrozen_;
     if (options_.headless) {
-        deltaTime_ = static_cast<float>(kFixedStep);
-        time_ = static_cast<double>(frame_) * kFixedStep;
+        unscaledDeltaTime_ = static_cast<float>(kFixedStep);
+        unscaledTime_ = static_cast<double>(frame_) * kFixedStep;
+        time_ = static_cast<double>(gameFrames_) * kFixedStep;
     } else {
-        deltaTime_ = std::clamp(realFrameTime_, 0.0f, 0.1f);
+        unscaledDeltaTime_ = std::clamp(realFrameTime_, 0.0f, 0.1f);
     }
+    deltaTime_ = frameFrozen_ ? 0.0f : unscaledDeltaTime_;
     input_.beginFrame();
+    // Systems may be added while others run (first use from a callback): index, not iterate.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput(*this);
     finishPendingLoad();
     runStarts();
-    for (auto& s : systems_) s->beforeUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeUpdate(*this);
     runStarts();
 
     collectComponents();
@@ -105,20 +110,26 @@ void Engine::step() {
     collectComponents();
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-    for (auto& s : systems_) s->afterUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate(*this);
 
     if (!options_.headless || renderRequested_) {
-        for (auto& s : systems_) s->render(*this);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
         renderRequested_ = false;
     }
     resumeRoutines(true);
-    for (auto& s : systems_) s->endOfFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
     processDestroyQueue();
 
     ++frame_;
+    if (!frameFrozen_) ++gameFrames_;
     // Between frames, time reads as the start of the coming frame.
-    if (options_.headless) time_ = static_cast<double>(frame_) * kFixedStep;
-    else time_ += deltaTime_;
+    if (options_.headless) {
+        time_ = static_cast<double>(gameFrames_) * kFixedStep;
+        unscaledTime_ = static_cast<double>(frame_) * kFixedStep;
+    } else {
+        time_ += deltaTime_;
+        unscaledTime_ += unscaledDeltaTime_;
+    }
 }
 
 void Engine::runFrames(int frames) {
@@ -126,8 +137,8 @@ void Engine::runFrames(int frames) {
 }
 
 void Engine::runSeconds(double seconds) {
-    double end = time_ + seconds;
-    while (time_ + deltaTime_ < end + kTimeEpsilon) step();
+    double end = unscaledTime_ + seconds;
+    while (unscaledTime_ + unscaledDeltaTime_ < end + kTimeEpsilon) step();
 }
 
 bool Engine::runUntil(const std::function<bool()>& done, int maxFrames) {
@@ -138,12 +149,14 @@ bool Engine::runUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
-void Engine::setApplicationPaused(bool paused) {
-    if (paused_ == paused) return;
-    paused_ = paused;
+void Engine::setApplicationPaused(bool paused, PauseCause cause) {
+    bool was = pauseCauses_ != 0;
+    if (paused) pauseCauses_ |= static_cast<unsigned>(cause);
+    else pauseCauses_ &= ~static_cast<unsigned>(cause);
+    if (was == (pauseCauses_ != 0)) return;
     collectComponents();
     for (Component* c : frameComponents_)
-        if (c->awoken_ && !c->destroyed_) c->onApplicationPause(paused);
+        if (c->awoken_ && !c->destroyed_) c->onApplicationPause(pauseCauses_ != 0);
 }
 
 void Engine::collectComponents() {
