@@ -28,6 +28,28 @@ bool overlaps(const Rect& a, const Rect& b) {
            std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
 }
 
+// The game scene on the fixed clock with its first level on screen.
+class GameScene {
+public:
+    GameScene() {
+        platform::log::setQuiet(true);
+        engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{dir.path()}));
+        engine.addSystem<platform::PhysicsSystem>();
+        engine.addSystem<platform::TweenSystem>();
+        platform::RenderSystem::install(engine, true, "test");
+        loaded = engine.loadSceneNow("Wobble") && (game = wobble::GameScript::instance.get()) &&
+                 engine.runUntil([this] { return game->currentObject.get() != nullptr; }, 600);
+        staging = loaded ? game->gameComplete->getComponent<wobble::CompletePanel>() : nullptr;
+    }
+    ~GameScene() { platform::log::setQuiet(false); }
+
+    testsupport::TempDir dir;
+    platform::Engine engine;
+    wobble::GameScript* game = nullptr;
+    wobble::CompletePanel* staging = nullptr;
+    bool loaded = false;
+};
+
 TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
     struct Case {
         const char* name;
@@ -36,16 +58,10 @@ TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
     } cases[] = {{"figure at the bottom", -3.6f, true}, {"figure at the top", 3.6f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempDir dir;
-        platform::log::setQuiet(true);
-        platform::Engine engine;
-        engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{dir.path()}));
-        engine.addSystem<platform::PhysicsSystem>();
-        engine.addSystem<platform::TweenSystem>();
-        platform::RenderSystem::install(engine, true, "test");
-        ASSERT_TRUE(engine.loadSceneNow("Wobble"));
-        auto* game = wobble::GameScript::instance.get();
-        ASSERT_TRUE(engine.runUntil([&] { return game->currentObject.get() != nullptr; }, 600));
+        GameScene scene;
+        ASSERT_TRUE(scene.loaded);
+        platform::Engine& engine = scene.engine;
+        wobble::GameScript* game = scene.game;
         GameObject* level = game->currentObject.get();
 
         // A big figure, and a piece of the after-state still gliding into place for 2 s.
@@ -58,8 +74,7 @@ TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
         platform::tween::moveTo(*glider, {1, 1, 0}, 2.0f);
 
         game->leveComplete();
-        GameObject* panel = game->gameComplete.get();
-        auto* staging = panel->getComponent<wobble::CompletePanel>();
+        wobble::CompletePanel* staging = scene.staging;
         ASSERT_NE(staging, nullptr);
         GameObject* card = staging->Card.get();
         ASSERT_NE(card, nullptr);
@@ -87,32 +102,23 @@ TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
         }
         const std::string& headline = staging->Headline->getComponent<platform::TextLabel>()->text();
         EXPECT_NE(std::find(staging->Headlines.begin(), staging->Headlines.end(), headline), staging->Headlines.end());
-        platform::log::setQuiet(false);
     }
 }
 
 // Over many completions the headline is not always the same word.
 TEST(CompletePanel, TheHeadlineVariesFromLevelToLevel) {
-    testsupport::TempDir dir;
-    platform::log::setQuiet(true);
-    platform::Engine engine;
-    engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{dir.path()}));
-    engine.addSystem<platform::TweenSystem>();
-    platform::RenderSystem::install(engine, true, "test");
-    ASSERT_TRUE(engine.loadSceneNow("Wobble"));
-    auto* game = wobble::GameScript::instance.get();
-    ASSERT_TRUE(engine.runUntil([&] { return game->currentObject.get() != nullptr; }, 600));
-    auto* staging = game->gameComplete->getComponent<wobble::CompletePanel>();
+    GameScene scene;
+    ASSERT_TRUE(scene.loaded);
+    ASSERT_NE(scene.staging, nullptr);
     std::set<std::string> seen;
     for (int i = 0; i < 6; ++i) {
-        game->leveComplete();
-        ASSERT_TRUE(engine.runUntil([&] { return staging->ready(); }, 600));
-        seen.insert(staging->Headline->getComponent<platform::TextLabel>()->text());
-        game->NextLevl();
-        engine.runFrames(2);
+        scene.game->leveComplete();
+        ASSERT_TRUE(scene.engine.runUntil([&] { return scene.staging->ready(); }, 600));
+        seen.insert(scene.staging->Headline->getComponent<platform::TextLabel>()->text());
+        scene.game->NextLevl();
+        scene.engine.runFrames(2);
     }
     EXPECT_GE(seen.size(), 2u);
-    platform::log::setQuiet(false);
 }
 
 }  // namespace
