@@ -6,6 +6,7 @@
 #include "ads/ads_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 #include "shell/ddol_manager.h"
 
@@ -63,13 +64,7 @@ void AdmobAds::PrintWarning(std::string_view msg) { platform::log::warning(std::
 // --- life -----------------------------------------------------------------------------------
 
 void AdmobAds::awake() {
-    if (Instance && Instance.get() != this) {
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
-    ad_networks::enter("Admob", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Admob", this);
 }
 
 void AdmobAds::start() {
