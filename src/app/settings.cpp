@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
 #include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/attribution.h"
 #include "platform/storage/files.h"
 
 namespace wobble {
@@ -41,6 +42,12 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     }
     std::vector<platform::BackgroundVisit> visits;
     if (!platform::readBackgroundVisits(settings->json("background"), visits, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
+    }
+    // So must the attribution simulation's script.
+    platform::AttributionScript script;
+    if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }

@@ -150,6 +150,7 @@ TEST(AdsManager, SecondCoreRemovesItselfAndNeverStarts) {
     GameObject* secondObject = engine.createObject("Ads2");
     secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
     Ref<GameObject> second(secondObject);
+    first->startRoutine(first->AfterRemoteConfig());  // as the start-up exchange does
     engine.runFrames(3);
     EXPECT_FALSE(second);
     EXPECT_EQ(AdsManager::Instance.get(), first);
