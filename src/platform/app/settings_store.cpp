@@ -110,6 +110,7 @@ const std::vector<SettingKey>& knownSettings() {
         {"usbDebugging", SettingKind::Bool, {}},
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
         {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
+        {"autoplayHints", SettingKind::Integer, {}},  // the autoplayer asks for a hint on every n-th level
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;
