@@ -32,18 +32,17 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
             return nullptr;
         }
     }
-    const std::string file = userFile.empty() ? defaults : userFile;
     // Ad network behaviour that does not read would quietly become the defaults.
     platform::AdSimulationSettings ads;
     std::string why;
     if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
-        error = "settings file " + file + ": " + why;
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }
     // So must the attribution simulation's script.
     platform::AttributionScript script;
     if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
-        error = "settings file " + file + ": " + why;
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }
     settings->applyEnvironment();
