@@ -32,16 +32,16 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
             return nullptr;
         }
     }
-    // Ad network behaviour that does not read would quietly become the defaults.
-    platform::AdSimulationSettings ads;
+    // So must the attribution simulation's script.
+    platform::AttributionScript script;
     std::string why;
-    if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
+    if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }
-    // So must the attribution simulation's script.
-    platform::AttributionScript script;
-    if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
+    // And the ad networks' behaviour, which would quietly become the defaults.
+    platform::AdSimulationSettings ads;
+    if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }
