@@ -368,17 +368,7 @@ void AdSimulation::beforeUpdate(Engine& engine) {
     due_.clear();
 }
 
-namespace {
-
-// Calls a copy: the handler may destroy the ad object that holds it.
-template <class F, class... Args>
-void fire(const F& handler, Args&&... args) {
-    if (!handler) return;
-    F call = handler;
-    call(std::forward<Args>(args)...);
-}
-
-}  // namespace
+using ad_events::fire;
 
 void AdSimulation::deliver(Pending& event) {
     if (event.kind == EventKind::Initialized) {

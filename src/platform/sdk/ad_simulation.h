@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -265,5 +266,15 @@ private:
 
 // The running engine's ad simulation, installed on first use.
 AdSimulation& adSimulation();
+
+namespace ad_events {
+// Calls a copy of `handler`, when set: the handler may destroy the ad object that holds it.
+template <class F, class... Args>
+void fire(const F& handler, Args&&... args) {
+    if (!handler) return;
+    F call = handler;
+    call(std::forward<Args>(args)...);
+}
+}  // namespace ad_events
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 namespace platform::audience {
 namespace {
 
+using ad_events::fire;
 constexpr const char* kNetwork = "Facebook";
 
 class AudienceNetwork;
@@ -69,14 +70,6 @@ public:
     std::vector<std::shared_ptr<detail::AdObject>> objects;  // every ad object not disposed yet
 };
 
-// Calls a copy: the callback may dispose the object that holds it.
-template <class F, class... Args>
-void call(const F& callback, Args&&... args) {
-    if (!callback) return;
-    F copy = callback;
-    copy(std::forward<Args>(args)...);
-}
-
 }  // namespace
 
 void detail::AdObject::listen() {
@@ -89,19 +82,19 @@ void detail::AdObject::listen() {
         };
     };
     SimulatedAd::Events& e = ad->events;
-    e.loaded = through([](AdObject& o) { call(o.callbacks.loaded); });
-    e.loadFailed = through([](AdObject& o, const std::string& error) { call(o.callbacks.failed, error); });
+    e.loaded = through([](AdObject& o) { fire(o.callbacks.loaded); });
+    e.loadFailed = through([](AdObject& o, const std::string& error) { fire(o.callbacks.failed, error); });
     // A show the network could not open comes back as an error, as a failed load does.
     e.showFailed = e.loadFailed;
-    e.impression = through([](AdObject& o) { call(o.callbacks.impressionLogged); });
-    e.clicked = through([](AdObject& o) { call(o.callbacks.clicked); });
+    e.impression = through([](AdObject& o) { fire(o.callbacks.impressionLogged); });
+    e.clicked = through([](AdObject& o) { fire(o.callbacks.clicked); });
     e.rewarded = through([](AdObject& o, double, const std::string&) {
         if (o.sdk && AdSimulation::install(o.sdk->engine).settings().network(kNetwork).kind(AdKind::Rewarded).validationFails)
-            call(o.callbacks.serverValidationFailed);
+            fire(o.callbacks.serverValidationFailed);
         else
-            call(o.callbacks.serverValidationSucceeded);
+            fire(o.callbacks.serverValidationSucceeded);
     });
-    e.closed = through([](AdObject& o) { call(o.callbacks.closed); });
+    e.closed = through([](AdObject& o) { fire(o.callbacks.closed); });
 }
 
 // --- test devices and initialisation ---------------------------------------------------------
