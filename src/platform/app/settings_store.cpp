@@ -111,6 +111,7 @@ const std::vector<SettingKey>& knownSettings() {
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
         {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
         {"background", SettingKind::Array, {}},   // headless: when the player leaves the game and for how long
+        {"autoplayHints", SettingKind::Integer, {}},  // the autoplayer asks for a hint on every n-th level
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;

@@ -73,11 +73,13 @@ bool readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour
         else if (key == "loadError") {
             if (!it->is_string()) error = at + " must be a text", ok = false;
             else out.loadError = it->get<std::string>();
-        } else if (key == "showFails") {
+        } else if (key == "showFails" || key == "validationFails") {
             if (!it->is_boolean()) error = at + " must be true or false", ok = false;
-            else out.showFails = it->get<bool>();
+            else (key == "showFails" ? out.showFails : out.validationFails) = it->get<bool>();
         } else {
-            error = at + " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds)";
+            error = at +
+                    " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds, "
+                    "validationFails)";
             ok = false;
         }
         if (!ok) return false;
@@ -235,6 +237,7 @@ void SimulatedAd::recordClick() {
 AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::uint64_t seed)
     : engine_(engine), settings_(std::move(settings)), seed_(seed) {
     attach(engine);
+    runReport(engine_).setIn({"ads", "undisposedAdObjects"}, 0);
 }
 
 AdSimulation::~AdSimulation() {
@@ -318,6 +321,11 @@ const AdCounts& AdSimulation::counts(const std::string& network, AdKind kind) co
     static const AdCounts none;
     auto it = counts_.find(network);
     return it == counts_.end() ? none : it->second[static_cast<int>(kind)];
+}
+
+void AdSimulation::countUndisposed() {
+    ++undisposed_;
+    runReport(engine_).setIn({"ads", "undisposedAdObjects"}, undisposed_);
 }
 
 bool AdSimulation::outcomeFills(const SimulatedAd::State& ad, int requestNumber) const {

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +55,7 @@ struct AdKindBehaviour {
     bool showFails = false;              // "showFails": every show fails to open
     double expirySeconds = 3600;         // "expirySeconds": a loaded ad stays showable this long
     double countdownSeconds = 0;         // "countdownSeconds": full-screen, until the close button
+    bool validationFails = false;        // "validationFails": a network's server rejects watched rewarded ads
 };
 
 struct AdNetworkBehaviour {
@@ -201,6 +203,11 @@ public:
 
     const AdCounts& counts(const std::string& network, AdKind kind) const;
 
+    // An SDK keeps an ad object alive until it is ended; a layer whose caller let go of one
+    // without ending it reports it here ("ads.undisposedAdObjects" in the run report).
+    void countUndisposed();
+    int undisposedAdObjects() const { return undisposed_; }
+
     // EngineSystem
     void afterInput(Engine& engine) override;
     void beforeUpdate(Engine& engine) override;
@@ -254,6 +261,7 @@ private:
     SimulatedAd::State* pressedBanner_ = nullptr;
     bool bannerHoldsPointer_ = false;  // a press that began on a banner, up to its release
     int nextSerial_ = 1;
+    int undisposed_ = 0;
 };
 
 // The running engine's ad simulation, installed on first use.
