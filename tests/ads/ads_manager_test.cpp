@@ -148,14 +148,21 @@ TEST(AdsManager, SecondCoreRemovesItselfAndNeverStarts) {
     first->AdsConfig.app_splashAd = 0;
     first->AdsConfig.app_exitAds = 1;
     GameObject* secondObject = engine.createObject("Ads2");
-    secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
-    Ref<GameObject> second(secondObject);
+    auto* second = secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
+    Ref<GameObject> secondRef(secondObject);
+    AdsManager::Instance->startRoutine(AdsManager::Instance->AfterRemoteConfig());
     engine.runFrames(3);
-    EXPECT_FALSE(second);
+    EXPECT_FALSE(secondRef);
+    EXPECT_NE(AdsManager::Instance.get(), second);
     EXPECT_EQ(AdsManager::Instance.get(), first);
     EXPECT_EQ(AdsManager::Instance->AdsConfig.app_exitAds, 1);
     EXPECT_FALSE(shell->isGameStart) << "the copy must not end the start-up phase";
-    EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"}) << "the first core started once";
+    EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"});
+    // A second start changes nothing: the sequences are built once per run.
+    first->startRoutine(first->AfterRemoteConfig());
+    engine.step();
+    EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"});
+    EXPECT_EQ(first->AdSkip.size(), 4u);
 }
 
 TEST(AdsManager, SequencesFromTheSelectedText) {
