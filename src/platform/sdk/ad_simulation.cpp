@@ -70,16 +70,18 @@ bool readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour
         else if (key == "latencySeconds") ok = readNumber(*it, at, 0, 3600, out.latencySeconds, error);
         else if (key == "expirySeconds") ok = readNumber(*it, at, 0, 1e9, out.expirySeconds, error);
         else if (key == "countdownSeconds") ok = readNumber(*it, at, 0, 600, out.countdownSeconds, error);
+        else if (key == "skipSeconds") ok = readNumber(*it, at, -1, 600, out.skipSeconds, error);
         else if (key == "loadError") {
             if (!it->is_string()) error = at + " must be a text", ok = false;
             else out.loadError = it->get<std::string>();
-        } else if (key == "showFails" || key == "validationFails") {
+        } else if (key == "showFails" || key == "validationFails" || key == "reportsCompletion") {
             if (!it->is_boolean()) error = at + " must be true or false", ok = false;
-            else (key == "showFails" ? out.showFails : out.validationFails) = it->get<bool>();
+            else (key == "showFails" ? out.showFails : key == "validationFails" ? out.validationFails : out.reportsCompletion) =
+                     it->get<bool>();
         } else {
             error = at +
                     " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds, "
-                    "validationFails)";
+                    "skipSeconds, reportsCompletion, validationFails)";
             ok = false;
         }
         if (!ok) return false;
@@ -165,6 +167,7 @@ bool SimulatedAd::isLoading() const { return state_->loading; }
 const NativeAdContent& SimulatedAd::native() const { return state_->native; }
 bool SimulatedAd::isOnScreen() const { return state_->sim && state_->sim->onScreen_ == state_.get(); }
 bool SimulatedAd::bannerVisible() const { return state_->bannerOnScreen; }
+AdEnding SimulatedAd::ending() const { return state_->ending; }
 
 bool SimulatedAd::isReady() const {
     const State& s = *state_;
@@ -261,7 +264,11 @@ AdSimulation& adSimulation() { return AdSimulation::install(Engine::current()); 
 
 void AdSimulation::initialize(const std::string& network, std::function<void(bool ok)> done) {
     pending_.push_back(Pending{nullptr, EventKind::Initialized, engine_.frameCount() + 1, clock() + kInitSeconds,
-                               network, std::move(done)});
+                               network, std::move(done), {}});
+}
+
+void AdSimulation::post(std::function<void()> answer) {
+    pending_.push_back(Pending{nullptr, EventKind::Posted, engine_.frameCount() + 1, clock(), {}, {}, std::move(answer)});
 }
 
 std::unique_ptr<SimulatedAd> AdSimulation::createAd(const std::string& network, AdKind kind,
@@ -278,7 +285,7 @@ std::unique_ptr<SimulatedAd> AdSimulation::createAd(const std::string& network, 
 
 void AdSimulation::schedule(SimulatedAd::State* ad, EventKind kind, double delaySeconds, std::string text) {
     // Never inside the call that caused it: at the earliest on the next frame.
-    pending_.push_back(Pending{ad, kind, engine_.frameCount() + 1, clock() + delaySeconds, std::move(text), {}});
+    pending_.push_back(Pending{ad, kind, engine_.frameCount() + 1, clock() + delaySeconds, std::move(text), {}, {}});
 }
 
 void AdSimulation::forget(SimulatedAd::State* ad) {
@@ -375,6 +382,10 @@ void AdSimulation::deliver(Pending& event) {
         fire(event.initDone, ok);
         return;
     }
+    if (event.kind == EventKind::Posted) {
+        fire(event.answer);
+        return;
+    }
     SimulatedAd::State* ad = event.ad;
     const int serial = ad->serial;
     // Each handler may end the ad; the next one only runs while it lives.
@@ -385,6 +396,7 @@ void AdSimulation::deliver(Pending& event) {
             ad->loaded = true;
             ad->shown = false;
             ad->loadedAt = clock();
+            ad->ending = AdEnding::None;
             ++ad->loadNumber;
             int loads = count(*ad, &AdCounts::loads).loads;
             if (ad->kind == AdKind::Native)
@@ -430,6 +442,7 @@ void AdSimulation::deliver(Pending& event) {
             if (auto* e = on()) fire(e->closed);
             break;
         case EventKind::Initialized:
+        case EventKind::Posted:
         case EventKind::Cancelled: break;
     }
 }

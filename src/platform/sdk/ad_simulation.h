@@ -21,7 +21,9 @@
 // - A full-screen ad covers the game on the top-most layer, takes the pointer and the
 //   back key, tells every object the application is paused and freezes game time; its
 //   countdown runs on the device's clock. Closing it resumes the game first, then the
-//   closed event follows on a later frame.
+//   closed event follows on a later frame. A network may let the player skip the ad
+//   before its countdown ends (a skipped rewarded ad earns nothing); ending() tells
+//   afterwards how it went.
 // - A banner shows as a strip at the top or bottom of the screen while it is both
 //   loaded and asked to show; a tap on it is its click.
 #include <array>
@@ -56,6 +58,8 @@ struct AdKindBehaviour {
     double expirySeconds = 3600;         // "expirySeconds": a loaded ad stays showable this long
     double countdownSeconds = 0;         // "countdownSeconds": full-screen, until the close button
     bool validationFails = false;        // "validationFails": a network's server rejects watched rewarded ads
+    double skipSeconds = -1;             // "skipSeconds": full-screen, until a skip button; below 0 never
+    bool reportsCompletion = true;       // "reportsCompletion": false, the network cannot tell how an ad ended
 };
 
 struct AdNetworkBehaviour {
@@ -93,6 +97,9 @@ struct NativeAdContent {
     std::string store;
     std::string iconPicture;  // a picture name ("emoji:...") for a raw image
 };
+
+// How a full-screen ad left the screen, as far as the network can tell.
+enum class AdEnding { None, Completed, Skipped, Unknown };
 
 // What happened to a network's ads of one kind, for the run report.
 struct AdCounts {
@@ -146,6 +153,9 @@ public:
     // is on screen or the network fails its shows.
     void show();
     bool isOnScreen() const;
+    // After the player closed the shown ad: watched to the end, skipped, or unknown when
+    // the network does not report it. None before that (and again after the next load).
+    AdEnding ending() const;
 
     // Banners: shown while loaded and asked to show (a banner asked before its ad arrives
     // appears on arrival). Hiding keeps the ad; a later showBanner shows it again.
@@ -188,6 +198,9 @@ public:
     // Network initialisation: done(true) on a later frame with initStatus "ok", done(false)
     // with "none".
     void initialize(const std::string& network, std::function<void(bool ok)> done);
+    // An SDK layer's own answer that involves no ad (an error it gives before asking the
+    // network), delivered as every event is: on a later frame than this call.
+    void post(std::function<void()> answer);
 
     std::unique_ptr<SimulatedAd> createAd(const std::string& network, AdKind kind, const std::string& placementId);
 
@@ -196,6 +209,8 @@ public:
     bool fullScreenClosable() const;
     // Centre of the close button in screen pixels, once it shows.
     bool closeButtonCenter(Vec2& out) const;
+    // Centre of the skip button, while the ad may be skipped and not yet closed.
+    bool skipButtonCenter(Vec2& out) const;
     // Screen rect of the visible banner drawn on top (the one shown last).
     bool bannerRect(SDL_FRect& out) const;
     // Whether an ad lies over a screen point (a tap there would be the ad's).
@@ -217,7 +232,7 @@ public:
 
 private:
     friend class SimulatedAd;
-    enum class EventKind { Cancelled, Initialized, Loaded, LoadFailed, Shown, ShowFailed, BannerShown, Clicked, Rewarded, Closed };
+    enum class EventKind { Cancelled, Initialized, Posted, Loaded, LoadFailed, Shown, ShowFailed, BannerShown, Clicked, Rewarded, Closed };
     struct Pending {
         SimulatedAd::State* ad;  // null for a network initialisation
         EventKind kind;
@@ -225,6 +240,7 @@ private:
         double dueTime;
         std::string text;  // error text, or the network being initialised
         std::function<void(bool)> initDone;
+        std::function<void()> answer;
     };
 
     // --- events (ad_simulation.cpp)
@@ -239,6 +255,7 @@ private:
     // --- the screen (ad_simulation_screen.cpp)
     void putOnScreen(SimulatedAd::State& ad);
     void takeOffScreen(bool closedByPlayer);
+    bool fullScreenSkippable() const;
     void bannerVisibilityChanged(SimulatedAd::State& ad);
     void handleFullScreenInput(Input& input);
     bool handleBannerInput(Input& input);  // true while a banner holds the pointer

@@ -66,6 +66,14 @@ void testAdBadge(Graphics& g, const SDL_FRect& r, int px) {
     centredText(g, "Test ad", px, true, Color::black(), {r.x + r.w / 2, r.y + r.h / 2});
 }
 
+// The round button top right: "X" closes, "Skip" leaves before the countdown ends.
+void closeButton(Graphics& g, const char* label) {
+    const Color ink{0.12f, 0.13f, 0.18f};
+    g.fillCircle(kCloseCenter, kCloseRadius + 6, {0, 0, 0, 0.35f});
+    g.fillCircle(kCloseCenter, kCloseRadius, Color::white());
+    centredText(g, label, label[1] ? 34 : 60, true, ink, kCloseCenter);
+}
+
 }  // namespace
 
 // --- input ---------------------------------------------------------------------------------
@@ -77,7 +85,8 @@ void AdSimulation::afterInput(Engine& engine) {
 }
 
 void AdSimulation::handleFullScreenInput(Input& input) {
-    const bool closable = fullScreenClosable();
+    // The skip button stands where the close button comes.
+    const bool closable = fullScreenClosable() || fullScreenSkippable();
     const Vec2 p = input.pointerPosition();
     if (input.rawPointerPressed()) {
         pressOnClose_ = closable && onClose(p);
@@ -127,8 +136,20 @@ bool AdSimulation::fullScreenClosable() const {
     return onScreen_ && clock() - shownAt_ + 1e-6 >= onScreen_->behaviour().countdownSeconds;
 }
 
+bool AdSimulation::fullScreenSkippable() const {
+    if (!onScreen_ || fullScreenClosable()) return false;
+    const double skip = onScreen_->behaviour().skipSeconds;
+    return skip >= 0 && clock() - shownAt_ + 1e-6 >= skip;
+}
+
 bool AdSimulation::closeButtonCenter(Vec2& out) const {
     if (!fullScreenClosable()) return false;
+    out = kCloseCenter;
+    return true;
+}
+
+bool AdSimulation::skipButtonCenter(Vec2& out) const {
+    if (!fullScreenSkippable()) return false;
     out = kCloseCenter;
     return true;
 }
@@ -151,8 +172,12 @@ void AdSimulation::takeOffScreen(bool closedByPlayer) {
     pressOnClose_ = pressOnAd_ = false;
     if (closedByPlayer) {
         count(*ad, &AdCounts::closes);
-        // The reward is earned by watching to the end, and a rewarded ad closes no earlier.
-        if (ad->kind == AdKind::Rewarded) schedule(ad, EventKind::Rewarded, 0);
+        // The reward is earned by watching to the end; a skipped ad earns nothing.
+        const bool watched = clock() - shownAt_ + 1e-6 >= ad->behaviour().countdownSeconds;
+        ad->ending = !ad->behaviour().reportsCompletion ? AdEnding::Unknown
+                     : watched                          ? AdEnding::Completed
+                                                        : AdEnding::Skipped;
+        if (ad->kind == AdKind::Rewarded && watched) schedule(ad, EventKind::Rewarded, 0);
         schedule(ad, EventKind::Closed, 0);
     }
     engine_.input().setCaptured(false);
@@ -227,12 +252,11 @@ void AdSimulation::drawFullScreen(Graphics& g, const SimulatedAd::State& ad) {
         std::snprintf(line, sizeof line, ad.kind == AdKind::Rewarded ? "Reward in %d s" : "Close in %d s",
                       static_cast<int>(left + 0.999));
         centredText(g, line, 56, true, Color::white(), {kW / 2, 1560});
+        if (&ad == onScreen_ && fullScreenSkippable()) closeButton(g, "Skip");
         return;
     }
     if (ad.kind == AdKind::Rewarded) centredText(g, "Reward earned", 56, true, Color::white(), {kW / 2, 1560});
-    g.fillCircle(kCloseCenter, kCloseRadius + 6, {0, 0, 0, 0.35f});
-    g.fillCircle(kCloseCenter, kCloseRadius, Color::white());
-    centredText(g, "X", 60, true, ink, kCloseCenter);
+    closeButton(g, "X");
 }
 
 }  // namespace platform

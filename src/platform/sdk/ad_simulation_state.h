@@ -19,6 +19,7 @@ struct SimulatedAd::State {
     bool shown = false;     // full-screen: this load has been put on screen (or is about to be)
     double loadedAt = 0;    // device clock
     int loadNumber = 0;
+    AdEnding ending = AdEnding::None;
 
     bool bannerWanted = false;
     bool bannerOnScreen = false;
