@@ -7,6 +7,7 @@
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
@@ -56,13 +57,8 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
 }
 
 void AdsManager::awake() {
-    if (Instance && Instance.get() != this) {
-        // One live core per run: a later copy removes itself and changes nothing.
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
+    // One live core per run: a later copy removes itself and changes nothing.
+    if (!platform::keepFirstInstance(*this, Instance)) return;
     // The record configured with the core is a setting: the run's settings replace the
     // scene's value when they carry one.
     if (const platform::Settings* settings = engine().service<platform::Settings>();
@@ -142,22 +138,13 @@ void AdsManager::RefreshSequence(std::vector<std::string>& Seq) {
         if (isEnabledName(name)) Seq.push_back(name);
 }
 
-std::vector<std::string>& AdsManager::sequenceOf(Kind kind) {
+AdsManager::KindLists AdsManager::listsOf(Kind kind) {
     switch (kind) {
-        case Kind::Banner: return Banner_Sequence;
-        case Kind::Interstitial: return Intersitial_Sequence;
+        case Kind::Banner: return {Banner_Sequence, BannerAdsLoaded};
+        case Kind::Interstitial: return {Intersitial_Sequence, InterstitialAdsLoaded};
         case Kind::Reward: break;
     }
-    return Reward_Sequence;
-}
-
-std::vector<std::string>& AdsManager::loadedOf(Kind kind) {
-    switch (kind) {
-        case Kind::Banner: return BannerAdsLoaded;
-        case Kind::Interstitial: return InterstitialAdsLoaded;
-        case Kind::Reward: break;
-    }
-    return RewardAdsLoaded;
+    return {Reward_Sequence, RewardAdsLoaded};
 }
 
 // --- requests --------------------------------------------------------------------------
@@ -167,9 +154,8 @@ void AdsManager::RewardRequest(bool alter) { request(Kind::Reward, alter); }
 void AdsManager::LoadBannerAd(bool alter) { request(Kind::Banner, alter); }
 
 void AdsManager::request(Kind kind, bool alter) {
-    std::vector<std::string>& sequence = sequenceOf(kind);
+    auto [sequence, loaded] = listsOf(kind);
     if (sequence.empty() || CheckOffline()) return;
-    std::vector<std::string>& loaded = loadedOf(kind);
     loaded.clear();
     int& retries = RetryCount[static_cast<size_t>(kind)];
     if (alter) {
@@ -216,7 +202,7 @@ bool AdsManager::skipPaced(int slot) {
 }
 
 void AdsManager::showPending(Kind kind) {
-    std::vector<std::string>& loaded = loadedOf(kind);
+    std::vector<std::string>& loaded = listsOf(kind).loaded;
     if (loaded.empty()) {
         request(kind, false);
         return;

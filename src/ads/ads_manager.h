@@ -82,8 +82,11 @@ private:
     void request(Kind kind, bool alter);
     // Hands the pending entry of a kind to its network's show.
     void showPending(Kind kind);
-    std::vector<std::string>& sequenceOf(Kind kind);
-    std::vector<std::string>& loadedOf(Kind kind);
+    struct KindLists {
+        std::vector<std::string>& sequence;
+        std::vector<std::string>& loaded;
+    };
+    KindLists listsOf(Kind kind);
     platform::Routine waitForUpdatePopup();
     void createAdapters();
 

@@ -34,6 +34,9 @@ public:
     // Screen point of a solution target: [x, y] world units, or a path inside `root` (a UI
     // object's rect centre, a world object's position). False if it names nothing.
     bool resolveTarget(const nlohmann::json& target, platform::GameObject* root, platform::Vec2& screen) const;
+    // A point of a UI object that no ad lies over, nearest its middle, as a person taps
+    // the part of a button a banner leaves free. False if none is free.
+    bool visiblePoint(platform::GameObject& object, platform::Vec2& out) const;
 
 private:
     platform::Routine play();
@@ -46,8 +49,9 @@ private:
     platform::Routine pressNext();
     platform::Routine playIntro(GameScript& game);
     platform::Routine playJigsaw(platform::Ref<PuzzleScript> puzzle);
-    // Finds the first interactable button inside `object` and keeps its centre for a tap.
+    // Finds the first interactable button inside `object` and keeps a point of it for a tap.
     bool tapButtonIn(platform::GameObject* object);
+
     // A point of `target` where the pointer reaches it (or, with `orInside`, something
     // inside it) past everything drawn on top, leaving out `ignoring` and its insides.
     bool reachablePoint(platform::GameObject& target, platform::Vec2& out, const platform::GameObject* ignoring,

@@ -3,11 +3,16 @@
 // native ads and the start-up release.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ads/ad_network_adapter.h"
 #include "ads/ads_manager.h"
+#include "ads/networks/admob_ads.h"
+#include "ads/networks/facebook_ads.h"
+#include "ads/networks/native_ads_manager.h"
+#include "ads/networks/unity_ads.h"
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
@@ -525,6 +530,40 @@ TEST(AdsManager, AllowAppOpenClearsTheFlagAfterHalfASecond) {
     EXPECT_TRUE(world.core->isAdShowing);
     world.engine.runSeconds(0.1);
     EXPECT_FALSE(world.core->isAdShowing);
+}
+
+
+TEST(AdsManager, ShippedAdapterTemplatesMakeOneAdapterPerNetwork) {
+    Engine engine;
+    struct Case {
+        const char* name;
+        const char* templateName;
+        std::function<bool()> live;
+    } cases[] = {
+        {"Admob", "templates/ads/AdmobAdsPrefab", [] { return static_cast<bool>(wobble::AdmobAds::Instance); }},
+        {"Unity", "templates/ads/UnityAdsPrefab", [] { return static_cast<bool>(wobble::UnityAds::Instance); }},
+        {"Facebook", "templates/ads/FacebookAdsPrefab", [] { return static_cast<bool>(wobble::FacebookAds::Instance); }},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        TemplatePtr prefab = engine.loadTemplate(c.templateName, error);
+        ASSERT_TRUE(prefab) << error;
+        GameObject* first = engine.instantiate(*prefab);
+        Ref<GameObject> second(engine.instantiate(*prefab));
+        engine.step();
+        EXPECT_TRUE(c.live()) << c.name;
+        EXPECT_FALSE(second) << c.name << ": a later copy removes itself";
+        ASSERT_NE(wobble::ad_networks::find(c.name), nullptr) << c.name;
+        engine.destroy(first);
+        engine.step();
+        EXPECT_FALSE(c.live()) << c.name;
+        EXPECT_EQ(wobble::ad_networks::find(c.name), nullptr) << c.name << ": never a dangling adapter";
+    }
+    auto* native = engine.createObject("NativeAds")->addComponent<wobble::NativeAdsManager>();
+    EXPECT_EQ(wobble::ad_networks::native(), native);
+    engine.destroy(&native->gameObject());
+    engine.step();
+    EXPECT_EQ(wobble::ad_networks::native(), nullptr);
 }
 
 }  // namespace

@@ -335,4 +335,44 @@ TEST(AdSimulation, SettingsThatDoNotReadAreRefused) {
     }
 }
 
+
+TEST(AdSimulation, FullScreenAdIsDrawnOverEverything) {
+    Engine engine(seeded(3));
+    RenderSystem& rs = RenderSystem::install(engine, true, "ads");
+    ASSERT_TRUE(rs.graphics().ok());
+    rs.setBackgroundColor(Color::black());
+    AdSimulation& sim = engine.addSystem<AdSimulation>(engine, AdSimulationSettings{}, 3);
+    auto banner = sim.createAd("Unity", AdKind::Banner, "Banner_Android");
+    banner->showBanner(BannerPosition::Bottom);
+    banner->load();
+    auto ad = sim.createAd("Admob", AdKind::Rewarded, "ca-app-pub-3940256099942544/5224354917");
+    ad->load();
+    engine.runSeconds(1.2);
+    auto pixel = [&](int x, int y) {
+        engine.requestRender();
+        engine.step();
+        SDL_Color c = rs.graphics().pixelAt(x, y);
+        return (c.r << 16) | (c.g << 8) | c.b;
+    };
+    EXPECT_NE(pixel(540, 1850), 0) << "the banner strip at the bottom";
+    EXPECT_EQ(pixel(540, 960), 0) << "the game shows above it";
+
+    ad->show();
+    engine.runSeconds(2);
+    const Vec2 close{980, 120};
+    const int badge = pixel(100, 90);
+    EXPECT_GT(badge >> 16, 0xE0) << "the yellow test-ad label";
+    EXPECT_LT(badge & 0xFF, 0x80);
+    EXPECT_GT(pixel(120, 800) & 0xFF, 0xE0) << "the ad's card covers the game";
+    EXPECT_EQ(pixel(540, 1850), pixel(540, 1700)) << "the banner lies under the ad";
+    const int beforeClose = pixel(static_cast<int>(close.x) - 30, static_cast<int>(close.y));
+    engine.runSeconds(4);
+    Vec2 shown;
+    ASSERT_TRUE(sim.closeButtonCenter(shown));
+    EXPECT_EQ(shown, close);
+    const int afterClose = pixel(static_cast<int>(close.x) - 30, static_cast<int>(close.y));
+    EXPECT_NE(beforeClose, afterClose) << "the close button appears after the countdown";
+    EXPECT_EQ(afterClose, 0xFFFFFF);
+}
+
 }  // namespace

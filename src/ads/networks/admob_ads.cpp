@@ -1,6 +1,7 @@
 #include "ads/networks/admob_ads.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -8,13 +9,7 @@ namespace wobble {
 void AdmobAds::describe(platform::TypeBuilder<AdmobAds>&) {}
 
 void AdmobAds::awake() {
-    if (Instance && Instance.get() != this) {
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
-    ad_networks::enter("Admob", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Admob", this);
 }
 
 void AdmobAds::onDestroy() { ad_networks::leave("Admob", this); }

@@ -1,6 +1,7 @@
 #include "ads/networks/facebook_ads.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -8,13 +9,7 @@ namespace wobble {
 void FacebookAds::describe(platform::TypeBuilder<FacebookAds>&) {}
 
 void FacebookAds::awake() {
-    if (Instance && Instance.get() != this) {
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
-    ad_networks::enter("Facebook", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Facebook", this);
 }
 
 void FacebookAds::onDestroy() { ad_networks::leave("Facebook", this); }

@@ -1,6 +1,7 @@
 #include "ads/networks/native_ads_manager.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -8,13 +9,7 @@ namespace wobble {
 void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>&) {}
 
 void NativeAdsManager::awake() {
-    if (instance && instance.get() != this) {
-        engine().destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
-    ad_networks::enterNative(this);
+    if (platform::keepFirstInstance(*this, instance)) ad_networks::enterNative(this);
 }
 
 void NativeAdsManager::onDestroy() { ad_networks::leaveNative(this); }

@@ -1,6 +1,7 @@
 #include "ads/networks/unity_ads.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -10,13 +11,7 @@ using platform::Routine;
 void UnityAds::describe(platform::TypeBuilder<UnityAds>&) {}
 
 void UnityAds::awake() {
-    if (Instance && Instance.get() != this) {
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
-    ad_networks::enter("Unity", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Unity", this);
 }
 
 void UnityAds::onDestroy() { ad_networks::leave("Unity", this); }

@@ -29,6 +29,8 @@ void Input::beginFrame() {
     }
     queue_.clear();
     rawDelta_ = position_ - before;
+    // A hold that went down under a capture belongs to what took it, up to its release.
+    if (!captured_ && (rawPressed_ || !rawHeld_)) staleHold_ = false;
     applyView();
 }
 
@@ -46,8 +48,6 @@ void Input::applyView() {
         delta_ = {};
         return;
     }
-    // A hold that began under the capture belongs to what took it, up to its release.
-    if (!rawHeld_ || rawPressed_) staleHold_ = false;
     bool seen = !staleHold_;
     held_ = seen && rawHeld_;
     pressed_ = seen && rawPressed_;

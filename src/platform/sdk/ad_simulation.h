@@ -196,6 +196,8 @@ public:
     bool closeButtonCenter(Vec2& out) const;
     // Screen rect of the visible banner drawn on top (the one shown last).
     bool bannerRect(SDL_FRect& out) const;
+    // Whether an ad lies over a screen point (a tap there would be the ad's).
+    bool covers(Vec2 screen) const;
 
     const AdCounts& counts(const std::string& network, AdKind kind) const;
 

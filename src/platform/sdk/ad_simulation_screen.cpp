@@ -183,6 +183,8 @@ bool AdSimulation::bannerRect(SDL_FRect& out) const {
     return true;
 }
 
+bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || bannerAt(screen); }
+
 // --- drawing -------------------------------------------------------------------------------
 
 void AdSimulation::draw(Graphics& g, const Camera&) {
