@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "config/root.h"
+#include "platform/app/background_visits.h"
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
 #include "platform/sdk/ad_simulation.h"
@@ -35,6 +36,11 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     platform::AdSimulationSettings ads;
     std::string why;
     if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
+    }
+    std::vector<platform::BackgroundVisit> visits;
+    if (!platform::readBackgroundVisits(settings->json("background"), visits, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/admob_sdk.h"
+#include "support/ad_screen.h"
 
 using namespace platform;
 
@@ -47,16 +48,6 @@ void listen(admob::FullScreenAd& ad, std::vector<std::string>& log) {
     ad.onAdFullScreenContentOpened = [&] { log.push_back("opened"); };
     ad.onAdFullScreenContentClosed = [&] { log.push_back("closed"); };
     ad.onAdFullScreenContentFailed = [&](const admob::AdError& e) { log.push_back("failed: " + e.message); };
-}
-
-void closeFullScreenAd(AdmobWorld& w) {
-    w.engine.runUntil([&] { return w.sim->fullScreenClosable(); }, 1200);
-    Vec2 close;
-    ASSERT_TRUE(w.sim->closeButtonCenter(close));
-    w.engine.input().queuePointerDown(close);
-    w.engine.step();
-    w.engine.input().queuePointerUp(close);
-    w.engine.runFrames(3);
 }
 
 }  // namespace
@@ -125,7 +116,8 @@ TEST(AdmobSdk, ShownAdRaisesItsEventsAndTheRewardBeforeItCloses) {
     w.engine.runFrames(2);
     ASSERT_NE(w.sim->fullScreenAd(), nullptr);
     EXPECT_FALSE(result.ad->canShowAd()) << "a shown ad cannot be shown again";
-    closeFullScreenAd(w);
+    ASSERT_TRUE(testsupport::closeFullScreenAd(w.engine, *w.sim));
+    w.engine.runFrames(2);
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0], "opened");
     EXPECT_EQ(log[1], "impression");

@@ -99,6 +99,7 @@ const std::vector<SettingKey>& knownSettings() {
         {"offline", SettingKind::Bool, {}},   // force "no network reachability"
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
         {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
+        {"background", SettingKind::Array, {}},   // headless: when the player leaves the game and for how long
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;
