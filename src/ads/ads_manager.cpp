@@ -70,12 +70,6 @@ void AdsManager::awake() {
     }
 }
 
-void AdsManager::start() {
-    if (Instance.get() != this) return;  // a duplicate on its way out does nothing at all
-    // Until the start-up exchange starts it, the game runs on the record configured here.
-    if (!remoteConfigApplied_) startRoutine(AfterRemoteConfig());
-}
-
 void AdsManager::lateUpdate() {
     // The start-up phase may end in the core, in an adapter or in the shell itself: the
     // moment is noted when it is seen, in the frame it happened.

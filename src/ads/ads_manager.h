@@ -35,7 +35,6 @@ public:
 
     static void describe(platform::TypeBuilder<AdsManager>& t);
     void awake() override;
-    void start() override;
     void lateUpdate() override;
 
     // Start-up ad modes and the native switch, computed from AdsConfig at every read.

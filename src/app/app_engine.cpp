@@ -13,6 +13,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/attribution.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/files.h"
 
@@ -68,7 +69,9 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     platform::HttpSettings http;
     http.caFile = settings.string("caFile");
     http.offline = settings.boolean("offline");
+    http.offlineSeconds = settings.integer("offlineSeconds");
     platform::HttpSystem::install(*engine, http);
+    platform::AttributionSystem::install(*engine);
     // Physics first: contacts and pointer events reach the components before their update.
     engine->addSystem<platform::PhysicsSystem>();
     engine->addSystem<platform::TweenSystem>();

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
 #include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/attribution.h"
 #include "platform/storage/files.h"
 
 namespace wobble {
@@ -32,9 +33,15 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
             return nullptr;
         }
     }
+    // The attribution simulation's script, too.
+    std::string why;
+    platform::AttributionScript script;
+    if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
+    }
     // Ad network behaviour that does not read would quietly become the defaults.
     platform::AdSimulationSettings ads;
-    std::string why;
     if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
+#include "platform/storage/data_folder.h"
 
 namespace wobble {
 
@@ -49,6 +50,7 @@ void DDOL_Manager::awake() {
     if (!platform::keepFirstInstance(*this, Instance)) return;
     applySettings();
     StartIndex = computeStartIndex();
+    removeLeftoverPackDownloads(platform::dataFolder());
 }
 
 void DDOL_Manager::applySettings() {

@@ -67,9 +67,14 @@ struct AdmobWorld {
     bool until(const std::function<bool()>& done, double seconds = 5) {
         return engine.runUntil(done, static_cast<int>(seconds * 60));
     }
+    // Starts the core as the start-up exchange does.
+    void start() {
+        core->startRoutine(core->AfterRemoteConfig());
+        engine.step();
+    }
     // Starts the core and waits until the adapter holds its first app-open ad (if any comes).
     void startAndSettle(double seconds = 2) {
-        engine.step();
+        start();
         engine.runSeconds(seconds);
     }
     // The player leaves the game and comes back.
@@ -155,7 +160,7 @@ TEST(AdmobAds, StartUpAppOpenShowsAtOnceOrItsFailedFirstLoadReleasesTheStart) {
     };
     for (const Case& c : cases) {
         AdmobWorld w(admobRecord(1), c.adNetworks);
-        w.engine.step();
+        w.start();
         EXPECT_FALSE(w.shell->isGameStart) << c.name << ": the loading screen waits for the start-up ad";
         ASSERT_TRUE(w.until([&] { return w.admob()->isFirstTimeAppOpen; })) << c.name;
         w.engine.runFrames(2);
@@ -192,7 +197,7 @@ TEST(AdmobAds, StartUpInterstitialShowsAndItsEndReleasesTheStart) {
         Root config = admobRecord(0);
         config.app_dialogBeforeAdShow = 1;
         AdmobWorld w(config, c.adNetworks);
-        w.engine.step();
+        w.start();
         EXPECT_FALSE(w.shell->isGameStart);
         ASSERT_TRUE(w.until([&] { return w.admob()->interstitialAd() != nullptr; })) << c.name;
         EXPECT_TRUE(w.core->isAdShowing) << c.name << ": shown from the load callback";

@@ -150,7 +150,10 @@ TEST(AdsManager, SecondCoreRemovesItselfAndNeverStarts) {
     GameObject* secondObject = engine.createObject("Ads2");
     secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
     Ref<GameObject> second(secondObject);
-    engine.runFrames(3);
+    engine.runFrames(2);
+    // The start-up exchange starts the one core there is.
+    AdsManager::Instance->startRoutine(AdsManager::Instance->AfterRemoteConfig());
+    engine.runFrames(1);
     EXPECT_FALSE(second);
     EXPECT_EQ(AdsManager::Instance.get(), first);
     EXPECT_EQ(AdsManager::Instance->AdsConfig.app_exitAds, 1);
@@ -495,8 +498,8 @@ TEST(AdsManager, NativeAdsArePacedOnSlotThree) {
 
 TEST(AdsManager, BeforeTheStartNothingIsAsked) {
     CoreWorld world(record("Admob,Unity"));
-    world.core->setEnabled(false);  // nobody starts it
     world.engine.runFrames(2);
+    EXPECT_FALSE(world.shell->isGameStart) << "the core waits for the start-up exchange";
     world.core->InterstitialAdsShow(true, 0);
     world.core->InterstitialAdsShow(false, 5);
     world.core->RewardAdsShow();

@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/tree_builder.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_parse.h"
+#include "platform/storage/relative_path.h"
 
 namespace platform {
 namespace {
@@ -299,6 +301,16 @@ GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* paren
     return attach(builder.buildTemplate(source.root, source.source), parent);
 }
 
+std::unique_ptr<GameObject> Engine::buildOffScene(const Template& source, std::string& error) {
+    try {
+        TreeBuilder builder([this](const std::string& name, std::string& e) { return loadTemplate(name, e); });
+        return builder.buildTemplate(source.root, source.source);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
 GameObject* Engine::instantiate(const Template& source, GameObject* parent, std::string* error) {
     try {
         return instantiateOrThrow(source, parent);
@@ -580,6 +592,11 @@ std::string Engine::assetPath(const std::string& relative) const { return option
 
 TemplatePtr Engine::loadTemplate(const std::string& name, std::string& error) {
     if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
+    // Names come from templates, packs' among them: only files inside the assets folder.
+    if (const char* why = unsafeRelativePathReason(name)) {
+        error = "template name \"" + escapedExcerpt(name) + "\" " + why;
+        return nullptr;
+    }
     std::string text;
     std::string path = assetPath(name + ".json");
     if (!readText(path, text)) {

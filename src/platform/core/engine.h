@@ -113,6 +113,10 @@ public:
     // naming the file, object and field, and returns null (or throws LoadError if asked).
     GameObject* instantiate(const Template& source, GameObject* parent = nullptr, std::string* error = nullptr);
     GameObject* instantiateOrThrow(const Template& source, GameObject* parent = nullptr);
+    // Builds the template's tree as instantiate would, every field of every component,
+    // but outside the scene: nothing comes to life. Checks a template whole before it is
+    // offered for play. Null with `error` set ("<source>: object ...: field ...: ...").
+    std::unique_ptr<GameObject> buildOffScene(const Template& source, std::string& error);
     void destroy(GameObject* object);  // at the end of the frame
     void destroy(Component* component);
     void dontDestroyOnLoad(GameObject* object);
