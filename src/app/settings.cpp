@@ -33,14 +33,14 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
             return nullptr;
         }
     }
-    // The attribution simulation's script, too.
-    std::string why;
+    // So must the attribution simulation's script.
     platform::AttributionScript script;
+    std::string why;
     if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }
-    // Ad network behaviour that does not read would quietly become the defaults.
+    // And the ad networks' behaviour, which would quietly become the defaults.
     platform::AdSimulationSettings ads;
     if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;

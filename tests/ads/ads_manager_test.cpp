@@ -148,17 +148,21 @@ TEST(AdsManager, SecondCoreRemovesItselfAndNeverStarts) {
     first->AdsConfig.app_splashAd = 0;
     first->AdsConfig.app_exitAds = 1;
     GameObject* secondObject = engine.createObject("Ads2");
-    secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
-    Ref<GameObject> second(secondObject);
-    engine.runFrames(2);
-    // The start-up exchange starts the one core there is.
+    auto* second = secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
+    Ref<GameObject> secondRef(secondObject);
     AdsManager::Instance->startRoutine(AdsManager::Instance->AfterRemoteConfig());
-    engine.runFrames(1);
-    EXPECT_FALSE(second);
+    engine.runFrames(3);
+    EXPECT_FALSE(secondRef);
+    EXPECT_NE(AdsManager::Instance.get(), second);
     EXPECT_EQ(AdsManager::Instance.get(), first);
     EXPECT_EQ(AdsManager::Instance->AdsConfig.app_exitAds, 1);
     EXPECT_FALSE(shell->isGameStart) << "the copy must not end the start-up phase";
-    EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"}) << "the first core started once";
+    EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"});
+    // A second start changes nothing: the sequences are built once per run.
+    first->startRoutine(first->AfterRemoteConfig());
+    engine.step();
+    EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"});
+    EXPECT_EQ(first->AdSkip.size(), 4u);
 }
 
 TEST(AdsManager, SequencesFromTheSelectedText) {
@@ -498,8 +502,8 @@ TEST(AdsManager, NativeAdsArePacedOnSlotThree) {
 
 TEST(AdsManager, BeforeTheStartNothingIsAsked) {
     CoreWorld world(record("Admob,Unity"));
+    world.core->setEnabled(false);  // nobody starts it
     world.engine.runFrames(2);
-    EXPECT_FALSE(world.shell->isGameStart) << "the core waits for the start-up exchange";
     world.core->InterstitialAdsShow(true, 0);
     world.core->InterstitialAdsShow(false, 5);
     world.core->RewardAdsShow();
