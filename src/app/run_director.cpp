@@ -4,10 +4,12 @@
 
 #include "game/game_script.h"
 #include "platform/app/launch_options.h"
+#include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ad_simulation.h"
 
 namespace wobble {
 namespace {
@@ -22,17 +24,37 @@ void RunDirector::describe(platform::TypeBuilder<RunDirector>&) {}
 
 void RunDirector::capture(const std::string& moment) {
     const auto& launch = platform::launchOptions(engine());
-    if (launch.screenshotsDir.empty() || !level_) return;
+    if (launch.screenshotsDir.empty()) return;
     auto* renderer = platform::RenderSystem::of(engine());
     if (!renderer) return;
     char number[16];
     std::snprintf(number, sizeof number, "%02d", levelNumber_);
-    std::string path = launch.screenshotsDir + "/" + number + "_" + level_->name + "_" + moment + ".png";
+    const std::string what = level_ ? level_->name : std::string("loading");
+    std::string path = launch.screenshotsDir + "/" + number + "_" + what + "_" + moment + ".png";
     std::string error;
     if (!renderer->captureScreenshot(path, &error)) platform::log::warning("screenshot not written: " + error);
 }
 
+void RunDirector::noteFullScreenAd() {
+    auto* ads = platform::AdSimulation::of(engine());
+    const platform::SimulatedAd* ad = ads ? ads->fullScreenAd() : nullptr;
+    if ((ad != nullptr) == adOnScreen_) return;
+    adOnScreen_ = ad != nullptr;
+    if (!ad) return;
+    // Where each ad came up: the level on screen (none yet during the start) and how many
+    // next-level steps led there, so pacing can be checked against the record.
+    nlohmann::json entry = {{"network", ad->network()},
+                            {"kind", platform::adKindName(ad->kind())},
+                            {"level", level_ ? nlohmann::json(level_->name) : nlohmann::json()},
+                            {"nextLevelSteps", steps_},
+                            {"atSeconds", engine().time()},
+                            {"deviceSeconds", engine().unscaledTime()}};
+    platform::runReport(engine()).append("fullScreenAds", std::move(entry));
+    capture(std::string("ad_") + platform::adKindName(ad->kind()));
+}
+
 void RunDirector::lateUpdate() {
+    noteFullScreenAd();
     GameScript* game = GameScript::instance.get();
     if (!game) return;
     platform::GameObject* current = game->currentObject.get();

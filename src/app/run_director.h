@@ -1,7 +1,8 @@
 #pragma once
 // Watches the game on behalf of the command line: ends the run right after the N-th step
 // to the next level (--levels N) and writes a screenshot at the start and at the
-// completion of every level (--screenshots DIR). Lives on a kept object of its own.
+// completion of every level (--screenshots DIR), and of every full-screen ad, which the
+// report lists with the level it came up on. Lives on a kept object of its own.
 #include <string>
 
 #include "platform/core/component.h"
@@ -17,6 +18,7 @@ public:
 
 private:
     void capture(const std::string& moment);
+    void noteFullScreenAd();
 
     platform::Ref<platform::GameObject> level_;
     int levelNumber_ = 0;
@@ -25,6 +27,7 @@ private:
     double completeShownAt_ = -1;
     bool startShot_ = false;
     bool completeShot_ = false;
+    bool adOnScreen_ = false;
 };
 
 }  // namespace wobble

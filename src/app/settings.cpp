@@ -46,6 +46,7 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }
+    // And when a headless run's player leaves the game.
     std::vector<platform::BackgroundVisit> visits;
     if (!platform::readBackgroundVisits(settings->json("background"), visits, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;

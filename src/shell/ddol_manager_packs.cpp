@@ -85,8 +85,9 @@ bool isPackCacheName(std::string_view name) {
 }  // namespace
 
 std::string DDOL_Manager::packCachePath(const std::string& dataFolder, int packNumber, int attempt) {
-    const std::string fresh = attempt > 0 ? "-" + std::to_string(attempt) : std::string();
-    return dataFolder + "/" + "Wobble" + std::to_string(packNumber) + fresh + ".unity3d";
+    std::string path = dataFolder + "/Wobble" + std::to_string(packNumber);
+    if (attempt > 0) path += '-' + std::to_string(attempt);
+    return path + ".unity3d";
 }
 
 int DDOL_Manager::computeStartIndex() {

@@ -67,7 +67,7 @@ struct AdmobWorld {
     bool until(const std::function<bool()>& done, double seconds = 5) {
         return engine.runUntil(done, static_cast<int>(seconds * 60));
     }
-    // Starts the core as the start-up exchange does.
+    // Starts the core as the start-up exchange does once the record has arrived.
     void start() {
         core->startRoutine(core->AfterRemoteConfig());
         engine.step();

@@ -111,7 +111,9 @@ TEST(JsonRecordErrors, BigValuesAreDescribedBriefly) {
     std::string bigArray = "[";
     for (int i = 0; i < 200000; ++i) bigArray += "1,";
     bigArray += "\"x\"]";
-    const std::string huge = "\"" + std::string(1 << 20, 'y') + "\x1b\"";
+    std::string huge(1 << 20, 'y');
+    huge.insert(huge.begin(), '"');
+    huge += "\x1b\"";
     for (const std::string& value : {bigArray, huge, nested(60)}) {
         EXPECT_FALSE(platform::readJsonRecord("{\"levelURL\":" + value + "}", out, error));
         EXPECT_LT(error.size(), 200u) << error.substr(0, 300);

@@ -39,10 +39,6 @@ void hideLoader() {
         if (platform::GameObject* loader = shell->Loader.get()) loader->setActive(false);
 }
 
-std::string paidText(const char* what, const admob::AdValue& value) {
-    return std::string(what) + " paid " + std::to_string(value.value) + " " + value.currencyCode + ".";
-}
-
 bool isTestDeviceId(const std::string& id) {
     if (id.size() != 32) return false;
     for (char c : id)
@@ -168,11 +164,18 @@ void AdmobAds::DestroyInterstitial() {
     _interstitialAd.reset();
 }
 
+void AdmobAds::logFullScreenEvents(admob::FullScreenAd& ad, const char* what) {
+    const std::string name = what;
+    ad.onAdPaid = [name](const admob::AdValue& v) {
+        PrintStatus(name + " paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    };
+    ad.onAdImpressionRecorded = [name] { PrintStatus(name + " recorded an impression."); };
+    ad.onAdClicked = [name] { PrintStatus(name + " was clicked."); };
+    ad.onAdFullScreenContentOpened = [name] { PrintStatus(name + " full screen content opened."); };
+}
+
 void AdmobAds::RegisterEventHandlers(admob::InterstitialAd& ad) {
-    ad.onAdPaid = [](const admob::AdValue& v) { PrintStatus(paidText("Interstitial ad", v)); };
-    ad.onAdImpressionRecorded = [] { PrintStatus("Interstitial ad recorded an impression."); };
-    ad.onAdClicked = [] { PrintStatus("Interstitial ad was clicked."); };
-    ad.onAdFullScreenContentOpened = [] { PrintStatus("Interstitial ad full screen content opened."); };
+    logFullScreenEvents(ad, "Interstitial ad");
     ad.onAdFullScreenContentClosed = [this] {
         StartUpRelease();
         core().InterstitialRequest(false);
@@ -234,10 +237,7 @@ void AdmobAds::DestroyReward() {
 }
 
 void AdmobAds::RegisterEventHandlers(admob::RewardedAd& ad) {
-    ad.onAdPaid = [](const admob::AdValue& v) { PrintStatus(paidText("Rewarded ad", v)); };
-    ad.onAdImpressionRecorded = [] { PrintStatus("Rewarded ad recorded an impression."); };
-    ad.onAdClicked = [] { PrintStatus("Rewarded ad was clicked."); };
-    ad.onAdFullScreenContentOpened = [] { PrintStatus("Rewarded ad full screen content opened."); };
+    logFullScreenEvents(ad, "Rewarded ad");
     ad.onAdFullScreenContentClosed = [this] {
         core().RewardRequest(false);
         startRoutine(core().AllowAppOpen());
@@ -314,10 +314,7 @@ void AdmobAds::DestroyAppOpen() {
 }
 
 void AdmobAds::RegisterEventHandlers(admob::AppOpenAd& ad) {
-    ad.onAdPaid = [](const admob::AdValue& v) { PrintStatus(paidText("App open ad", v)); };
-    ad.onAdImpressionRecorded = [] { PrintStatus("App open ad recorded an impression."); };
-    ad.onAdClicked = [] { PrintStatus("App open ad was clicked."); };
-    ad.onAdFullScreenContentOpened = [] { PrintStatus("App open ad full screen content opened."); };
+    logFullScreenEvents(ad, "App open ad");
     ad.onAdFullScreenContentClosed = [this] {
         PrintStatus("App open ad full screen content closed.");
         if (core().isAppOpen()) setGameStart();

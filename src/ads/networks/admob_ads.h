@@ -64,6 +64,8 @@ private:
     void RegisterEventHandlers(platform::admob::InterstitialAd& ad);
     void RegisterEventHandlers(platform::admob::RewardedAd& ad);
     void RegisterEventHandlers(platform::admob::AppOpenAd& ad);
+    // The four events every full-screen kind only logs, under the kind's name.
+    static void logFullScreenEvents(platform::admob::FullScreenAd& ad, const char* what);
     void InitializeSdk();
     void onAppOpenLoaded(std::unique_ptr<platform::admob::AppOpenAd> ad, const platform::admob::AdError* error);
     // The first app-open load result while the start-up app-open ad is configured lets

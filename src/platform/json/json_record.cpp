@@ -31,13 +31,17 @@ void describeInto(const J& value, std::string& out, std::size_t budget) {
             if (out.size() >= budget) return;
             if (!first) out.push_back(',');
             first = false;
-            out += "\"" + escapedExcerpt(it.key(), budget) + "\"";
+            out.push_back('"');
+            out += escapedExcerpt(it.key(), budget);
+            out.push_back('"');
             out.push_back(':');
             describeInto(*it, out, budget);
         }
         out.push_back('}');
     } else if (value.is_string()) {
-        out += "\"" + escapedExcerpt(value.template get_ref<const typename J::string_t&>(), budget) + "\"";
+        out.push_back('"');
+        out += escapedExcerpt(value.template get_ref<const typename J::string_t&>(), budget);
+        out.push_back('"');
     } else {
         out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }

@@ -7,6 +7,7 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
 #include "platform/sdk/ad_simulation_state.h"
+#include "platform/sdk/sdk_callbacks.h"
 
 namespace platform {
 namespace {
@@ -384,18 +385,6 @@ void AdSimulation::beforeUpdate(Engine& engine) {
     }
     due_.clear();
 }
-
-namespace {
-
-// Calls a copy: the handler may destroy the ad object that holds it.
-template <class F, class... Args>
-void fire(const F& handler, Args&&... args) {
-    if (!handler) return;
-    F call = handler;
-    call(std::forward<Args>(args)...);
-}
-
-}  // namespace
 
 void AdSimulation::deliver(Pending& event) {
     if (event.kind == EventKind::Initialized) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/sdk_callbacks.h"
 
 namespace platform::admob {
 namespace {
@@ -13,14 +14,6 @@ constexpr const char* kNetwork = "Admob";
 MobileAds::Options& globalOptions() {
     static MobileAds::Options options;
     return options;
-}
-
-// Calls a copy: a handler may destroy the ad that holds it.
-template <class F, class... Args>
-void fire(const F& handler, Args&&... args) {
-    if (!handler) return;
-    F call = handler;
-    call(std::forward<Args>(args)...);
 }
 
 }  // namespace
