@@ -12,7 +12,6 @@
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "support/ad_screen.h"
 
 using namespace platform;
 using wobble::AdsManager;
@@ -27,17 +27,6 @@ using wobble::GameScript;
 using wobble::NativeAdsManager;
 
 namespace {
-
-// The level under the panel: counts the presses it gets.
-class LevelUnderneath : public Component {
-public:
-    int presses = 0;
-    static void describe(TypeBuilder<LevelUnderneath>&) {}
-    void update() override {
-        if (engine().input().pointerPressed()) ++presses;
-    }
-};
-WOBBLE_COMPONENT(LevelUnderneath)
 
 wobble::Root nativeRecord(int skip, std::optional<std::string> color = "#FFF4D6") {
     wobble::Root r;
@@ -99,7 +88,7 @@ struct PanelWorld {
                     {{"type", "RawImage"}}}}},
                  element("Head", "TextLabel", 55), element("Body", "TextLabel", 0), element("Store", "TextLabel", -55)}}}}}};
         canvas = engine.instantiateOrThrow(screen);
-        level = engine.createObject("Level")->addComponent<LevelUnderneath>();
+        level = engine.createObject("Level")->addComponent<testsupport::PressCounter>();
 
         // The game controller only carries the panel's widgets here.
         GameObject* main = engine.createObject("Main");
@@ -130,12 +119,7 @@ struct PanelWorld {
         engine.runSeconds(1.5);
     }
     int nativeRequests() const { return sim->counts("Admob", AdKind::Native).requests; }
-    void tap(Vec2 p) {
-        engine.input().queuePointerDown(p);
-        engine.step();
-        engine.input().queuePointerUp(p);
-        engine.runFrames(2);
-    }
+    void tap(Vec2 p) { testsupport::tap(engine, p); }
     Vec2 centreOf(const char* path) const { return canvas->find(path)->getComponent<UiRect>()->screenRect().center(); }
     int reportedClicks() { return runReport(engine).get("ads").value("nativeClicks", 0); }
 
@@ -145,7 +129,7 @@ struct PanelWorld {
     AdsManager* core = nullptr;
     NativeAdsManager* manager = nullptr;
     GameObject* canvas = nullptr;
-    LevelUnderneath* level = nullptr;
+    testsupport::PressCounter* level = nullptr;
     GameScript* game = nullptr;
 };
 

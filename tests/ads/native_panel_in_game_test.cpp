@@ -23,6 +23,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
+#include "support/ad_screen.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -129,9 +130,6 @@ TEST(NativePanelInGame, ComesWithTheLevelAndCoversNoneOfTheGame) {
 
     // A tap on the headline is the ad's.
     const Vec2 head = s.rectOf("Canvas/GamePanel/NativeAd/Head").center();
-    s.engine.input().queuePointerDown(head);
-    s.engine.step();
-    s.engine.input().queuePointerUp(head);
-    s.engine.runFrames(3);
+    testsupport::tap(s.engine, head);
     EXPECT_EQ(runReport(s.engine).get("ads").value("nativeClicks", 0), 1);
 }

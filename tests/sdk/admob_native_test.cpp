@@ -9,26 +9,15 @@
 
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
-#include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/admob_native.h"
 #include "platform/ui/event_system.h"
+#include "support/ad_screen.h"
 
 using namespace platform;
 
 namespace {
-
-// Counts the presses the game gets to see.
-class PressCounter : public Component {
-public:
-    int presses = 0;
-    static void describe(TypeBuilder<PressCounter>&) {}
-    void update() override {
-        if (engine().input().pointerPressed()) ++presses;
-    }
-};
-WOBBLE_COMPONENT(PressCounter)
 
 struct NativeWorld {
     explicit NativeWorld(const char* adNetworks = "{}", std::uint32_t seed = 5) : engine(options(seed)) {
@@ -36,7 +25,7 @@ struct NativeWorld {
         std::string error;
         EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), seed);
-        game = engine.createObject("Level")->addComponent<PressCounter>();
+        game = engine.createObject("Level")->addComponent<testsupport::PressCounter>();
     }
     static EngineOptions options(std::uint32_t seed) {
         EngineOptions o;
@@ -83,17 +72,12 @@ struct NativeWorld {
                        {{"type", "UiImage"}}}}}}}};
         return engine.instantiateOrThrow(t)->find(name);
     }
-    void tap(Vec2 p) {
-        engine.input().queuePointerDown(p);
-        engine.step();
-        engine.input().queuePointerUp(p);
-        engine.runFrames(2);
-    }
+    void tap(Vec2 p) { testsupport::tap(engine, p); }
     int reportedClicks() { return runReport(engine).get("ads").value("nativeClicks", -1); }
 
     Engine engine;
     AdSimulation* sim = nullptr;
-    PressCounter* game = nullptr;
+    testsupport::PressCounter* game = nullptr;
 };
 
 }  // namespace
