@@ -9,6 +9,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
 #include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/sdk_callbacks.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_rect.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr const char* kNetwork = "Admob";
 constexpr int kIconPixels = 192;
-
-template <class F, class... Args>
-void fire(const F& handler, Args&&... args) {
-    if (!handler) return;
-    F call = handler;  // a handler may let go of what holds it
-    call(std::forward<Args>(args)...);
-}
 
 // Whether a tap at `screen` lands on `element`: shown, and the topmost UI there is the
 // element or something inside it (a panel drawn over it keeps the tap).
