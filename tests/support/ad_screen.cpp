@@ -13,4 +13,17 @@ bool closeFullScreenAd(platform::Engine& engine, platform::AdSimulation& ads, in
     return ads.fullScreenAd() == nullptr;
 }
 
+void tap(platform::Engine& engine, platform::Vec2 screen) {
+    engine.input().queuePointerDown(screen);
+    engine.step();
+    engine.input().queuePointerUp(screen);
+    engine.runFrames(2);
+}
+
+void PressCounter::update() {
+    if (engine().input().pointerPressed()) ++presses;
+}
+
+WOBBLE_COMPONENT(PressCounter)
+
 }  // namespace testsupport

@@ -17,13 +17,21 @@ constexpr std::array<const char*, kAdKindCount> kKindNames{"banner", "interstiti
 constexpr double kInitSeconds = 0.2;
 constexpr double kTimeEpsilon = 1e-6;
 
-// What the native ads of the simulation advertise, in turn.
-const std::array<NativeAdContent, 4>& nativePool() {
-    static const std::array<NativeAdContent, 4> pool{{
-        {"Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B"},
-        {"Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680"},
-        {"Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9"},
-        {"Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369"},
+// What the native ads of the simulation advertise, in turn from a place the seed picks.
+const std::array<NativeAdContent, 6>& nativePool() {
+    static const std::array<NativeAdContent, 6> pool{{
+        {"Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B",
+         {0.84f, 0.95f, 0.78f}},
+        {"Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680",
+         {0.78f, 0.86f, 1.0f}},
+        {"Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9",
+         {0.88f, 0.82f, 1.0f}},
+        {"Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369",
+         {1.0f, 0.85f, 0.9f}},
+        {"Tiny Farm", "Plant, harvest and trade with your neighbours.", "App Store", "emoji:\U0001F404",
+         {1.0f, 0.93f, 0.7f}},
+        {"Word Owl", "Find hidden words with a wise old owl.", "Google Play", "emoji:\U0001F989",
+         {0.8f, 0.92f, 0.92f}},
     }};
     return pool;
 }
@@ -235,6 +243,13 @@ void SimulatedAd::recordClick() {
     if (s.sim && s.loaded) s.sim->click(s);
 }
 
+void SimulatedAd::addTapArea(const void* key, std::function<bool(Vec2 screen)> contains) {
+    State& s = *state_;
+    if (s.kind != AdKind::Native || !s.sim) return;
+    s.sim->removeTapArea(key);
+    s.tapAreas.push_back({key, std::move(contains)});
+}
+
 // --- the simulation ----------------------------------------------------------------------
 
 AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::uint64_t seed)
@@ -293,9 +308,9 @@ void AdSimulation::forget(SimulatedAd::State* ad) {
         if (p.ad == ad) p.kind = EventKind::Cancelled;
     for (Pending& p : due_)
         if (p.ad == ad) p.kind = EventKind::Cancelled;
-    if (pressedBanner_ == ad) pressedBanner_ = nullptr;
     banners_.erase(std::remove(banners_.begin(), banners_.end(), ad), banners_.end());
     if (onScreen_ == ad) takeOffScreen(false);
+    if (pressedAd_ == ad) pressedAd_ = nullptr;
     ads_.erase(std::remove(ads_.begin(), ads_.end(), ad), ads_.end());
     ad->sim = nullptr;
 }
@@ -321,6 +336,12 @@ AdCounts& AdSimulation::count(const SimulatedAd::State& ad, int AdCounts::*field
     nlohmann::json entry = nlohmann::json::object();
     for (const auto& [name, member] : kFields) entry[name] = counts.*member;
     runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, std::move(entry));
+    if (ad.kind == AdKind::Native) {
+        // Taps on native panels from every network, as one figure.
+        int clicks = 0;
+        for (const auto& [network, kinds] : counts_) clicks += kinds[static_cast<int>(AdKind::Native)].clicks;
+        runReport(engine_).setIn({"ads", "nativeClicks"}, clicks);
+    }
     return counts;
 }
 
@@ -345,6 +366,10 @@ bool AdSimulation::outcomeFills(const SimulatedAd::State& ad, int requestNumber)
                                                    static_cast<std::uint32_t>(requestNumber));
     double u = static_cast<double>(mix(seed_ ^ mix(key)) >> 11) * (1.0 / 9007199254740992.0);
     return u < fill;
+}
+
+std::size_t AdSimulation::nativePoolOffset(const SimulatedAd::State& ad) const {
+    return static_cast<std::size_t>(mix(seed_ ^ hashText(ad.network)) % nativePool().size());
 }
 
 void AdSimulation::click(SimulatedAd::State& ad) {
@@ -400,7 +425,7 @@ void AdSimulation::deliver(Pending& event) {
             ++ad->loadNumber;
             int loads = count(*ad, &AdCounts::loads).loads;
             if (ad->kind == AdKind::Native)
-                ad->native = nativePool()[static_cast<size_t>(loads - 1) % nativePool().size()];
+                ad->native = nativePool()[(nativePoolOffset(*ad) + static_cast<size_t>(loads - 1)) % nativePool().size()];
             bannerVisibilityChanged(*ad);
             if (auto* e = on()) fire(e->loaded);
             break;

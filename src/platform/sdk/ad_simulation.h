@@ -26,6 +26,8 @@
 //   afterwards how it went.
 // - A banner shows as a strip at the top or bottom of the screen while it is both
 //   loaded and asked to show; a tap on it is its click.
+// - A native ad is drawn by the game; the areas the layer registers for it take the
+//   pointer like a banner does, and a tap on one is the ad's click.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -96,6 +98,7 @@ struct NativeAdContent {
     std::string body;
     std::string store;
     std::string iconPicture;  // a picture name ("emoji:...") for a raw image
+    Color iconBackground;     // the tile the icon sits on
 };
 
 // How a full-screen ad left the screen, as far as the network can tell.
@@ -167,6 +170,9 @@ public:
     const NativeAdContent& native() const;
     // A tap on an element registered for the ad: counts a click; clicked follows.
     void recordClick();
+    // Natives: a screen area whose taps are this ad's clicks while the ad is loaded. `key`
+    // names the element: registered again, with this ad or another, it moves there.
+    void addTapArea(const void* key, std::function<bool(Vec2 screen)> contains);
 
     struct State;  // the simulation's own record of the ad
 
@@ -215,6 +221,8 @@ public:
     bool bannerRect(SDL_FRect& out) const;
     // Whether an ad lies over a screen point (a tap there would be the ad's).
     bool covers(Vec2 screen) const;
+    // Forgets a tap area registered under `key` (its element is gone).
+    void removeTapArea(const void* key);
 
     const AdCounts& counts(const std::string& network, AdKind kind) const;
 
@@ -251,6 +259,7 @@ private:
     AdCounts& count(const SimulatedAd::State& ad, int AdCounts::*field);
     bool outcomeFills(const SimulatedAd::State& ad, int requestNumber) const;
     void click(SimulatedAd::State& ad);
+    std::size_t nativePoolOffset(const SimulatedAd::State& ad) const;
 
     // --- the screen (ad_simulation_screen.cpp)
     void putOnScreen(SimulatedAd::State& ad);
@@ -258,8 +267,10 @@ private:
     bool fullScreenSkippable() const;
     void bannerVisibilityChanged(SimulatedAd::State& ad);
     void handleFullScreenInput(Input& input);
-    bool handleBannerInput(Input& input);  // true while a banner holds the pointer
+    bool handleTapInput(Input& input);  // true while a banner or native area holds the pointer
     SimulatedAd::State* bannerAt(Vec2 screen) const;
+    SimulatedAd::State* tapAreaAt(Vec2 screen) const;
+    SimulatedAd::State* tappableAt(Vec2 screen) const;
     void drawFullScreen(Graphics& g, const SimulatedAd::State& ad);
     void drawBanner(Graphics& g, const SimulatedAd::State& ad);
 
@@ -275,8 +286,8 @@ private:
     double shownAt_ = 0;
     bool pressOnClose_ = false;
     bool pressOnAd_ = false;
-    SimulatedAd::State* pressedBanner_ = nullptr;
-    bool bannerHoldsPointer_ = false;  // a press that began on a banner, up to its release
+    SimulatedAd::State* pressedAd_ = nullptr;  // the banner or native a press began on
+    bool tapHoldsPointer_ = false;  // a press that began on a banner or native area, up to its release
     int nextSerial_ = 1;
     int undisposed_ = 0;
 };

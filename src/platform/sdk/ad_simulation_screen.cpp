@@ -81,7 +81,7 @@ void closeButton(Graphics& g, const char* label) {
 void AdSimulation::afterInput(Engine& engine) {
     Input& input = engine.input();
     if (onScreen_) handleFullScreenInput(input);
-    input.setCaptured(onScreen_ != nullptr || handleBannerInput(input));
+    input.setCaptured(onScreen_ != nullptr || handleTapInput(input));
 }
 
 void AdSimulation::handleFullScreenInput(Input& input) {
@@ -112,20 +112,41 @@ SimulatedAd::State* AdSimulation::bannerAt(Vec2 screen) const {
     return nullptr;
 }
 
-bool AdSimulation::handleBannerInput(Input& input) {
-    const Vec2 p = input.pointerPosition();
-    if (!bannerHoldsPointer_ && input.rawPointerPressed()) {
-        pressedBanner_ = bannerAt(p);
-        bannerHoldsPointer_ = pressedBanner_ != nullptr;
+SimulatedAd::State* AdSimulation::tapAreaAt(Vec2 screen) const {
+    // The newest ad first: it is the one drawn last.
+    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
+        const SimulatedAd::State& ad = **it;
+        if (!ad.loaded) continue;
+        for (const auto& area : ad.tapAreas)
+            if (area.contains && area.contains(screen)) return *it;
     }
-    if (!bannerHoldsPointer_) return false;
+    return nullptr;
+}
+
+SimulatedAd::State* AdSimulation::tappableAt(Vec2 screen) const {
+    SimulatedAd::State* banner = bannerAt(screen);
+    return banner ? banner : tapAreaAt(screen);
+}
+
+bool AdSimulation::handleTapInput(Input& input) {
+    const Vec2 p = input.pointerPosition();
+    if (!tapHoldsPointer_ && input.rawPointerPressed()) {
+        pressedAd_ = tappableAt(p);
+        tapHoldsPointer_ = pressedAd_ != nullptr;
+    }
+    if (!tapHoldsPointer_) return false;
     if (!input.rawPointerHeld()) {
-        // The release: a tap that stayed on its banner is a click on it.
-        if (pressedBanner_ && bannerAt(p) == pressedBanner_) click(*pressedBanner_);
-        pressedBanner_ = nullptr;
-        bannerHoldsPointer_ = false;
+        // The release: a tap that stayed on its ad is a click on it.
+        if (pressedAd_ && tappableAt(p) == pressedAd_) click(*pressedAd_);
+        pressedAd_ = nullptr;
+        tapHoldsPointer_ = false;
     }
     return true;
+}
+
+void AdSimulation::removeTapArea(const void* key) {
+    for (SimulatedAd::State* ad : ads_)
+        std::erase_if(ad->tapAreas, [key](const SimulatedAd::State::TapArea& a) { return a.key == key; });
 }
 
 // --- full-screen ads -----------------------------------------------------------------------
@@ -193,7 +214,7 @@ void AdSimulation::bannerVisibilityChanged(SimulatedAd::State& ad) {
     ad.bannerOnScreen = visible;
     if (!visible) {
         banners_.erase(std::remove(banners_.begin(), banners_.end(), &ad), banners_.end());
-        if (pressedBanner_ == &ad) pressedBanner_ = nullptr;
+        if (pressedAd_ == &ad) pressedAd_ = nullptr;
         return;
     }
     ad.label = ad.placementId.empty() ? std::string("(no placement id)") : ad.placementId;
@@ -208,7 +229,7 @@ bool AdSimulation::bannerRect(SDL_FRect& out) const {
     return true;
 }
 
-bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || bannerAt(screen); }
+bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || tappableAt(screen); }
 
 // --- drawing -------------------------------------------------------------------------------
 
