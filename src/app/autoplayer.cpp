@@ -7,6 +7,7 @@
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
 #include "platform/app/launch_options.h"
+#include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
@@ -217,6 +218,17 @@ Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
     }
 }
 
+Routine Autoplayer::askForHint(int levelNumber) {
+    // A tester's setting: hints bring rewarded ads, which a run should see too.
+    const platform::Settings* settings = engine().service<platform::Settings>();
+    const int every = settings ? settings->integer("autoplayHints") : 0;
+    if (every <= 0 || levelNumber % every != 0) co_return;
+    GameObject* hint = engine().findByPath("Canvas/GamePanel/UI/BottomBar/HintButton");
+    if (!tapButtonIn(hint)) co_return;
+    co_await tap(pendingTap_);
+    co_await WaitSeconds{0.3f};
+}
+
 bool Autoplayer::tapButtonIn(GameObject* object) {
     if (!object || !object->activeInHierarchy()) return false;
     auto* button = object->getComponentInChildren<platform::Button>();
@@ -386,6 +398,7 @@ Routine Autoplayer::play() {
     platform::Ref<GameObject> playing;
     double levelStarted = 0;
     bool solved = false;
+    int levelsSeen = 0;
     for (;;) {
         co_await NextFrame{};
         GameScript* game = GameScript::instance.get();
@@ -407,6 +420,8 @@ Routine Autoplayer::play() {
             nlohmann::json solution = source ? source->root.value("solution", nlohmann::json()) : nlohmann::json();
             if (solution.is_null())
                 platform::log::warning("autoplay: level '" + level->name + "' has no solution");
+            co_await askForHint(++levelsSeen);
+            if (!playing) continue;
             co_await playLevel(playing.get(), solution);
         }
         if (game->gameComplete && game->gameComplete->activeInHierarchy()) {

@@ -47,6 +47,9 @@ private:
     platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed, float restSeconds = 0);
     platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);
     platform::Routine pressNext();
+    // Taps the hint button on the level numbered `levelNumber` (from 1) when the
+    // "autoplayHints" setting says so.
+    platform::Routine askForHint(int levelNumber);
     platform::Routine playIntro(GameScript& game);
     platform::Routine playJigsaw(platform::Ref<PuzzleScript> puzzle);
     // Finds the first interactable button inside `object` and keeps a point of it for a tap.

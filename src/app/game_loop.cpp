@@ -27,6 +27,7 @@ bool idleDone(const platform::Engine& engine, const LoopOptions& options) {
 }
 
 int runHeadless(platform::Engine& engine, const LoopOptions& options) {
+    platform::BackgroundVisits visits(options.background);
     while (!engine.quitRequested()) {
         if (interrupted(options)) return endInterrupted();
         // By the device's clock: game time stands still under a full-screen ad.
@@ -36,6 +37,7 @@ int runHeadless(platform::Engine& engine, const LoopOptions& options) {
                                  " s of game time");
             return platform::exit_status::kRunFailed;
         }
+        visits.beforeFrame(engine);
         engine.step();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
     }

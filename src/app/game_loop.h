@@ -4,6 +4,9 @@
 // step.
 #include <csignal>
 #include <cstdint>
+#include <vector>
+
+#include "platform/app/background_visits.h"
 
 namespace platform {
 class Engine;
@@ -19,6 +22,8 @@ struct LoopOptions {
     std::uint64_t quitAfterFrames = 0;
     // Set by a signal handler (Ctrl-C, SIGTERM); the loop ends with kInterruptedStatus.
     const volatile std::sig_atomic_t* interrupted = nullptr;
+    // Headless: when the player leaves the game and comes back (a window has real ones).
+    std::vector<platform::BackgroundVisit> background;
 };
 
 inline constexpr int kInterruptedStatus = 130;

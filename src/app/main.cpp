@@ -76,6 +76,9 @@ public:
         loop.headless = options_.launch.headless;
         loop.interrupted = &gInterrupted;
         if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;
+        // Read and checked with the settings above.
+        if (std::string why; !platform::readBackgroundVisits(settings->json("background"), loop.background, why))
+            platform::log::error(why);
         int status = wobble::runGameLoop(*engine_, loop);
         if (start == wobble::StartScene::Gallery) captureGallery();
         return status;

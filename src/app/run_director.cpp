@@ -7,10 +7,12 @@
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
 #include "platform/app/launch_options.h"
+#include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ad_simulation.h"
 #include "platform/ui/text_label.h"
 
 namespace wobble {
@@ -38,10 +40,9 @@ void RunDirector::writePicture(const std::string& name) {
 }
 
 void RunDirector::capture(const std::string& moment) {
-    if (!level_) return;
     char number[16];
     std::snprintf(number, sizeof number, "%02d", levelNumber_);
-    writePicture(std::string(number) + "_" + level_->name + "_" + moment);
+    writePicture(std::string(number) + "_" + (level_ ? level_->name : std::string("loading")) + "_" + moment);
 }
 
 // Each intro screen once its pop-in has played; the jigsaw also once its pieces have
@@ -99,7 +100,26 @@ void RunDirector::captureIntro(double now) {
     }
 }
 
+void RunDirector::noteFullScreenAd() {
+    auto* ads = platform::AdSimulation::of(engine());
+    const platform::SimulatedAd* ad = ads ? ads->fullScreenAd() : nullptr;
+    if ((ad != nullptr) == adOnScreen_) return;
+    adOnScreen_ = ad != nullptr;
+    if (!ad) return;
+    // Where each ad came up: the level on screen (none yet during the start) and how many
+    // next-level steps led there, so pacing can be checked against the record.
+    nlohmann::json entry = {{"network", ad->network()},
+                            {"kind", platform::adKindName(ad->kind())},
+                            {"level", level_ ? nlohmann::json(level_->name) : nlohmann::json()},
+                            {"nextLevelSteps", steps_},
+                            {"atSeconds", engine().time()},
+                            {"deviceSeconds", engine().unscaledTime()}};
+    platform::runReport(engine()).append("fullScreenAds", std::move(entry));
+    capture(std::string("ad_") + platform::adKindName(ad->kind()));
+}
+
 void RunDirector::lateUpdate() {
+    noteFullScreenAd();
     GameScript* game = GameScript::instance.get();
     if (!game) return;
     platform::GameObject* current = game->currentObject.get();

@@ -1,8 +1,9 @@
 #pragma once
 // Watches the game on behalf of the command line: ends the run right after the N-th step
 // to the next level (--levels N) and writes a screenshot of each intro screen when shown
-// (the jigsaw once scattered and once solved) and at the start and at the completion of
-// every level (--screenshots DIR). Lives on a kept object of its own.
+// (the jigsaw once scattered and once solved), at the start and at the completion of every
+// level, and of every full-screen ad, which the report lists with the level it came up on
+// (--screenshots DIR). Lives on a kept object of its own.
 #include <string>
 
 #include "platform/core/component.h"
@@ -20,6 +21,7 @@ private:
     void capture(const std::string& moment);
     void captureIntro(double now);
     void writePicture(const std::string& name);
+    void noteFullScreenAd();
 
     platform::Ref<platform::GameObject> level_;
     int levelNumber_ = 0;
@@ -34,6 +36,7 @@ private:
     bool introShot_ = false;
     bool jigsawScatteredShot_ = false;
     bool jigsawSolvedShot_ = false;
+    bool adOnScreen_ = false;
 };
 
 }  // namespace wobble

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "config/root.h"
+#include "platform/app/background_visits.h"
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
 #include "platform/sdk/ad_simulation.h"
@@ -42,6 +43,12 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     // And the ad networks' behaviour, which would quietly become the defaults.
     platform::AdSimulationSettings ads;
     if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
+    }
+    // And when a headless run's player leaves the game.
+    std::vector<platform::BackgroundVisit> visits;
+    if (!platform::readBackgroundVisits(settings->json("background"), visits, why)) {
         error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
         return nullptr;
     }

@@ -1,8 +1,13 @@
 // The whole built-in list, played by the autoplayer through the normal input path, from
-// the loading screen on: every level completes, in order, and the counter is stored.
+// the loading screen on: every level completes, in order, and the counter is stored. And
+// the shipped record's ads: paced interstitials where its pacing says, and an app-open ad
+// when the player comes back to the game.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
 
 #include "app/wobble_process.h"
 #include "support/temp_dir.h"
@@ -35,6 +40,47 @@ TEST(AutoplayRun, EveryBuiltInLevelCompletesInOrder) {
         EXPECT_EQ(played[static_cast<size_t>(i)], name);
     }
     EXPECT_EQ(doc["panels"], nlohmann::json::array({0}));
+}
+
+TEST(AutoplayRun, ShippedRecordPacesInterstitialsAndShowsAnAppOpenAdOnReturn) {
+    testsupport::TempDir dir;
+    std::string settings = dir.file("settings.json");
+    apptest::writeText(settings, R"({"background": [{"atSeconds": 40, "forSeconds": 5}]})");
+    std::string report = dir.file("report.json");
+    std::string log = dir.file("log.txt");
+    apptest::ProcessResult run = apptest::runWobble({"--headless", "--autoplay", "--levels", "12", "--settings",
+                                                     settings, "--data-dir", dir.file("data"), "--report", report,
+                                                     "--log", log},
+                                                    dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto doc = nlohmann::json::parse(apptest::readText(report));
+
+    // One interstitial in the intro (its own slot), then one every second next-level step.
+    std::vector<int> interstitialSteps;
+    std::vector<double> appOpenAt;
+    for (const auto& ad : doc["fullScreenAds"]) {
+        EXPECT_EQ(ad["network"], "Admob");
+        if (ad["kind"] == "interstitial") interstitialSteps.push_back(ad["nextLevelSteps"].get<int>());
+        if (ad["kind"] == "appOpen") appOpenAt.push_back(ad["deviceSeconds"].get<double>());
+    }
+    EXPECT_EQ(interstitialSteps, (std::vector<int>{0, 2, 4, 6, 8, 10}));
+    EXPECT_TRUE(doc["fullScreenAds"][0]["level"].is_null()) << "the intro's, before the first level";
+    // The 12th step's ad is asked for in the frame the run ends.
+    std::string text = apptest::readText(log);
+    size_t shows = 0;
+    for (size_t at = text.find("777F Admob - Showing interstitial ad."); at != std::string::npos;
+         at = text.find("777F Admob - Showing interstitial ad.", at + 1))
+        ++shows;
+    EXPECT_EQ(shows, 7u);
+
+    ASSERT_EQ(appOpenAt.size(), 1u) << "one return, one app-open ad";
+    EXPECT_NEAR(appOpenAt[0], 45, 0.1);
+    const auto& admob = doc["ads"]["Admob"];
+    EXPECT_EQ(admob["appOpen"]["shows"], 1);
+    EXPECT_EQ(admob["interstitial"]["shows"], 6);
+    EXPECT_EQ(admob["interstitial"]["closes"], 6);
+    EXPECT_GE(admob["banner"]["shows"], 1);
+    EXPECT_GE(admob["rewarded"]["loads"], 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 #include "app/game_loop.h"
 #include "platform/app/application.h"
@@ -47,6 +48,41 @@ TEST(GameLoop, NothingToPlayEndsAfterAFewFrames) {
     options.quitAfterFrames = 3;
     EXPECT_EQ(wobble::runGameLoop(engine, options), 0);
     EXPECT_EQ(engine.frameCount(), 3u);
+}
+
+// Hears the pauses with the device's clock and game time at each.
+class PauseClock : public platform::Component {
+public:
+    struct Heard {
+        bool paused;
+        double device;
+        double game;
+    };
+    std::vector<Heard> heard;
+    void onApplicationPause(bool paused) override {
+        heard.push_back({paused, engine().unscaledTime(), engine().time()});
+    }
+};
+
+TEST(GameLoop, HeadlessPlayerLeavesAndComesBackAsTheBackgroundSettingSays) {
+    platform::Engine engine;
+    auto* clock = engine.createObject("Clock")->addComponent<PauseClock>();
+    auto* quitter = engine.createObject("Quitter")->addComponent<QuitAtFrame>();
+    quitter->frame = 300;  // 5 s of frames
+    wobble::LoopOptions options;
+    options.background = {{1, 5}, {3, 0.5}};
+    EXPECT_EQ(wobble::runGameLoop(engine, options), 0);
+    ASSERT_EQ(clock->heard.size(), 4u);
+    EXPECT_TRUE(clock->heard[0].paused);
+    EXPECT_NEAR(clock->heard[0].device, 1, 1.0 / 60);
+    EXPECT_FALSE(clock->heard[1].paused);
+    EXPECT_NEAR(clock->heard[1].device - clock->heard[0].device, 5, 1e-9) << "away for 5 s";
+    EXPECT_DOUBLE_EQ(clock->heard[1].game, clock->heard[0].game) << "no game time passes away";
+    // The second visit was due while away: it follows at once on the return.
+    EXPECT_TRUE(clock->heard[2].paused);
+    EXPECT_NEAR(clock->heard[3].device - clock->heard[2].device, 0.5, 1e-9);
+    EXPECT_EQ(engine.frameCount(), 301u) << "no frames while away";
+    EXPECT_NEAR(engine.unscaledTime() - engine.time(), 5.5, 1e-9);
 }
 
 TEST(GameLoop, InterruptEndsTheRun) {

@@ -152,7 +152,9 @@ TEST_F(SdlEvents, FocusAndBackgroundPauseAndResume) {
     pump.handle(plain(SDL_APP_WILLENTERBACKGROUND));
     pump.handle(plain(SDL_APP_WILLENTERBACKGROUND));  // already paused: told once
     pump.handle(plain(SDL_APP_DIDENTERFOREGROUND));
-    EXPECT_EQ(recorder->pauses, (std::vector<bool>{true, false, true, false}));
+    pump.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    pump.handle(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_EQ(recorder->pauses, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 }  // namespace

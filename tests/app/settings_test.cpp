@@ -8,6 +8,7 @@
 
 #include "app/app_engine.h"
 #include "app/settings.h"
+#include "platform/app/background_visits.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -132,6 +133,38 @@ TEST_F(SettingsTest, WrongTypesFailAndChangeNothing) {
         EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
         EXPECT_EQ(settings.string("levelsURL"), "kept");
         EXPECT_FALSE(settings.boolean("TestMode", true));
+    }
+}
+
+TEST_F(SettingsTest, BackgroundVisitsReadInTimeOrderOrFailNamingTheEntry) {
+    std::string error;
+    auto settings = load(file("ok.json", R"({"background": [{"atSeconds": 40, "forSeconds": 5},
+                                                              {"atSeconds": 12.5, "forSeconds": 1}]})"),
+                         error);
+    ASSERT_TRUE(settings) << error;
+    std::vector<platform::BackgroundVisit> visits;
+    ASSERT_TRUE(platform::readBackgroundVisits(settings->json("background"), visits, error)) << error;
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_DOUBLE_EQ(visits[0].atSeconds, 12.5);
+    EXPECT_DOUBLE_EQ(visits[1].forSeconds, 5);
+
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {R"({"background": {"atSeconds": 40, "forSeconds": 5}})", "\"background\" must be an array"},
+        {R"({"background": [40]})", "background[0] must be an object"},
+        {R"({"background": [{"atSeconds": 40}]})", "background[0].forSeconds must be a number of seconds"},
+        {R"({"background": [{"atSeconds": 1, "forSeconds": 1}, {"atSeconds": -1, "forSeconds": 1}]})",
+         "background[1].atSeconds must not be negative"},
+        {R"({"background": [{"atSeconds": 1, "forSeconds": 0}]})", "background[0].forSeconds must be above 0"},
+        {R"({"background": [{"atSeconds": 1, "forSeconds": 2, "times": 3}]})", "background[0].times is not a known key"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(load(file("bad.json", c.text), error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
     }
 }
 

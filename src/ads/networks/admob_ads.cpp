@@ -1,25 +1,346 @@
 #include "ads/networks/admob_ads.h"
 
+#include <cctype>
+#include <sstream>
+
+#include "ads/ads_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
+#include "shell/ddol_manager.h"
 
 namespace wobble {
 
-void AdmobAds::describe(platform::TypeBuilder<AdmobAds>&) {}
+namespace admob = platform::admob;
+
+namespace {
+
+AdsManager& core() { return *AdsManager::Instance.get(); }
+
+// A placement id of the record's AdMob entry, read at each load; empty when absent.
+std::string placement(std::optional<std::string> Admob::*id) {
+    const Root& config = core().AdsConfig;
+    if (!config.PLACEMENT || !config.PLACEMENT->Admob) return {};
+    return ((*config.PLACEMENT->Admob).*id).value_or(std::string());
+}
+
+bool gameStarted() {
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    return !shell || shell->isGameStart;
+}
+
+void setGameStart() {
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+}
+
+void hideLoader() {
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
+        if (platform::GameObject* loader = shell->Loader.get()) loader->setActive(false);
+}
+
+bool isTestDeviceId(const std::string& id) {
+    if (id.size() != 32) return false;
+    for (char c : id)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+}  // namespace
+
+void AdmobAds::describe(platform::TypeBuilder<AdmobAds>& t) {
+    t.field("testDeviceId", &AdmobAds::testDeviceId)
+        .method("LoadAppOpen", &AdmobAds::LoadAppOpen)
+        .method("ShowAppOpen", &AdmobAds::ShowAppOpen);
+}
+
+void AdmobAds::PrintStatus(std::string_view msg) { platform::log::info(std::string("777F Admob - ") += msg); }
+void AdmobAds::PrintWarning(std::string_view msg) { platform::log::warning(std::string("777F Admob - ") += msg); }
+
+// --- life -----------------------------------------------------------------------------------
 
 void AdmobAds::awake() {
     if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Admob", this);
 }
 
+void AdmobAds::start() {
+    if (Instance.get() != this) return;  // a copy on its way out
+    InitializeSdk();
+}
+
 void AdmobAds::onDestroy() { ad_networks::leave("Admob", this); }
 
-void AdmobAds::LoadBanner() {}
-void AdmobAds::HideBanner() {}
-void AdmobAds::LoadInterstitial() {}
-void AdmobAds::ShowInterstitial() {}
-void AdmobAds::LoadReward() {}
-void AdmobAds::ShowReward() {}
+void AdmobAds::InitializeSdk() {
+    if (_isInitialized) return;
+    admob::MobileAds::setiOSAppPauseOnBackground(true);
+    admob::MobileAds::setRaiseAdEventsOnMainThread(true);
+    if (!isTestDeviceId(testDeviceId))
+        PrintWarning("the test device id \"" + testDeviceId + "\" is not 32 hexadecimal digits");
+    admob::MobileAds::setRequestConfiguration({{"SIMULATOR", testDeviceId}});
+    platform::Ref<AdmobAds> self(this);
+    admob::MobileAds::initialize([self](const admob::InitializationStatus* status) {
+        if (!status) {
+            PrintWarning("Google Mobile Ads initialization failed.");
+            return;
+        }
+        if (status->adapterStatusMap)
+            for (const auto& [name, adapter] : *status->adapterStatusMap)
+                platform::log::info("Adapter " + name + " is " + admob::adapterStateName(adapter.initializationState));
+        _isInitialized = true;
+        if (self) self->LoadAppOpen();
+    });
+}
+
+// --- banner ---------------------------------------------------------------------------------
+
+void AdmobAds::LoadBanner() {
+    const std::string id = placement(&Admob::Banner1);
+    if (_bannerView) DestroyBanner();
+    const admob::AdPosition position =
+        core().AdsConfig.app_dualAds == 1 ? admob::AdPosition::Top : admob::AdPosition::Bottom;
+    _bannerView = std::make_unique<admob::BannerView>(id, admob::AdSize::banner(), position);
+    PrintStatus("Loading banner ad.");
+    _bannerView->loadAd({});
+}
+
+void AdmobAds::ShowBanner() {
+    if (!_bannerView) return;
+    PrintStatus("Showing banner view.");
+    _bannerView->show();
+}
+
+void AdmobAds::HideBanner() {
+    if (!_bannerView) return;
+    PrintStatus("Hiding banner view.");
+    _bannerView->hide();
+}
+
+void AdmobAds::DestroyBanner() {
+    if (!_bannerView) return;
+    PrintStatus("Destroying banner view.");
+    _bannerView->destroy();
+    _bannerView.reset();
+}
+
+// --- interstitial -----------------------------------------------------------------------------
+
+void AdmobAds::LoadInterstitial() {
+    const std::string id = placement(&Admob::Interstitial1);
+    if (_interstitialAd) DestroyInterstitial();
+    platform::log::info("Loading interstitial ad.");
+    platform::Ref<AdmobAds> self(this);
+    admob::InterstitialAd::load(id, {}, [self](std::unique_ptr<admob::InterstitialAd> ad, const admob::AdError* error) {
+        AdmobAds* me = self.get();
+        if (!me || !AdsManager::Instance) return;
+        if (!ad || error) {
+            core().InterstitialRequest(true);
+            PrintWarning("Unexpected error: Interstitial load event fired with null ad and null error.");
+            return;
+        }
+        platform::log::info("Interstitial ad loaded with response : " + ad->responseInfo());
+        me->_interstitialAd = std::move(ad);
+        me->RegisterEventHandlers(*me->_interstitialAd);
+        if (core().isOpenInt() && !gameStarted()) core().InterstitialAdsShow(false, 0);
+    });
+}
+
+void AdmobAds::ShowInterstitial() {
+    if (_interstitialAd && _interstitialAd->canShowAd()) {
+        core().isAdShowing = true;
+        PrintStatus("Showing interstitial ad.");
+        _interstitialAd->show();
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+        return;
+    }
+    StartUpRelease();
+    core().InterstitialRequest(false);
+    PrintStatus("Interstitial ad is not ready yet.");
+}
+
+void AdmobAds::DestroyInterstitial() {
+    if (!_interstitialAd) return;
+    PrintStatus("Destroying interstitial ad.");
+    _interstitialAd->destroy();
+    _interstitialAd.reset();
+}
+
+void AdmobAds::logFullScreenEvents(admob::FullScreenAd& ad, const char* what) {
+    const std::string name = what;
+    ad.onAdPaid = [name](const admob::AdValue& v) {
+        PrintStatus(name + " paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    };
+    ad.onAdImpressionRecorded = [name] { PrintStatus(name + " recorded an impression."); };
+    ad.onAdClicked = [name] { PrintStatus(name + " was clicked."); };
+    ad.onAdFullScreenContentOpened = [name] { PrintStatus(name + " full screen content opened."); };
+}
+
+void AdmobAds::RegisterEventHandlers(admob::InterstitialAd& ad) {
+    logFullScreenEvents(ad, "Interstitial ad");
+    ad.onAdFullScreenContentClosed = [this] {
+        StartUpRelease();
+        core().InterstitialRequest(false);
+        startRoutine(core().AllowAppOpen());
+        hideLoader();
+        PrintStatus("Interstitial ad full screen content closed.");
+    };
+    ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
+        StartUpRelease();
+        core().InterstitialRequest(false);
+        hideLoader();
+        startRoutine(core().AllowAppOpen());
+        PrintWarning("Interstitial ad failed to open full screen content with error : " + error.message);
+    };
+}
+
+// --- rewarded ---------------------------------------------------------------------------------
+
+void AdmobAds::LoadReward() {
+    const std::string id = placement(&Admob::RewardedVideo1);
+    if (_rewardedAd) DestroyReward();
+    PrintStatus("Loading rewarded ad.");
+    platform::Ref<AdmobAds> self(this);
+    admob::RewardedAd::load(id, {}, [self](std::unique_ptr<admob::RewardedAd> ad, const admob::AdError* error) {
+        AdmobAds* me = self.get();
+        if (!me || !AdsManager::Instance) return;
+        if (!ad || error) {
+            core().RewardRequest(true);
+            PrintWarning("Rewarded ad failed to load an ad with error");
+            return;
+        }
+        PrintStatus("Rewarded ad loaded with response : " + ad->responseInfo());
+        me->_rewardedAd = std::move(ad);
+        me->RegisterEventHandlers(*me->_rewardedAd);
+    });
+}
+
+void AdmobAds::ShowReward() {
+    if (_rewardedAd && _rewardedAd->canShowAd()) {
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+        core().isAdShowing = true;
+        platform::log::info("Showing rewarded ad.");
+        _rewardedAd->show([](const admob::Reward& reward) {
+            std::ostringstream text;
+            text << "Rewarded ad granted a reward: " << reward.amount << " " << reward.type;
+            PrintStatus(text.str());
+        });
+        return;
+    }
+    core().RewardRequest(false);
+    PrintStatus("Rewarded ad is not ready yet.");
+}
+
+void AdmobAds::DestroyReward() {
+    if (!_rewardedAd) return;
+    PrintStatus("Destroying rewarded ad.");
+    _rewardedAd->destroy();
+    _rewardedAd.reset();
+}
+
+void AdmobAds::RegisterEventHandlers(admob::RewardedAd& ad) {
+    logFullScreenEvents(ad, "Rewarded ad");
+    ad.onAdFullScreenContentClosed = [this] {
+        core().RewardRequest(false);
+        startRoutine(core().AllowAppOpen());
+        hideLoader();
+        PrintStatus("Rewarded ad full screen content closed.");
+    };
+    ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
+        core().RewardRequest(false);
+        hideLoader();
+        startRoutine(core().AllowAppOpen());
+        PrintWarning("Rewarded ad failed to open full screen content with error : " + error.message);
+    };
+}
+
+// --- app open ---------------------------------------------------------------------------------
+
+void AdmobAds::LoadAppOpen() {
+    const std::string id = placement(&Admob::AppOpen1);
+    if (_appOpenAd) DestroyAppOpen();
+    PrintStatus("Loading app open ad.");
+    platform::Ref<AdmobAds> self(this);
+    admob::AppOpenAd::load(id, admob::ScreenOrientation::Portrait, {},
+                           [self](std::unique_ptr<admob::AppOpenAd> ad, const admob::AdError* error) {
+                               if (AdmobAds* me = self.get(); me && AdsManager::Instance)
+                                   me->onAppOpenLoaded(std::move(ad), error);
+                           });
+}
+
+void AdmobAds::firstAppOpenResult() {
+    if (isFirstTimeAppOpen || !core().isAppOpen()) return;
+    isFirstTimeAppOpen = true;
+    setGameStart();
+}
+
+void AdmobAds::onAppOpenLoaded(std::unique_ptr<admob::AppOpenAd> ad, const admob::AdError* error) {
+    if (error) {
+        firstAppOpenResult();
+        PrintWarning("App open ad failed to load an ad with error : " + error->message);
+        return;
+    }
+    if (!ad) {
+        firstAppOpenResult();
+        PrintWarning("Unexpected error: App open ad load event fired with  null ad and null error.");
+        return;
+    }
+    platform::log::info("App open ad loaded with response : " + ad->responseInfo());
+    _appOpenAd = std::move(ad);
+    if (!isFirstTimeAppOpen && core().isAppOpen()) {
+        isFirstTimeAppOpen = true;
+        ShowAppOpen();  // the start-up app-open ad
+    }
+    isFirstTimeAppOpen = true;
+    // The show above may have replaced the ad (it reloads one that cannot show).
+    if (_appOpenAd) RegisterEventHandlers(*_appOpenAd);
+}
+
+void AdmobAds::ShowAppOpen() {
+    if (core().isAdShowing) return;
+    if (_appOpenAd && _appOpenAd->canShowAd()) {
+        PrintStatus("Showing app open ad.");
+        _appOpenAd->show();
+        return;
+    }
+    setGameStart();
+    PrintStatus("App open ad is not ready yet.");
+    LoadAppOpen();
+}
+
+void AdmobAds::DestroyAppOpen() {
+    if (!_appOpenAd) return;
+    PrintStatus("Destroying app open ad.");
+    _appOpenAd->destroy();
+    _appOpenAd.reset();
+}
+
+void AdmobAds::RegisterEventHandlers(admob::AppOpenAd& ad) {
+    logFullScreenEvents(ad, "App open ad");
+    ad.onAdFullScreenContentClosed = [this] {
+        PrintStatus("App open ad full screen content closed.");
+        if (core().isAppOpen()) setGameStart();
+        LoadAppOpen();
+    };
+    ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
+        PrintWarning("App open ad failed to open full screen content with error : " + error.message);
+        if (core().isAppOpen()) setGameStart();
+        LoadAppOpen();
+    };
+}
+
+// --- return to the foreground -----------------------------------------------------------------
+
+void AdmobAds::onApplicationPause(bool paused) {
+    if (paused || Instance.get() != this) return;
+    if (!isFirstTimeAppOpen) return;
+    if (!AdsManager::Instance) return;
+    AdsManager& ads = core();
+    if (ads.isAdShowing) return;  // an interstitial or rewarded ad has just closed, or shows
+    if (ads.isClicked) {
+        ads.isClicked = false;  // back from the update button's link
+        return;
+    }
+    ShowAppOpen();
+}
 
 WOBBLE_COMPONENT(AdmobAds)
 

@@ -1,25 +1,202 @@
 #include "ads/networks/facebook_ads.h"
 
+#include <cctype>
+
+#include "ads/ads_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
+#include "shell/ddol_manager.h"
 
 namespace wobble {
 
-void FacebookAds::describe(platform::TypeBuilder<FacebookAds>&) {}
+namespace audience = platform::audience;
+
+namespace {
+
+AdsManager& core() { return *AdsManager::Instance.get(); }
+
+// A placement id of the record's Audience Network entry, read at each load; empty when absent.
+std::string placement(std::optional<std::string> asFacebook::*id) {
+    const Root& config = core().AdsConfig;
+    if (!config.PLACEMENT || !config.PLACEMENT->Facebook) return {};
+    return ((*config.PLACEMENT->Facebook).*id).value_or(std::string());
+}
+
+bool gameStarted() {
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    return !shell || shell->isGameStart;
+}
+
+void hideLoader() {
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
+        if (platform::GameObject* loader = shell->Loader.get()) loader->setActive(false);
+}
+
+// 8-4-4-4-12 hexadecimal digits.
+bool isUuid(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FacebookAds::startLoader() {
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+}
+
+namespace {
+
+void info(const std::string& text) { platform::log::info("FB - " + text); }
+void warning(const std::string& text) { platform::log::warning("FB - " + text); }
+
+}  // namespace
+
+void FacebookAds::describe(platform::TypeBuilder<FacebookAds>& t) {
+    t.field("testDeviceId", &FacebookAds::testDeviceId);
+}
+
+// --- life -----------------------------------------------------------------------------------
 
 void FacebookAds::awake() {
     if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Facebook", this);
+    // A copy on its way out still names the test device, as the first one did.
+    if (!isUuid(testDeviceId)) warning("the test device id \"" + testDeviceId + "\" is not a UUID");
+    audience::AdSettings::addTestDevice(testDeviceId);
+}
+
+void FacebookAds::start() {
+    if (Instance.get() != this) return;  // a copy on its way out
+    audience::AudienceNetworkAds::initialize();
 }
 
 void FacebookAds::onDestroy() { ad_networks::leave("Facebook", this); }
 
-void FacebookAds::LoadBanner() {}
-void FacebookAds::HideBanner() {}
-void FacebookAds::LoadInterstitial() {}
-void FacebookAds::ShowInterstitial() {}
-void FacebookAds::LoadRewardedVideo() {}
-void FacebookAds::ShowRewardedVideo() {}
+// --- banner ---------------------------------------------------------------------------------
+
+void FacebookAds::LoadBanner() {
+    if (adViewBanner) adViewBanner->dispose();
+    const std::string id = placement(&asFacebook::Banner1);
+    info("Loading Banner Ad");
+    adViewBanner = std::make_unique<audience::AdView>(id, audience::AdSize::BannerHeight50);
+    adViewBanner->registerWith(gameObject());
+    audience::BannerCallbacks& on = adViewBanner->callbacks();
+    on.loaded = [this] {
+        info("Banner ad loaded");
+        adViewBanner->show(core().AdsConfig.app_dualAds == 1 ? audience::AdPosition::Top
+                                                              : audience::AdPosition::Bottom);
+    };
+    on.failed = [](const std::string&) { warning("Banner failed to load with error: "); };
+    on.impressionLogged = [] { info("Banner logged impression."); };
+    on.clicked = [] { info("Banner clicked."); };
+    adViewBanner->loadAd();
+}
+
+void FacebookAds::HideBanner() {
+    if (adViewBanner) adViewBanner->dispose();
+}
+
+// --- interstitial -----------------------------------------------------------------------------
+
+void FacebookAds::LoadInterstitial() {
+    info("Loading Interstitial ad");
+    const std::string id = placement(&asFacebook::Interstitial1);
+    interstitialAd = std::make_unique<audience::InterstitialAd>(id);
+    interstitialAd->registerWith(gameObject());
+    audience::InterstitialCallbacks& on = interstitialAd->callbacks();
+    // The callbacks come through this object, so `this` is alive whenever one runs.
+    on.loaded = [this] {
+        info("Interstitial ad loaded");
+        isLoadedInterstitial = true;
+        if (core().isOpenInt() && !gameStarted()) core().InterstitialAdsShow(false, 0);
+    };
+    on.failed = [](const std::string& error) {
+        core().InterstitialRequest(true);
+        warning("Interstitial ad failed to load with error: " + error);
+    };
+    on.impressionLogged = [this] {
+        startRoutine(core().AllowAppOpen());
+        hideLoader();
+        warning("Interstitial ad logged impression.");
+    };
+    on.closed = [this, object = ++interstitialObjects_] {
+        // Only the object that closed is ended, and before the core is asked again: the
+        // request may create the next interstitial here at once, and that one must live.
+        if (interstitialAd && object == interstitialObjects_) interstitialAd->dispose();
+        StartUpRelease();
+        core().InterstitialRequest(false);
+        hideLoader();
+        startRoutine(core().AllowAppOpen());
+    };
+    interstitialAd->loadAd();
+}
+
+void FacebookAds::ShowInterstitial() {
+    // The flag may outlive the object it was set for (a newer load replaced it): an object
+    // that cannot show is treated as none, or the sequence would wait for a close that
+    // never comes.
+    if (!isLoadedInterstitial || !interstitialAd || !interstitialAd->isValid()) {
+        isLoadedInterstitial = false;
+        StartUpRelease();
+        core().InterstitialRequest(false);
+        return;
+    }
+    startLoader();
+    core().isAdShowing = true;
+    interstitialAd->show();
+    isLoadedInterstitial = false;
+}
+
+// --- rewarded video ---------------------------------------------------------------------------
+
+void FacebookAds::LoadRewardedVideo() {
+    info("Loading Reward ad");
+    const std::string id = placement(&asFacebook::Reward1);
+    rewardedVideoAd = std::make_unique<audience::RewardedVideoAd>(id);
+    rewardedVideoAd->registerWith(gameObject());
+    audience::RewardedVideoCallbacks& on = rewardedVideoAd->callbacks();
+    on.loaded = [this] {
+        info("RewardedVideo ad loaded.");
+        isLoadedReward = true;
+    };
+    on.failed = [](const std::string&) {
+        core().RewardRequest(true);
+        info("RewardedVideo ad failed to load with error: ");
+    };
+    on.impressionLogged = [this] { startRoutine(core().AllowAppOpen()); };
+    on.closed = [this, object = ++rewardedObjects_] {
+        if (rewardedVideoAd && object == rewardedObjects_) rewardedVideoAd->dispose();
+        core().RewardRequest(false);
+        hideLoader();
+        startRoutine(core().AllowAppOpen());
+    };
+    on.serverValidationSucceeded = [] { info("Rewarded video ad validated by server"); };
+    on.serverValidationFailed = [] {
+        core().RewardRequest(false);
+        hideLoader();
+        info("Rewarded video ad not validated, or no response from server");
+    };
+    rewardedVideoAd->loadAd();
+}
+
+void FacebookAds::ShowRewardedVideo() {
+    // As for interstitials: a flag left from a replaced object does not show a dead one.
+    if (!isLoadedReward || !rewardedVideoAd || !rewardedVideoAd->isValid()) {
+        isLoadedReward = false;
+        core().RewardRequest(false);
+        info("Ad not loaded. Click load to request an ad.");
+        return;
+    }
+    startLoader();
+    core().isAdShowing = true;
+    rewardedVideoAd->show();
+    isLoadedReward = false;
+}
 
 WOBBLE_COMPONENT(FacebookAds)
 

@@ -2,19 +2,31 @@
 // The Audience Network adapter ("Facebook" in the sequences): banner, interstitial and
 // rewarded video through the Audience-Network-style SDK layer. Created by the mediation
 // core from FacebookAdsPrefab once the network is enabled; the first one stays for the
-// whole run, a later copy removes itself.
+// whole run, a later copy removes itself. Every ad object it creates is registered with its
+// scene object, through which the SDK calls back.
+#include <memory>
+#include <string>
+
 #include "ads/ad_network_adapter.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/sdk/audience_network_sdk.h"
 
 namespace wobble {
 
 class FacebookAds : public platform::Component, public AdNetworkAdapter {
 public:
+    // The readiness flags belong to the adapter: a new load leaves them as they are.
+    bool isLoadedInterstitial = false;
+    bool isLoadedReward = false;
+    // Requests from this device get test ads (a UUID, set in the template).
+    std::string testDeviceId;
+
     static inline platform::Ref<FacebookAds> Instance;
 
     static void describe(platform::TypeBuilder<FacebookAds>& t);
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
     // Operations the mediation core calls.
@@ -25,6 +37,11 @@ public:
     void LoadRewardedVideo();
     void ShowRewardedVideo();
 
+    // The current ad objects, for what watches the adapter (none before the first load).
+    const platform::audience::AdView* banner() const { return adViewBanner.get(); }
+    const platform::audience::InterstitialAd* interstitial() const { return interstitialAd.get(); }
+    const platform::audience::RewardedVideoAd* rewardedVideo() const { return rewardedVideoAd.get(); }
+
 private:
     void loadBanner() override { LoadBanner(); }
     void takeBannerDown() override { HideBanner(); }
@@ -32,6 +49,17 @@ private:
     void showInterstitial() override { ShowInterstitial(); }
     void loadRewarded() override { LoadRewardedVideo(); }
     void showRewarded() override { ShowRewardedVideo(); }
+    // The shell's loader overlay, on this object.
+    void startLoader();
+
+    // Kept after its disposal: the next LoadBanner disposes the same view again.
+    std::unique_ptr<platform::audience::AdView> adViewBanner;
+    // The latest of each kind; a new load replaces the object without disposing it.
+    std::unique_ptr<platform::audience::InterstitialAd> interstitialAd;
+    std::unique_ptr<platform::audience::RewardedVideoAd> rewardedVideoAd;
+    // Which object of each kind is the current one (counted per creation).
+    int interstitialObjects_ = 0;
+    int rewardedObjects_ = 0;
 };
 
 }  // namespace wobble

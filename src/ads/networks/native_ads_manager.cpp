@@ -1,20 +1,96 @@
 #include "ads/networks/native_ads_manager.h"
 
+#include <utility>
+
+#include "ads/ads_manager.h"
+#include "game/game_script.h"
+#include "platform/core/color_parse.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
 
 namespace wobble {
 
-void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>&) {}
+namespace admob = platform::admob;
+
+void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>& t) {
+    t.method("LoadNativeAd", &NativeAdsManager::LoadNativeAd);
+}
 
 void NativeAdsManager::awake() {
     if (platform::keepFirstInstance(*this, instance)) ad_networks::enterNative(this);
 }
 
+void NativeAdsManager::start() {
+    if (instance.get() != this) return;  // a copy on its way out
+    // Nothing waits for the outcome: a native load before it ends simply takes longer.
+    admob::MobileAds::initialize([](const admob::InitializationStatus*) {});
+}
+
 void NativeAdsManager::onDestroy() { ad_networks::leaveNative(this); }
 
-void NativeAdsManager::LoadNativeAd() {}
+void NativeAdsManager::LoadNativeAd() {
+    std::string unitId;
+    if (AdsManager* core = AdsManager::Instance.get()) {
+        const Root& config = core->AdsConfig;
+        if (config.PLACEMENT && config.PLACEMENT->Admob) unitId = config.PLACEMENT->Admob->Native1.value_or("");
+    }
+    // A loader per request: an earlier one still out keeps going and shows its ad too.
+    std::shared_ptr<admob::AdLoader> loader = admob::AdLoader::Builder(unitId).forNativeAd().build();
+    platform::Ref<NativeAdsManager> self(this);
+    loader->onNativeAdLoaded = [self](admob::AdLoader& sender, const admob::NativeAdEventArgs& args) {
+        if (self) self->HandleNativeAdLoaded(sender, args);
+    };
+    loader->onAdFailedToLoad = [self](admob::AdLoader& sender, const admob::AdFailedToLoadEventArgs& args) {
+        if (self) self->HandleNativeAdFailedToLoad(sender, args);
+    };
+    loader->onNativeAdClicked = [self](admob::AdLoader& sender, const admob::EventArgs& args) {
+        if (self) self->HandleNativeAdClicked(sender, args);
+    };
+    loader->loadAd(admob::AdRequest{});
+}
+
+void NativeAdsManager::HandleNativeAdLoaded(admob::AdLoader&, const admob::NativeAdEventArgs& args) {
+    // The panel still shows the earlier ad's icon until the new one is in.
+    std::shared_ptr<admob::NativeAd> previous = std::exchange(nativeAd, args.nativeAd);
+    ShowNativeAd();
+}
+
+void NativeAdsManager::HandleNativeAdFailedToLoad(admob::AdLoader&, const admob::AdFailedToLoadEventArgs&) {
+    platform::log::warning("Native Ad Failed to load");
+}
+
+void NativeAdsManager::HandleNativeAdClicked(admob::AdLoader&, const admob::EventArgs&) {}
+
+void NativeAdsManager::ShowNativeAd() {
+    GameScript* game = GameScript::instance.get();
+    platform::RawImage* icon = game ? game->AdsImage.get() : nullptr;
+    // Outside the game scene there is no panel: the ad waits for the next level's request.
+    if (!icon || !nativeAd) return;
+    platform::GameObject* panel = icon->gameObject().parent();
+    if (!panel) return;
+    panel->setActive(true);
+
+    // A colour that does not read leaves the panel transparent black; the ad still shows.
+    platform::Color color = platform::Color::clear();
+    if (AdsManager* core = AdsManager::Instance.get())
+        platform::tryParseHtmlColor(core->AdsConfig.app_nativeColor.value_or(""), color);
+    if (auto* background = panel->getComponent<platform::UiImage>()) background->setColor(color);
+
+    icon->setTexture(nativeAd->getIconTexture());
+    if (game->HeadText) game->HeadText->setText(nativeAd->getHeadlineText());
+    if (game->BodyText) game->BodyText->setText(nativeAd->getBodyText());
+    if (game->StoreText) game->StoreText->setText(nativeAd->getStore());
+
+    nativeAd->registerIconImageGameObject(&icon->gameObject());
+    if (game->HeadText) nativeAd->registerHeadlineTextGameObject(&game->HeadText->gameObject());
+    if (game->BodyText) nativeAd->registerBodyTextGameObject(&game->BodyText->gameObject());
+    if (game->StoreText) nativeAd->registerStoreGameObject(&game->StoreText->gameObject());
+}
 
 WOBBLE_COMPONENT(NativeAdsManager)
 

@@ -2,9 +2,12 @@
 // Fetches AdMob native ads and shows them in the game screen's native ad panel. Lives in
 // the loading scene, before the mediation core asks for the first native ad; the first
 // one stays for the whole run, a later copy removes itself.
+#include <memory>
+
 #include "ads/ad_network_adapter.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/sdk/admob_native.h"
 
 namespace wobble {
 
@@ -14,13 +17,26 @@ public:
 
     static void describe(platform::TypeBuilder<NativeAdsManager>& t);
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
     // Asked by the mediation core when a native ad is due.
     void LoadNativeAd();
+    // Fills the game screen's panel from the latest ad and shows it.
+    void ShowNativeAd();
+
+    void HandleNativeAdLoaded(platform::admob::AdLoader& sender, const platform::admob::NativeAdEventArgs& args);
+    void HandleNativeAdFailedToLoad(platform::admob::AdLoader& sender,
+                                    const platform::admob::AdFailedToLoadEventArgs& args);
+    void HandleNativeAdClicked(platform::admob::AdLoader& sender, const platform::admob::EventArgs& args);
+
+    // The ad on the panel (or last delivered), for tests and the report.
+    const platform::admob::NativeAd* currentAd() const { return nativeAd.get(); }
 
 private:
     void loadNativeAd() override { LoadNativeAd(); }
+
+    std::shared_ptr<platform::admob::NativeAd> nativeAd;
 };
 
 }  // namespace wobble

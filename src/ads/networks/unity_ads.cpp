@@ -1,31 +1,226 @@
 #include "ads/networks/unity_ads.h"
 
+#include "ads/ads_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
+#include "shell/ddol_manager.h"
 
 namespace wobble {
 
 using platform::Routine;
+using platform::unity_ads::Advertisement;
 
-void UnityAds::describe(platform::TypeBuilder<UnityAds>&) {}
+namespace {
+
+bool loaderShown() {
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    return shell && shell->Loader && shell->Loader->activeSelf();
+}
+
+void hideLoader() {
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    if (shell && shell->Loader) shell->Loader->setActive(false);
+}
+
+bool gameStarted() {
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    return !shell || shell->isGameStart;
+}
+
+}  // namespace
+
+void UnityAds::describe(platform::TypeBuilder<UnityAds>& t) {
+    t.field("_androidGameId", &UnityAds::_androidGameId)
+        .field("_iOSGameId", &UnityAds::_iOSGameId)
+        .field("_testMode", &UnityAds::_testMode)
+        .field("_androidAdUnitIdBanner", &UnityAds::_androidAdUnitIdBanner)
+        .field("_iOSAdUnitIdBanner", &UnityAds::_iOSAdUnitIdBanner)
+        .field("_androidAdUnitIdInterstitial", &UnityAds::_androidAdUnitIdInterstitial)
+        .field("_iOsAdUnitIdInterstitial", &UnityAds::_iOsAdUnitIdInterstitial)
+        .field("_androidAdUnitIdReward", &UnityAds::_androidAdUnitIdReward)
+        .field("_iOSAdUnitIdReward", &UnityAds::_iOSAdUnitIdReward);
+}
 
 void UnityAds::awake() {
     if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Unity", this);
+    // A copy on its way out still starts an initialisation, as the first one did.
+    InitializeAds();
+}
+
+void UnityAds::start() {
+    // The desktop build plays the Android placements.
+    _adUnitIdBanner = _androidAdUnitIdBanner;
+    _adUnitIdInterstitial = _androidAdUnitIdInterstitial;
+    _adUnitIdReward = _androidAdUnitIdReward;
+    AdsManager* core = AdsManager::Instance.get();
+    const bool top = core && core->AdsConfig.app_dualAds == 1;
+    Advertisement::Banner::SetPosition(top ? platform::unity_ads::BannerPosition::TOP_CENTER
+                                           : platform::unity_ads::BannerPosition::BOTTOM_CENTER);
 }
 
 void UnityAds::onDestroy() { ad_networks::leave("Unity", this); }
 
-void UnityAds::LoadBanner() { startRoutine(LoadBannerEn()); }
-void UnityAds::HideBannerAd() {}
-void UnityAds::LoadInterstitialAd() { startRoutine(InterstitialEn()); }
-void UnityAds::ShowInterstitialAd() {}
-void UnityAds::LoadRewardAd() { startRoutine(RewardEn()); }
-void UnityAds::ShowRewardAd() {}
+void UnityAds::InitializeAds() {
+    AdsManager* core = AdsManager::Instance.get();
+    const Root* config = core ? &core->AdsConfig : nullptr;
+    _gameId.clear();
+    if (config && config->PLACEMENT && config->PLACEMENT->Unity)
+        _gameId = config->PLACEMENT->Unity->Unity_App_ID.value_or(std::string());
+    Advertisement::Initialize(_gameId, _testMode, this);
+}
 
-Routine UnityAds::LoadBannerEn() { co_return; }
-Routine UnityAds::InterstitialEn() { co_return; }
-Routine UnityAds::RewardEn() { co_return; }
+void UnityAds::OnInitializationComplete() { isInitialized = true; }
+
+void UnityAds::OnInitializationFailed(InitializationError, const std::string&) {
+    // Loads go on regardless: their failures reach the core through the load listener.
+    isInitialized = true;
+    platform::log::warning("Unity Ads Failed to Initialize");
+}
+
+// --- loads ---------------------------------------------------------------------------------
+
+void UnityAds::LoadBanner() { startRoutine(LoadBannerEn()); }
+void UnityAds::LoadInterstitialAd() { startRoutine(InterstitialEn()); }
+void UnityAds::LoadRewardAd() { startRoutine(RewardEn()); }
+
+Routine UnityAds::untilInitialized() {
+    platform::WaitUntil answered{[this] { return isInitialized; }};
+    co_await answered;
+}
+
+Routine UnityAds::LoadBannerEn() {
+    co_await untilInitialized();
+    // The SDK keeps the callbacks; they must not outlive the adapter.
+    platform::Ref<UnityAds> self(this);
+    Advertisement::Banner::Load(_adUnitIdBanner, {[self] {
+                                                      if (self) self->OnBannerLoaded();
+                                                  },
+                                                  [self](const std::string& message) {
+                                                      if (self) self->OnBannerError(message);
+                                                  }});
+}
+
+Routine UnityAds::InterstitialEn() {
+    co_await untilInitialized();
+    Advertisement::Load(_adUnitIdInterstitial, this);
+}
+
+Routine UnityAds::RewardEn() {
+    co_await untilInitialized();
+    Advertisement::Load(_adUnitIdReward, this);
+}
+
+void UnityAds::OnUnityAdsAdLoaded(const std::string& placement) {
+    AdsManager* core = AdsManager::Instance.get();
+    if (!core) return;
+    // The overlay means the player waits for an ad. While our own ad is up it is that ad's
+    // overlay: pushing the new one too would give the player a second full-screen ad
+    // behind the first (the start-up show below puts the overlay up itself).
+    if (placement == _adUnitIdReward && loaderShown() && !adUp_) core->RewardAdsShow();
+    if (placement == _adUnitIdInterstitial) {
+        if (core->isOpenInt() && !gameStarted()) core->InterstitialAdsShow(false, 0);  // the start-up interstitial
+        if (loaderShown() && !adUp_) core->InterstitialAdsShow(false, 0);
+    }
+}
+
+void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, const std::string&) {
+    AdsManager* core = AdsManager::Instance.get();
+    if (placement == _adUnitIdInterstitial) {
+        if (core) core->InterstitialRequest(true);
+        platform::log::warning("Unity Interstitial Failed to Load");
+    }
+    if (placement == _adUnitIdReward) {
+        if (core) core->RewardRequest(true);
+        platform::log::warning("Unity Reward Failed to Load");
+    }
+}
+
+// --- shows ---------------------------------------------------------------------------------
+
+void UnityAds::ShowInterstitialAd() {
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+    if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
+    adUp_ = true;
+    // A placement that has nothing loaded answers through OnUnityAdsShowFailure.
+    Advertisement::Show(_adUnitIdInterstitial, this);
+}
+
+void UnityAds::ShowRewardAd() {
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+    if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
+    adUp_ = true;
+    Advertisement::Show(_adUnitIdReward, this);
+}
+
+void UnityAds::fullScreenAdEnded() {
+    hideLoader();
+    if (AdsManager* core = AdsManager::Instance.get()) startRoutine(core->AllowAppOpen());
+}
+
+void UnityAds::OnUnityAdsShowFailure(const std::string& placement, ShowError error, const std::string& message) {
+    adUp_ = false;
+    AdsManager* core = AdsManager::Instance.get();
+    if (placement == _adUnitIdReward) {
+        if (core) core->RewardRequest(false);
+        fullScreenAdEnded();
+        platform::log::warning("Unity Reward Failed to Show");
+    }
+    if (placement == _adUnitIdInterstitial) {
+        fullScreenAdEnded();
+        // A start-up interstitial that cannot show lets the game scene open.
+        StartUpRelease();
+        if (core) core->InterstitialRequest(false);
+        platform::log::warning(std::string("Unity Interstitial Failed to Show - ") + platform::unity_ads::name(error) +
+                               " , " + message);
+    }
+}
+
+void UnityAds::OnUnityAdsShowStart(const std::string&) {}
+void UnityAds::OnUnityAdsShowClick(const std::string&) {}
+
+void UnityAds::OnUnityAdsShowComplete(const std::string& placement, ShowCompletionState state) {
+    adUp_ = false;
+    AdsManager* core = AdsManager::Instance.get();
+    if (placement == _adUnitIdReward) {
+        // Nothing is granted here: the hint was opened before the ad was asked for.
+        if (core) core->RewardRequest(false);
+        fullScreenAdEnded();
+    }
+    if (placement == _adUnitIdInterstitial) {
+        fullScreenAdEnded();
+        StartUpRelease();
+        if (state == ShowCompletionState::SKIPPED || state == ShowCompletionState::COMPLETED) {
+            platform::log::info(std::string("777F OnUnityAdsShowComplete - ") + platform::unity_ads::name(state));
+            if (core) core->InterstitialRequest(false);
+        }
+    }
+}
+
+// --- banner --------------------------------------------------------------------------------
+
+void UnityAds::OnBannerLoaded() { ShowBannerAd(); }
+
+void UnityAds::ShowBannerAd() {
+    platform::Ref<UnityAds> self(this);
+    Advertisement::Banner::Show(_adUnitIdBanner, {[self] {
+                                                      if (self) self->OnBannerClicked();
+                                                  },
+                                                  [self] {
+                                                      if (self) self->OnBannerHidden();
+                                                  },
+                                                  [self] {
+                                                      if (self) self->OnBannerShown();
+                                                  }});
+}
+
+void UnityAds::OnBannerError(const std::string&) {
+    // Neither reported to the core nor retried: the next banner request tries again.
+    platform::log::warning("Unity Banner Error");
+}
+
+void UnityAds::HideBannerAd() { Advertisement::Banner::Hide(false); }
 
 WOBBLE_COMPONENT(UnityAds)
 

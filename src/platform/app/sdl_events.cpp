@@ -48,6 +48,8 @@ bool SdlEventPump::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_CLOSE: engine_.requestQuit(0); return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: engine_.setApplicationPaused(true); return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.setApplicationPaused(false); return true;
+        case SDL_WINDOWEVENT_MINIMIZED: engine_.setApplicationPaused(true); return true;
+        case SDL_WINDOWEVENT_RESTORED: engine_.setApplicationPaused(false); return true;
         default: return false;
     }
 }

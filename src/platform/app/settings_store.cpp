@@ -110,6 +110,8 @@ const std::vector<SettingKey>& knownSettings() {
         {"usbDebugging", SettingKind::Bool, {}},
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
         {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
+        {"background", SettingKind::Array, {}},   // headless: when the player leaves the game and for how long
+        {"autoplayHints", SettingKind::Integer, {}},  // the autoplayer asks for a hint on every n-th level
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;

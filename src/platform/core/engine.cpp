@@ -87,7 +87,7 @@ void Engine::step() {
     frameFrozen_ = timeFrozen_;
     if (options_.headless) {
         unscaledDeltaTime_ = static_cast<float>(kFixedStep);
-        unscaledTime_ = static_cast<double>(frame_) * kFixedStep;
+        unscaledTime_ = static_cast<double>(frame_) * kFixedStep + deviceTimeAway_;
         time_ = static_cast<double>(gameFrames_) * kFixedStep;
     } else {
         unscaledDeltaTime_ = std::clamp(realFrameTime_, 0.0f, 0.1f);
@@ -125,7 +125,7 @@ void Engine::step() {
     // Between frames, time reads as the start of the coming frame.
     if (options_.headless) {
         time_ = static_cast<double>(gameFrames_) * kFixedStep;
-        unscaledTime_ = static_cast<double>(frame_) * kFixedStep;
+        unscaledTime_ = static_cast<double>(frame_) * kFixedStep + deviceTimeAway_;
     } else {
         time_ += deltaTime_;
         unscaledTime_ += unscaledDeltaTime_;
@@ -134,6 +134,12 @@ void Engine::step() {
 
 void Engine::runFrames(int frames) {
     for (int i = 0; i < frames; ++i) step();
+}
+
+void Engine::passDeviceTime(double seconds) {
+    if (!options_.headless || !(seconds > 0)) return;
+    deviceTimeAway_ += seconds;
+    unscaledTime_ += seconds;
 }
 
 void Engine::runSeconds(double seconds) {

@@ -94,6 +94,9 @@ public:
     void step();
     void runFrames(int frames);
     void runSeconds(double seconds);  // by the device's clock, so it ends while game time is frozen
+    // Headless: the device's clock moves on by `seconds` with no frame run and game time
+    // standing still, as while the application is away in the background.
+    void passDeviceTime(double seconds);
     // Steps until `done` returns true or `maxFrames` pass; returns whether it became true.
     bool runUntil(const std::function<bool()>& done, int maxFrames);
     // Every awoken component hears onApplicationPause when the application becomes paused
@@ -234,6 +237,7 @@ private:
     int exitCode_ = 0;
     bool renderRequested_ = false;
     unsigned pauseCauses_ = 0;
+    double deviceTimeAway_ = 0;  // headless: device seconds that passed without frames
     bool timeFrozen_ = false;
     bool frameFrozen_ = false;  // whether this frame's game time stands still
     std::uint64_t gameFrames_ = 0;  // headless: frames in which game time ran

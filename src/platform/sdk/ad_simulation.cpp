@@ -7,6 +7,7 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
 #include "platform/sdk/ad_simulation_state.h"
+#include "platform/sdk/sdk_callbacks.h"
 
 namespace platform {
 namespace {
@@ -16,13 +17,21 @@ constexpr std::array<const char*, kAdKindCount> kKindNames{"banner", "interstiti
 constexpr double kInitSeconds = 0.2;
 constexpr double kTimeEpsilon = 1e-6;
 
-// What the native ads of the simulation advertise, in turn.
-const std::array<NativeAdContent, 4>& nativePool() {
-    static const std::array<NativeAdContent, 4> pool{{
-        {"Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B"},
-        {"Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680"},
-        {"Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9"},
-        {"Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369"},
+// What the native ads of the simulation advertise, in turn from a place the seed picks.
+const std::array<NativeAdContent, 6>& nativePool() {
+    static const std::array<NativeAdContent, 6> pool{{
+        {"Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B",
+         {0.84f, 0.95f, 0.78f}},
+        {"Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680",
+         {0.78f, 0.86f, 1.0f}},
+        {"Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9",
+         {0.88f, 0.82f, 1.0f}},
+        {"Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369",
+         {1.0f, 0.85f, 0.9f}},
+        {"Tiny Farm", "Plant, harvest and trade with your neighbours.", "App Store", "emoji:\U0001F404",
+         {1.0f, 0.93f, 0.7f}},
+        {"Word Owl", "Find hidden words with a wise old owl.", "Google Play", "emoji:\U0001F989",
+         {0.8f, 0.92f, 0.92f}},
     }};
     return pool;
 }
@@ -69,14 +78,18 @@ bool readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour
         else if (key == "latencySeconds") ok = readNumber(*it, at, 0, 3600, out.latencySeconds, error);
         else if (key == "expirySeconds") ok = readNumber(*it, at, 0, 1e9, out.expirySeconds, error);
         else if (key == "countdownSeconds") ok = readNumber(*it, at, 0, 600, out.countdownSeconds, error);
+        else if (key == "skipSeconds") ok = readNumber(*it, at, -1, 600, out.skipSeconds, error);
         else if (key == "loadError") {
             if (!it->is_string()) error = at + " must be a text", ok = false;
             else out.loadError = it->get<std::string>();
-        } else if (key == "showFails") {
+        } else if (key == "showFails" || key == "validationFails" || key == "reportsCompletion") {
             if (!it->is_boolean()) error = at + " must be true or false", ok = false;
-            else out.showFails = it->get<bool>();
+            else (key == "showFails" ? out.showFails : key == "validationFails" ? out.validationFails : out.reportsCompletion) =
+                     it->get<bool>();
         } else {
-            error = at + " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds)";
+            error = at +
+                    " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds, "
+                    "skipSeconds, reportsCompletion, validationFails)";
             ok = false;
         }
         if (!ok) return false;
@@ -162,6 +175,7 @@ bool SimulatedAd::isLoading() const { return state_->loading; }
 const NativeAdContent& SimulatedAd::native() const { return state_->native; }
 bool SimulatedAd::isOnScreen() const { return state_->sim && state_->sim->onScreen_ == state_.get(); }
 bool SimulatedAd::bannerVisible() const { return state_->bannerOnScreen; }
+AdEnding SimulatedAd::ending() const { return state_->ending; }
 
 bool SimulatedAd::isReady() const {
     const State& s = *state_;
@@ -229,11 +243,19 @@ void SimulatedAd::recordClick() {
     if (s.sim && s.loaded) s.sim->click(s);
 }
 
+void SimulatedAd::addTapArea(const void* key, std::function<bool(Vec2 screen)> contains) {
+    State& s = *state_;
+    if (s.kind != AdKind::Native || !s.sim) return;
+    s.sim->removeTapArea(key);
+    s.tapAreas.push_back({key, std::move(contains)});
+}
+
 // --- the simulation ----------------------------------------------------------------------
 
 AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::uint64_t seed)
     : engine_(engine), settings_(std::move(settings)), seed_(seed) {
     attach(engine);
+    runReport(engine_).setIn({"ads", "undisposedAdObjects"}, 0);
 }
 
 AdSimulation::~AdSimulation() {
@@ -257,7 +279,11 @@ AdSimulation& adSimulation() { return AdSimulation::install(Engine::current()); 
 
 void AdSimulation::initialize(const std::string& network, std::function<void(bool ok)> done) {
     pending_.push_back(Pending{nullptr, EventKind::Initialized, engine_.frameCount() + 1, clock() + kInitSeconds,
-                               network, std::move(done)});
+                               network, std::move(done), {}});
+}
+
+void AdSimulation::post(std::function<void()> answer) {
+    pending_.push_back(Pending{nullptr, EventKind::Posted, engine_.frameCount() + 1, clock(), {}, {}, std::move(answer)});
 }
 
 std::unique_ptr<SimulatedAd> AdSimulation::createAd(const std::string& network, AdKind kind,
@@ -274,7 +300,7 @@ std::unique_ptr<SimulatedAd> AdSimulation::createAd(const std::string& network, 
 
 void AdSimulation::schedule(SimulatedAd::State* ad, EventKind kind, double delaySeconds, std::string text) {
     // Never inside the call that caused it: at the earliest on the next frame.
-    pending_.push_back(Pending{ad, kind, engine_.frameCount() + 1, clock() + delaySeconds, std::move(text), {}});
+    pending_.push_back(Pending{ad, kind, engine_.frameCount() + 1, clock() + delaySeconds, std::move(text), {}, {}});
 }
 
 void AdSimulation::forget(SimulatedAd::State* ad) {
@@ -282,9 +308,9 @@ void AdSimulation::forget(SimulatedAd::State* ad) {
         if (p.ad == ad) p.kind = EventKind::Cancelled;
     for (Pending& p : due_)
         if (p.ad == ad) p.kind = EventKind::Cancelled;
-    if (pressedBanner_ == ad) pressedBanner_ = nullptr;
     banners_.erase(std::remove(banners_.begin(), banners_.end(), ad), banners_.end());
     if (onScreen_ == ad) takeOffScreen(false);
+    if (pressedAd_ == ad) pressedAd_ = nullptr;
     ads_.erase(std::remove(ads_.begin(), ads_.end(), ad), ads_.end());
     ad->sim = nullptr;
 }
@@ -310,6 +336,12 @@ AdCounts& AdSimulation::count(const SimulatedAd::State& ad, int AdCounts::*field
     nlohmann::json entry = nlohmann::json::object();
     for (const auto& [name, member] : kFields) entry[name] = counts.*member;
     runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, std::move(entry));
+    if (ad.kind == AdKind::Native) {
+        // Taps on native panels from every network, as one figure.
+        int clicks = 0;
+        for (const auto& [network, kinds] : counts_) clicks += kinds[static_cast<int>(AdKind::Native)].clicks;
+        runReport(engine_).setIn({"ads", "nativeClicks"}, clicks);
+    }
     return counts;
 }
 
@@ -317,6 +349,11 @@ const AdCounts& AdSimulation::counts(const std::string& network, AdKind kind) co
     static const AdCounts none;
     auto it = counts_.find(network);
     return it == counts_.end() ? none : it->second[static_cast<int>(kind)];
+}
+
+void AdSimulation::countUndisposed() {
+    ++undisposed_;
+    runReport(engine_).setIn({"ads", "undisposedAdObjects"}, undisposed_);
 }
 
 bool AdSimulation::outcomeFills(const SimulatedAd::State& ad, int requestNumber) const {
@@ -329,6 +366,10 @@ bool AdSimulation::outcomeFills(const SimulatedAd::State& ad, int requestNumber)
                                                    static_cast<std::uint32_t>(requestNumber));
     double u = static_cast<double>(mix(seed_ ^ mix(key)) >> 11) * (1.0 / 9007199254740992.0);
     return u < fill;
+}
+
+std::size_t AdSimulation::nativePoolOffset(const SimulatedAd::State& ad) const {
+    return static_cast<std::size_t>(mix(seed_ ^ hashText(ad.network)) % nativePool().size());
 }
 
 void AdSimulation::click(SimulatedAd::State& ad) {
@@ -360,22 +401,14 @@ void AdSimulation::beforeUpdate(Engine& engine) {
     due_.clear();
 }
 
-namespace {
-
-// Calls a copy: the handler may destroy the ad object that holds it.
-template <class F, class... Args>
-void fire(const F& handler, Args&&... args) {
-    if (!handler) return;
-    F call = handler;
-    call(std::forward<Args>(args)...);
-}
-
-}  // namespace
-
 void AdSimulation::deliver(Pending& event) {
     if (event.kind == EventKind::Initialized) {
         bool ok = settings_.network(event.text).initOk;
         fire(event.initDone, ok);
+        return;
+    }
+    if (event.kind == EventKind::Posted) {
+        fire(event.answer);
         return;
     }
     SimulatedAd::State* ad = event.ad;
@@ -388,10 +421,11 @@ void AdSimulation::deliver(Pending& event) {
             ad->loaded = true;
             ad->shown = false;
             ad->loadedAt = clock();
+            ad->ending = AdEnding::None;
             ++ad->loadNumber;
             int loads = count(*ad, &AdCounts::loads).loads;
             if (ad->kind == AdKind::Native)
-                ad->native = nativePool()[static_cast<size_t>(loads - 1) % nativePool().size()];
+                ad->native = nativePool()[(nativePoolOffset(*ad) + static_cast<size_t>(loads - 1)) % nativePool().size()];
             bannerVisibilityChanged(*ad);
             if (auto* e = on()) fire(e->loaded);
             break;
@@ -433,6 +467,7 @@ void AdSimulation::deliver(Pending& event) {
             if (auto* e = on()) fire(e->closed);
             break;
         case EventKind::Initialized:
+        case EventKind::Posted:
         case EventKind::Cancelled: break;
     }
 }

@@ -21,9 +21,13 @@
 // - A full-screen ad covers the game on the top-most layer, takes the pointer and the
 //   back key, tells every object the application is paused and freezes game time; its
 //   countdown runs on the device's clock. Closing it resumes the game first, then the
-//   closed event follows on a later frame.
+//   closed event follows on a later frame. A network may let the player skip the ad
+//   before its countdown ends (a skipped rewarded ad earns nothing); ending() tells
+//   afterwards how it went.
 // - A banner shows as a strip at the top or bottom of the screen while it is both
 //   loaded and asked to show; a tap on it is its click.
+// - A native ad is drawn by the game; the areas the layer registers for it take the
+//   pointer like a banner does, and a tap on one is the ad's click.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +59,9 @@ struct AdKindBehaviour {
     bool showFails = false;              // "showFails": every show fails to open
     double expirySeconds = 3600;         // "expirySeconds": a loaded ad stays showable this long
     double countdownSeconds = 0;         // "countdownSeconds": full-screen, until the close button
+    bool validationFails = false;        // "validationFails": a network's server rejects watched rewarded ads
+    double skipSeconds = -1;             // "skipSeconds": full-screen, until a skip button; below 0 never
+    bool reportsCompletion = true;       // "reportsCompletion": false, the network cannot tell how an ad ended
 };
 
 struct AdNetworkBehaviour {
@@ -90,7 +98,11 @@ struct NativeAdContent {
     std::string body;
     std::string store;
     std::string iconPicture;  // a picture name ("emoji:...") for a raw image
+    Color iconBackground;     // the tile the icon sits on
 };
+
+// How a full-screen ad left the screen, as far as the network can tell.
+enum class AdEnding { None, Completed, Skipped, Unknown };
 
 // What happened to a network's ads of one kind, for the run report.
 struct AdCounts {
@@ -144,6 +156,9 @@ public:
     // is on screen or the network fails its shows.
     void show();
     bool isOnScreen() const;
+    // After the player closed the shown ad: watched to the end, skipped, or unknown when
+    // the network does not report it. None before that (and again after the next load).
+    AdEnding ending() const;
 
     // Banners: shown while loaded and asked to show (a banner asked before its ad arrives
     // appears on arrival). Hiding keeps the ad; a later showBanner shows it again.
@@ -155,6 +170,9 @@ public:
     const NativeAdContent& native() const;
     // A tap on an element registered for the ad: counts a click; clicked follows.
     void recordClick();
+    // Natives: a screen area whose taps are this ad's clicks while the ad is loaded. `key`
+    // names the element: registered again, with this ad or another, it moves there.
+    void addTapArea(const void* key, std::function<bool(Vec2 screen)> contains);
 
     struct State;  // the simulation's own record of the ad
 
@@ -186,6 +204,9 @@ public:
     // Network initialisation: done(true) on a later frame with initStatus "ok", done(false)
     // with "none".
     void initialize(const std::string& network, std::function<void(bool ok)> done);
+    // An SDK layer's own answer that involves no ad (an error it gives before asking the
+    // network), delivered as every event is: on a later frame than this call.
+    void post(std::function<void()> answer);
 
     std::unique_ptr<SimulatedAd> createAd(const std::string& network, AdKind kind, const std::string& placementId);
 
@@ -194,12 +215,21 @@ public:
     bool fullScreenClosable() const;
     // Centre of the close button in screen pixels, once it shows.
     bool closeButtonCenter(Vec2& out) const;
+    // Centre of the skip button, while the ad may be skipped and not yet closed.
+    bool skipButtonCenter(Vec2& out) const;
     // Screen rect of the visible banner drawn on top (the one shown last).
     bool bannerRect(SDL_FRect& out) const;
     // Whether an ad lies over a screen point (a tap there would be the ad's).
     bool covers(Vec2 screen) const;
+    // Forgets a tap area registered under `key` (its element is gone).
+    void removeTapArea(const void* key);
 
     const AdCounts& counts(const std::string& network, AdKind kind) const;
+
+    // An SDK keeps an ad object alive until it is ended; a layer whose caller let go of one
+    // without ending it reports it here ("ads.undisposedAdObjects" in the run report).
+    void countUndisposed();
+    int undisposedAdObjects() const { return undisposed_; }
 
     // EngineSystem
     void afterInput(Engine& engine) override;
@@ -210,7 +240,7 @@ public:
 
 private:
     friend class SimulatedAd;
-    enum class EventKind { Cancelled, Initialized, Loaded, LoadFailed, Shown, ShowFailed, BannerShown, Clicked, Rewarded, Closed };
+    enum class EventKind { Cancelled, Initialized, Posted, Loaded, LoadFailed, Shown, ShowFailed, BannerShown, Clicked, Rewarded, Closed };
     struct Pending {
         SimulatedAd::State* ad;  // null for a network initialisation
         EventKind kind;
@@ -218,6 +248,7 @@ private:
         double dueTime;
         std::string text;  // error text, or the network being initialised
         std::function<void(bool)> initDone;
+        std::function<void()> answer;
     };
 
     // --- events (ad_simulation.cpp)
@@ -228,14 +259,18 @@ private:
     AdCounts& count(const SimulatedAd::State& ad, int AdCounts::*field);
     bool outcomeFills(const SimulatedAd::State& ad, int requestNumber) const;
     void click(SimulatedAd::State& ad);
+    std::size_t nativePoolOffset(const SimulatedAd::State& ad) const;
 
     // --- the screen (ad_simulation_screen.cpp)
     void putOnScreen(SimulatedAd::State& ad);
     void takeOffScreen(bool closedByPlayer);
+    bool fullScreenSkippable() const;
     void bannerVisibilityChanged(SimulatedAd::State& ad);
     void handleFullScreenInput(Input& input);
-    bool handleBannerInput(Input& input);  // true while a banner holds the pointer
+    bool handleTapInput(Input& input);  // true while a banner or native area holds the pointer
     SimulatedAd::State* bannerAt(Vec2 screen) const;
+    SimulatedAd::State* tapAreaAt(Vec2 screen) const;
+    SimulatedAd::State* tappableAt(Vec2 screen) const;
     void drawFullScreen(Graphics& g, const SimulatedAd::State& ad);
     void drawBanner(Graphics& g, const SimulatedAd::State& ad);
 
@@ -251,9 +286,10 @@ private:
     double shownAt_ = 0;
     bool pressOnClose_ = false;
     bool pressOnAd_ = false;
-    SimulatedAd::State* pressedBanner_ = nullptr;
-    bool bannerHoldsPointer_ = false;  // a press that began on a banner, up to its release
+    SimulatedAd::State* pressedAd_ = nullptr;  // the banner or native a press began on
+    bool tapHoldsPointer_ = false;  // a press that began on a banner or native area, up to its release
     int nextSerial_ = 1;
+    int undisposed_ = 0;
 };
 
 // The running engine's ad simulation, installed on first use.

@@ -66,6 +66,14 @@ void testAdBadge(Graphics& g, const SDL_FRect& r, int px) {
     centredText(g, "Test ad", px, true, Color::black(), {r.x + r.w / 2, r.y + r.h / 2});
 }
 
+// The round button top right: "X" closes, "Skip" leaves before the countdown ends.
+void closeButton(Graphics& g, const char* label) {
+    const Color ink{0.12f, 0.13f, 0.18f};
+    g.fillCircle(kCloseCenter, kCloseRadius + 6, {0, 0, 0, 0.35f});
+    g.fillCircle(kCloseCenter, kCloseRadius, Color::white());
+    centredText(g, label, label[1] ? 34 : 60, true, ink, kCloseCenter);
+}
+
 }  // namespace
 
 // --- input ---------------------------------------------------------------------------------
@@ -73,11 +81,12 @@ void testAdBadge(Graphics& g, const SDL_FRect& r, int px) {
 void AdSimulation::afterInput(Engine& engine) {
     Input& input = engine.input();
     if (onScreen_) handleFullScreenInput(input);
-    input.setCaptured(onScreen_ != nullptr || handleBannerInput(input));
+    input.setCaptured(onScreen_ != nullptr || handleTapInput(input));
 }
 
 void AdSimulation::handleFullScreenInput(Input& input) {
-    const bool closable = fullScreenClosable();
+    // The skip button stands where the close button comes.
+    const bool closable = fullScreenClosable() || fullScreenSkippable();
     const Vec2 p = input.pointerPosition();
     if (input.rawPointerPressed()) {
         pressOnClose_ = closable && onClose(p);
@@ -103,20 +112,41 @@ SimulatedAd::State* AdSimulation::bannerAt(Vec2 screen) const {
     return nullptr;
 }
 
-bool AdSimulation::handleBannerInput(Input& input) {
-    const Vec2 p = input.pointerPosition();
-    if (!bannerHoldsPointer_ && input.rawPointerPressed()) {
-        pressedBanner_ = bannerAt(p);
-        bannerHoldsPointer_ = pressedBanner_ != nullptr;
+SimulatedAd::State* AdSimulation::tapAreaAt(Vec2 screen) const {
+    // The newest ad first: it is the one drawn last.
+    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
+        const SimulatedAd::State& ad = **it;
+        if (!ad.loaded) continue;
+        for (const auto& area : ad.tapAreas)
+            if (area.contains && area.contains(screen)) return *it;
     }
-    if (!bannerHoldsPointer_) return false;
+    return nullptr;
+}
+
+SimulatedAd::State* AdSimulation::tappableAt(Vec2 screen) const {
+    SimulatedAd::State* banner = bannerAt(screen);
+    return banner ? banner : tapAreaAt(screen);
+}
+
+bool AdSimulation::handleTapInput(Input& input) {
+    const Vec2 p = input.pointerPosition();
+    if (!tapHoldsPointer_ && input.rawPointerPressed()) {
+        pressedAd_ = tappableAt(p);
+        tapHoldsPointer_ = pressedAd_ != nullptr;
+    }
+    if (!tapHoldsPointer_) return false;
     if (!input.rawPointerHeld()) {
-        // The release: a tap that stayed on its banner is a click on it.
-        if (pressedBanner_ && bannerAt(p) == pressedBanner_) click(*pressedBanner_);
-        pressedBanner_ = nullptr;
-        bannerHoldsPointer_ = false;
+        // The release: a tap that stayed on its ad is a click on it.
+        if (pressedAd_ && tappableAt(p) == pressedAd_) click(*pressedAd_);
+        pressedAd_ = nullptr;
+        tapHoldsPointer_ = false;
     }
     return true;
+}
+
+void AdSimulation::removeTapArea(const void* key) {
+    for (SimulatedAd::State* ad : ads_)
+        std::erase_if(ad->tapAreas, [key](const SimulatedAd::State::TapArea& a) { return a.key == key; });
 }
 
 // --- full-screen ads -----------------------------------------------------------------------
@@ -127,8 +157,20 @@ bool AdSimulation::fullScreenClosable() const {
     return onScreen_ && clock() - shownAt_ + 1e-6 >= onScreen_->behaviour().countdownSeconds;
 }
 
+bool AdSimulation::fullScreenSkippable() const {
+    if (!onScreen_ || fullScreenClosable()) return false;
+    const double skip = onScreen_->behaviour().skipSeconds;
+    return skip >= 0 && clock() - shownAt_ + 1e-6 >= skip;
+}
+
 bool AdSimulation::closeButtonCenter(Vec2& out) const {
     if (!fullScreenClosable()) return false;
+    out = kCloseCenter;
+    return true;
+}
+
+bool AdSimulation::skipButtonCenter(Vec2& out) const {
+    if (!fullScreenSkippable()) return false;
     out = kCloseCenter;
     return true;
 }
@@ -151,8 +193,12 @@ void AdSimulation::takeOffScreen(bool closedByPlayer) {
     pressOnClose_ = pressOnAd_ = false;
     if (closedByPlayer) {
         count(*ad, &AdCounts::closes);
-        // The reward is earned by watching to the end, and a rewarded ad closes no earlier.
-        if (ad->kind == AdKind::Rewarded) schedule(ad, EventKind::Rewarded, 0);
+        // The reward is earned by watching to the end; a skipped ad earns nothing.
+        const bool watched = clock() - shownAt_ + 1e-6 >= ad->behaviour().countdownSeconds;
+        ad->ending = !ad->behaviour().reportsCompletion ? AdEnding::Unknown
+                     : watched                          ? AdEnding::Completed
+                                                        : AdEnding::Skipped;
+        if (ad->kind == AdKind::Rewarded && watched) schedule(ad, EventKind::Rewarded, 0);
         schedule(ad, EventKind::Closed, 0);
     }
     engine_.input().setCaptured(false);
@@ -168,7 +214,7 @@ void AdSimulation::bannerVisibilityChanged(SimulatedAd::State& ad) {
     ad.bannerOnScreen = visible;
     if (!visible) {
         banners_.erase(std::remove(banners_.begin(), banners_.end(), &ad), banners_.end());
-        if (pressedBanner_ == &ad) pressedBanner_ = nullptr;
+        if (pressedAd_ == &ad) pressedAd_ = nullptr;
         return;
     }
     ad.label = ad.placementId.empty() ? std::string("(no placement id)") : ad.placementId;
@@ -183,7 +229,7 @@ bool AdSimulation::bannerRect(SDL_FRect& out) const {
     return true;
 }
 
-bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || bannerAt(screen); }
+bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || tappableAt(screen); }
 
 // --- drawing -------------------------------------------------------------------------------
 
@@ -227,12 +273,11 @@ void AdSimulation::drawFullScreen(Graphics& g, const SimulatedAd::State& ad) {
         std::snprintf(line, sizeof line, ad.kind == AdKind::Rewarded ? "Reward in %d s" : "Close in %d s",
                       static_cast<int>(left + 0.999));
         centredText(g, line, 56, true, Color::white(), {kW / 2, 1560});
+        if (&ad == onScreen_ && fullScreenSkippable()) closeButton(g, "Skip");
         return;
     }
     if (ad.kind == AdKind::Rewarded) centredText(g, "Reward earned", 56, true, Color::white(), {kW / 2, 1560});
-    g.fillCircle(kCloseCenter, kCloseRadius + 6, {0, 0, 0, 0.35f});
-    g.fillCircle(kCloseCenter, kCloseRadius, Color::white());
-    centredText(g, "X", 60, true, ink, kCloseCenter);
+    closeButton(g, "X");
 }
 
 }  // namespace platform

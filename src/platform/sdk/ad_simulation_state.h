@@ -1,6 +1,8 @@
 #pragma once
 // Inside the ad simulation: what it keeps about one ad object. Not for the SDK layers.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sdk/ad_simulation.h"
 
@@ -19,6 +21,7 @@ struct SimulatedAd::State {
     bool shown = false;     // full-screen: this load has been put on screen (or is about to be)
     double loadedAt = 0;    // device clock
     int loadNumber = 0;
+    AdEnding ending = AdEnding::None;
 
     bool bannerWanted = false;
     bool bannerOnScreen = false;
@@ -27,6 +30,11 @@ struct SimulatedAd::State {
     std::string label;  // the banner's or full-screen ad's second line, built once
 
     NativeAdContent native;
+    struct TapArea {
+        const void* key;
+        std::function<bool(Vec2)> contains;
+    };
+    std::vector<TapArea> tapAreas;  // natives: where a tap is this ad's click
 
     const AdKindBehaviour& behaviour() const { return sim->settings().network(network).kind(kind); }
     bool expired() const { return sim && sim->clock() - loadedAt > behaviour().expirySeconds; }

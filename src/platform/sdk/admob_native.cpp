@@ -1,0 +1,183 @@
+#include "platform/sdk/admob_native.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite.h"
+#include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/sdk_callbacks.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_rect.h"
+
+namespace platform::admob {
+namespace {
+
+constexpr const char* kNetwork = "Admob";
+constexpr int kIconPixels = 192;
+
+// Whether a tap at `screen` lands on `element`: shown, and the topmost UI there is the
+// element or something inside it (a panel drawn over it keeps the tap).
+bool tapLandsOn(const Ref<GameObject>& element, Vec2 screen) {
+    GameObject* object = element.get();
+    if (!object || !object->activeInHierarchy()) return false;
+    if (EventSystem* events = EventSystem::current(*object->engine())) {
+        for (GameObject* hit = events->raycast(screen); hit; hit = hit->parent())
+            if (hit == object) return true;
+        return false;
+    }
+    UiRect* rect = object->getComponent<UiRect>();
+    return rect && rect->containsScreenPoint(screen);
+}
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The icon tile: a rounded square in the creative's colour with its emoji on top, as the
+// RGBA32 pixels of a kIconPixels square.
+std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, Color background) {
+    const int n = kIconPixels;
+    std::vector<std::uint8_t> px(static_cast<size_t>(n * n * 4));
+    const float radius = n * 0.22f;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            // Distance outside the rounded square, for a one-pixel soft rim.
+            float cx = std::clamp(x + 0.5f, radius, n - radius), cy = std::clamp(y + 0.5f, radius, n - radius);
+            float outside = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
+            float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
+            std::uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
+            p[0] = toByte(background.r);
+            p[1] = toByte(background.g);
+            p[2] = toByte(background.b);
+            p[3] = toByte(background.a * coverage);
+        }
+    }
+    if (!emoji || emoji->w <= 0 || emoji->h <= 0) return px;
+    // The emoji over the middle two thirds, sampled bilinearly, laid over the tile.
+    const int size = n * 2 / 3, origin = (n - size) / 2;
+    const auto* src = static_cast<const std::uint8_t*>(emoji->pixels);
+    auto at = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, emoji->w - 1);
+        y = std::clamp(y, 0, emoji->h - 1);
+        return static_cast<float>(src[y * emoji->pitch + x * 4 + c]);
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float sx = (x + 0.5f) * emoji->w / size - 0.5f, sy = (y + 0.5f) * emoji->h / size - 0.5f;
+            int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            float fx = sx - x0, fy = sy - y0;
+            float sample[4];
+            for (int c = 0; c < 4; ++c) {
+                float top = at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx;
+                float bottom = at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx;
+                sample[c] = (top * (1 - fy) + bottom * fy) / 255.0f;
+            }
+            std::uint8_t* p = &px[static_cast<size_t>(((origin + y) * n + origin + x) * 4)];
+            const float a = sample[3], under = p[3] / 255.0f;
+            const float out = a + under * (1 - a);
+            if (out <= 0) continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = toByte((sample[c] * a + p[c] / 255.0f * under * (1 - a)) / out);
+            p[3] = toByte(out);
+        }
+    }
+    return px;
+}
+
+}  // namespace
+
+// Loaders with a request out, owned by the running engine until their answer: the caller
+// may have let go of its loader by then.
+struct NativeLoads {
+    struct InFlight {
+        std::shared_ptr<AdLoader> loader;
+        std::unique_ptr<SimulatedAd> ad;
+    };
+    std::vector<InFlight> inFlight;
+
+    static NativeLoads& of(Engine& engine) {
+        if (!engine.service<NativeLoads>()) engine.setService(std::make_shared<NativeLoads>());
+        return *engine.service<NativeLoads>();
+    }
+
+    InFlight take(const SimulatedAd* ad) {
+        auto it = std::find_if(inFlight.begin(), inFlight.end(), [&](const InFlight& each) { return each.ad.get() == ad; });
+        if (it == inFlight.end()) return {};
+        InFlight taken = std::move(*it);
+        inFlight.erase(it);
+        return taken;
+    }
+};
+
+// --- the loader -----------------------------------------------------------------------------
+
+std::shared_ptr<AdLoader> AdLoader::Builder::build() const {
+    return std::make_shared<AdLoader>(Private{}, adUnitId_, native_);
+}
+
+AdLoader::~AdLoader() = default;
+
+void AdLoader::loadAd(const AdRequest&) {
+    if (!native_) return;
+    NativeLoads& loads = NativeLoads::of(Engine::current());
+    std::unique_ptr<SimulatedAd> ad = adSimulation().createAd(kNetwork, AdKind::Native, adUnitId_);
+    SimulatedAd* raw = ad.get();
+    raw->events.loaded = [&loads, raw] {
+        NativeLoads::InFlight done = loads.take(raw);
+        if (!done.loader) return;
+        done.ad->events = {};
+        std::shared_ptr<AdLoader> loader = done.loader;
+        NativeAdEventArgs args{std::shared_ptr<NativeAd>(new NativeAd(std::move(done.ad), loader))};
+        fire(loader->onNativeAdLoaded, *loader, args);
+    };
+    raw->events.loadFailed = [&loads, raw](const std::string& message) {
+        NativeLoads::InFlight done = loads.take(raw);
+        if (!done.loader) return;
+        std::shared_ptr<AdLoader> loader = done.loader;
+        done.ad.reset();
+        fire(loader->onAdFailedToLoad, *loader, AdFailedToLoadEventArgs{AdError{message}});
+    };
+    loads.inFlight.push_back({shared_from_this(), std::move(ad)});
+    raw->load();
+}
+
+// --- the native ad --------------------------------------------------------------------------
+
+NativeAd::NativeAd(std::unique_ptr<SimulatedAd> ad, std::shared_ptr<AdLoader> loader)
+    : ad_(std::move(ad)), loader_(std::move(loader)) {
+    AdLoader* raw = loader_.get();
+    ad_->events.clicked = [raw] { fire(raw->onNativeAdClicked, *raw, EventArgs{}); };
+}
+
+NativeAd::~NativeAd() = default;
+
+std::string NativeAd::getHeadlineText() const { return ad_->native().headline; }
+std::string NativeAd::getBodyText() const { return ad_->native().body; }
+std::string NativeAd::getStore() const { return ad_->native().store; }
+std::string NativeAd::responseInfo() const { return ad_->responseInfo(); }
+
+SDL_Texture* NativeAd::getIconTexture() {
+    if (icon_) return icon_.texture();
+    RenderSystem* render = RenderSystem::of(Engine::current());
+    if (!render) return nullptr;
+    Graphics& graphics = render->graphics();
+    Sprite picture;
+    const SDL_Surface* emoji = nullptr;
+    if (Sprite::parse(ad_->native().iconPicture, picture) && picture.kind == PictureKind::Emoji)
+        emoji = graphics.emojiSurface(picture.source);
+    icon_ = graphics.createStreamingTexture(kIconPixels, kIconPixels);
+    if (!icon_) return nullptr;
+    std::vector<std::uint8_t> pixels = iconPixels(emoji, ad_->native().iconBackground);
+    graphics.updateTexture(icon_, {0, 0, kIconPixels, kIconPixels}, pixels.data(), kIconPixels * 4);
+    return icon_.texture();
+}
+
+bool NativeAd::registerElement(GameObject* object) {
+    if (!object) return false;
+    ad_->addTapArea(object, [element = Ref<GameObject>(object)](Vec2 screen) { return tapLandsOn(element, screen); });
+    return true;
+}
+
+}  // namespace platform::admob
