@@ -428,8 +428,9 @@ Routine Autoplayer::play() {
             if (!solved) {
                 solved = true;
                 co_await WaitSeconds{0.8f};
-                co_await pressNext();
             }
+            // Again on the next pass if an ad was in the way of the button.
+            co_await pressNext();
             continue;
         }
         if (engine().time() - levelStarted > kLevelTimeLimit) {

@@ -12,6 +12,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
+#include "platform/sdk/ad_simulation.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_graphic.h"
 
@@ -131,6 +132,10 @@ platform::Routine CompletePanel::present() {
 void CompletePanel::showCard(GameObject* level) {
     if (level) figuresOf(engine(), *level, figures_);
     else figures_.clear();
+    banner_ = {};
+    SDL_FRect banner;
+    if (const auto* ads = platform::AdSimulation::of(engine()); ads && ads->bannerRect(banner))
+        banner_ = {banner.x, banner.y, banner.w, banner.h};
     GameObject* card = Card.get();
     auto* rect = card ? card->getComponent<platform::UiRect>() : nullptr;
     auto* panelRect = gameObject().getComponent<platform::UiRect>();
@@ -146,6 +151,8 @@ void CompletePanel::showCard(GameObject* level) {
         for (float y = lowest; y <= -lowest + 0.5f; y += 20) {
             rect->setAnchoredPosition({0, y});
             const Rect onScreen = rect->screenRect();
+            // An ad banner lies over everything: the card's button must never be under it.
+            if (banner_.width > 0 && overlap(onScreen, banner_) > 0) continue;
             float cost = (y - lowest) * 12;  // the bottom wins unless the top hides clearly less
             for (const Figure& f : figures_)
                 if (!f.backdrop) cost += overlap(onScreen, f.rect) * (f.scenery ? 0.3f : 1.0f);
@@ -169,6 +176,7 @@ void CompletePanel::placeDecorations() {
     if (!panelRect || Decorations.empty()) return;
     std::vector<Rect> taken, backdrops;
     for (const Figure& f : figures_) (f.backdrop ? backdrops : taken).push_back(f.rect);
+    if (banner_.width > 0) taken.push_back(banner_);
     if (cardRect) taken.push_back(grown(cardRect->screenRect(), 24));
     const Rect cardOnScreen = cardRect ? cardRect->screenRect() : Rect{0, kScreenH, kScreenW, 0};
     // Spots over the whole screen in a seeded order, those near the card first.

@@ -5,7 +5,7 @@
 // for a beat. Only then does the compact card come in, at the top or the bottom of the
 // screen where it covers least of the level's figures, with a headline drawn from the
 // seeded randomness and decorations placed only where they cover no figure and not the
-// card. `ready()` tells when the card has landed (the moment for a picture).
+// card, and never under an ad banner. `ready()` tells when the card has landed (the moment for a picture).
 #include <string>
 #include <vector>
 
@@ -54,6 +54,7 @@ private:
     void placeDecorations();
 
     std::vector<Figure> figures_;
+    platform::Rect banner_;  // an ad banner on screen, if any
     bool ready_ = false;
     bool onTop_ = false;
 };
