@@ -233,16 +233,22 @@ void Graphics::drawTexturedTriangles(const CachedTexture& tex, std::span<const V
                        static_cast<int>(indices.size()));
 }
 
-void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount) {
+void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    SDL_RenderGeometry(renderer_, tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data(), indexCount);
+    SDL_RenderGeometry(renderer_, tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data() + firstIndex,
+                       indexCount);
 }
 
 void Graphics::fillRect(const SDL_FRect& rect, Color c) {
     if (!renderer_ || c.a <= 0) return;
     SDL_Color s = toSdl(c);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    // Opaque needs no blending; on the software renderer that is the difference between a
+    // plain fill and a read-modify-write of every pixel.
+    const bool opaque = s.a == 255 && !baseline_;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &rect);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::drawRectOutline(const SDL_FRect& r, float t, Color c) {
@@ -354,11 +360,33 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
         v.push_back(SDL_Vertex{{p.x + m.x * h, p.y + m.y * h}, clear, {0, 0}});
     }
     auto inner = [](size_t i) { return static_cast<int>(2 * i); };
-    if (convex) {
+    const bool opaque = color.a == 255 && !baseline_;
+    SDL_Rect hole{0, 0, 0, 0};
+    if (convex && baseline_) {
         for (size_t i = 1; i + 1 < n; ++i) {
             idx.push_back(inner(0));
             idx.push_back(inner(i));
             idx.push_back(inner(i + 1));
+        }
+    } else if (convex && !(opaque && appendHoleBand(n, orient, hole))) {
+        // A zig-zag strip across the shape: the same pixels as a fan from one corner, but
+        // short triangles, and the software renderer's cost follows each triangle's bounds.
+        // Every other triangle first: SDL's software path turns two neighbours that make an
+        // upright rectangle into a rect fill with other edge rules, which leaves a seam.
+        for (int pass = 0; pass < 2; ++pass) {
+            size_t lo = 0, hi = n - 1;
+            int a = inner(lo), b = inner(++lo);
+            bool fromLow = false;
+            for (int k = 0; lo < hi; ++k) {
+                int c = fromLow ? inner(++lo) : inner(hi--);
+                if (k % 2 == pass) {
+                    if (fromLow) idx.insert(idx.end(), {a, c, b});
+                    else idx.insert(idx.end(), {a, b, c});
+                }
+                a = b;
+                b = c;
+                fromLow = !fromLow;
+            }
         }
     } else {
         // Ear clipping on the original outline, O(n^2): fine for the handful of points shapes have.
@@ -400,11 +428,110 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
             idx.push_back(inner(ring[k + 1]));
         }
     }
+    const int solidCount = static_cast<int>(idx.size());
     for (size_t i = 0; i < n; ++i) {
         int a = static_cast<int>(2 * i), b = static_cast<int>(2 * ((i + 1) % n));
         idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
     }
-    geometry(nullptr, static_cast<int>(v.size()), static_cast<int>(idx.size()));
+    const int vertexCount = static_cast<int>(v.size());
+    if (!opaque) {
+        geometry(nullptr, vertexCount, static_cast<int>(idx.size()));
+        return;
+    }
+    // An opaque inside needs no blending: written straight, without the software renderer's
+    // per-triangle blend buffer. Only the soft rim is blended.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (hole.w > 0 && hole.h > 0) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &hole);
+    }
+    geometry(nullptr, vertexCount, solidCount);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    geometry(nullptr, vertexCount, static_cast<int>(idx.size()) - solidCount, solidCount);
+}
+
+// The inside of a large opaque convex fill as one plain rectangle (`hole`, whole pixels,
+// well inside the solid part) and a band of triangles between it and the outline: each
+// outline edge fans to the rectangle corner of its quadrant, and where the quadrant changes
+// a triangle joins the outline vertex to that rectangle side. The band is checked (every
+// triangle turns the polygon's way, and the areas add up to the polygon's); false leaves
+// the index list as it was, for the plain strip.
+bool Graphics::appendHoleBand(std::size_t n, float orient, SDL_Rect& hole) {
+    Scratch& s = *scratch_;
+    auto& v = s.vertices;
+    auto& idx = s.indices;
+    auto at = [&](std::size_t i) { return Vec2{v[2 * i].position.x, v[2 * i].position.y}; };
+    Vec2 lo = at(0), hi = at(0);
+    for (std::size_t i = 1; i < n; ++i) {
+        Vec2 p = at(i);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const Vec2 half = (hi - lo) * 0.5f, centre = (lo + hi) * 0.5f;
+    constexpr float kMinSide = 48.0f;  // below this the plain strip is as cheap
+    if (half.x * 2 < kMinSide || half.y * 2 < kMinSide) return false;
+    // The largest rectangle of the bounds' proportions about the centre inside every edge.
+    float t = 1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 a = at(i), b = at((i + 1) % n);
+        Vec2 e = b - a;
+        Vec2 out = Vec2{e.y, -e.x} * orient;  // outward normal (unnormalised)
+        float d = dot(out, a) - dot(out, centre);
+        float reach = std::fabs(out.x) * half.x + std::fabs(out.y) * half.y;
+        if (reach > 1e-6f) t = std::min(t, d / reach);
+    }
+    constexpr float kMargin = 2.0f;  // keeps the rectangle clear of the rim after pixel snapping
+    int x0 = static_cast<int>(std::ceil(centre.x - half.x * t + kMargin));
+    int x1 = static_cast<int>(std::floor(centre.x + half.x * t - kMargin));
+    int y0 = static_cast<int>(std::ceil(centre.y - half.y * t + kMargin));
+    int y1 = static_cast<int>(std::floor(centre.y + half.y * t - kMargin));
+    if (x1 - x0 < kMinSide / 2 || y1 - y0 < kMinSide / 2) return false;
+
+    // Rectangle corners in the polygon's turning order, by quadrant (sign of x, sign of y).
+    const SDL_Color solid = v[0].color;
+    const int base = static_cast<int>(v.size());
+    const Vec2 corners[4] = {{float(x1), float(y1)}, {float(x0), float(y1)}, {float(x0), float(y0)}, {float(x1), float(y0)}};
+    for (Vec2 c : corners) v.push_back(SDL_Vertex{{c.x, c.y}, solid, {0, 0}});
+    auto quadrant = [&](Vec2 p) {
+        bool right = p.x >= centre.x, below = p.y >= centre.y;
+        return below ? (right ? 0 : 1) : (right ? 3 : 2);
+    };
+    // corners[k] -> corners[k+1] turns the same way as the polygon when this is +1.
+    const int step = cross(corners[1] - corners[0], corners[2] - corners[1]) * orient > 0 ? 1 : -1;
+    const std::size_t mark = idx.size();
+    auto edgeQuadrant = [&](std::size_t i) { return quadrant((at(i) + at((i + 1) % n)) * 0.5f); };
+    int q = edgeQuadrant(n - 1);
+    double area = 0;
+    auto add = [&](int a, int b, int c) {
+        Vec2 pa{v[a].position.x, v[a].position.y}, pb{v[b].position.x, v[b].position.y}, pc{v[c].position.x, v[c].position.y};
+        float turn = cross(pb - pa, pc - pb) * orient;
+        if (turn < 0) return false;
+        area += turn * 0.5;
+        idx.insert(idx.end(), {a, b, c});
+        return true;
+    };
+    bool ok = true;
+    for (std::size_t i = 0; i < n && ok; ++i) {
+        int next = edgeQuadrant(i);
+        // Walk the rectangle's corners up to this edge's one, joined at outline vertex i.
+        for (int guard = 0; q != next && ok && guard < 4; ++guard) {
+            int r = (q + step + 4) % 4;
+            ok = add(static_cast<int>(2 * i), base + r, base + q);
+            q = r;
+        }
+        if (q != next) ok = false;
+        if (ok) ok = add(static_cast<int>(2 * i), static_cast<int>(2 * ((i + 1) % n)), base + q);
+    }
+    double polygon = 0;
+    for (std::size_t i = 0; i < n; ++i) polygon += cross(at(i), at((i + 1) % n)) * 0.5 * orient;
+    double rect = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    if (!ok || std::fabs(area + rect - polygon) > 1.0 + polygon * 1e-5) {
+        idx.resize(mark);
+        v.resize(static_cast<std::size_t>(base));
+        return false;
+    }
+    hole = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Color c) {

@@ -161,6 +161,10 @@ public:
     const SDL_Surface* imageSurface(std::string_view assetPath);
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
+    // Benchmarks: draw the way the renderer first did (fan fills, every draw blended, a
+    // full redraw each frame), to show the gain beside the same run's figures.
+    void setBaseline(bool on) { baseline_ = on; }
+    bool baseline() const { return baseline_; }
     const GraphicsStats& stats() const;
 
     // --- owned textures ---------------------------------------------------------------
@@ -267,7 +271,8 @@ private:
     PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
     TTF_Font* styledFont(const TextStyle& style);
     CachedTexture makeTexture(SDL_Surface* surface);
-    void geometry(SDL_Texture* tex, int vertexCount, int indexCount);
+    void geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex = 0);
+    bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
 
@@ -282,6 +287,7 @@ private:
     bool ttfStarted_ = false;
     bool videoStarted_ = false;
     bool offscreenActive_ = false;
+    bool baseline_ = false;
 
     std::unordered_map<FontKey, TTF_Font*, FontHash, FontEq> fonts_;
     // Font file -> its bold face ("" when the family has none: bold is synthesised).
