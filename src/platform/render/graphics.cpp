@@ -767,8 +767,20 @@ Vec2 Graphics::measureText(std::string_view utf8, std::string_view fontFile, int
 
 Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& style) {
     if (utf8.empty()) return {0, 0};
-    // Measuring rasterises into the cache: the layout and the drawn texture then agree to
-    // the pixel, and measuring the same text again each frame costs a lookup.
+    TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
+    if (auto it = textIndex_.find(key); it != textIndex_.end())
+        return {static_cast<float>(it->second->tex.w), static_cast<float>(it->second->tex.h)};
+    // One line is sized without rasterising: SDL_ttf sizes the surface of a render with
+    // the same measurement, so layout and drawn texture agree to the pixel. Layouts try
+    // every growing prefix of a line; rasterising each kept them all in the cache.
+    bool multiLine = style.wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
+    if (!multiLine && !baseline_) {
+        TTF_Font* f = renderer_ ? styledFont(style) : nullptr;
+        if (!f) return {0, 0};
+        cString_.assign(utf8);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, cString_.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+    }
     CachedTexture t = textTexture(utf8, style);
     return {static_cast<float>(t.w), static_cast<float>(t.h)};
 }
