@@ -29,7 +29,7 @@ void RunDirector::capture(const std::string& moment) {
     std::snprintf(number, sizeof number, "%02d", levelNumber_);
     std::string path = launch.screenshotsDir + "/" + number + "_" + level_->name + "_" + moment + ".png";
     std::string error;
-    if (!renderer->captureScreenshot(path, &error)) platform::log::warning("screenshot not written: " + error);
+    if (!renderer->queueScreenshot(path, &error)) platform::log::warning("screenshot not written: " + error);
 }
 
 void RunDirector::lateUpdate() {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include <SDL_image.h>
 
 #include "platform/core/log.h"
+#include "platform/render/png_writer.h"
 
 namespace platform {
 
@@ -125,6 +127,8 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
             }
         }
     }
+    // Benchmarks run the game the first way too, to measure both in one go.
+    if (const char* b = std::getenv("WOBBLE_RENDER_BASELINE")) baseline_ = std::string_view(b) == "1";
     if (renderer_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         alive_ = std::make_shared<int>(1);
@@ -892,8 +896,13 @@ bool Graphics::savePng(const std::string& path, std::string* error) {
         if (error) *error = "cannot read the canvas";
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    bool ok = true;
+    if (baseline_) {
+        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    } else {
+        ok = PngWriter::write(s, path, error);
+    }
     SDL_FreeSurface(s);
     return ok;
 }
