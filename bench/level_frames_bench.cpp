@@ -1,6 +1,6 @@
 // Every frame of a seeded headless autoplay of the 36 built-in levels, drawn at 1080x1920
 // on the software renderer: per-level p50/p99/max of the whole frame (update and drawing),
-// plus the run's peak memory. `--baseline` draws the way the renderer first did (fan
+// plus the run's peak memory (`--levels N` plays only the first N). `--baseline` draws the way the renderer first did (fan
 // fills, every draw blended, full redraw each frame), so both can be read side by side.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,11 +52,13 @@ long peakKilobytes() {
 
 int main(int argc, char** argv) {
     bool baseline = false, perLevel = true;
+    std::string levels = "36";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--baseline") == 0) baseline = true;
         else if (std::strcmp(argv[i], "--summary") == 0) perLevel = false;
+        else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) levels = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--baseline] [--summary]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--baseline] [--summary] [--levels N]\n", argv[0]);
             return 2;
         }
     }
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
                                  ("wobble-level-frames-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
 
-    const char* args[] = {"wobble", "--headless", "--autoplay", "--levels", "36", "--seed", "1", "--data-dir",
+    const char* args[] = {"wobble", "--headless", "--autoplay", "--levels", levels.c_str(), "--seed", "1", "--data-dir",
                           nullptr};
     std::string dataText = data.string();
     std::vector<const char*> argvList(std::begin(args), std::end(args) - 1);

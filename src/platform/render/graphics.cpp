@@ -372,7 +372,9 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
             idx.push_back(inner(i));
             idx.push_back(inner(i + 1));
         }
-    } else if (convex && !(opaque && appendHoleBand(n, orient, hole))) {
+    } else if (convex && opaque && appendHoleBand(n, orient, hole)) {
+        // the band is in the index list; the hole is filled below
+    } else if (convex) {
         // A zig-zag strip across the shape: the same pixels as a fan from one corner, but
         // short triangles, and the software renderer's cost follows each triangle's bounds.
         // Every other triangle first: SDL's software path turns two neighbours that make an
