@@ -1,13 +1,15 @@
 // Every frame of a seeded headless autoplay of the 36 built-in levels, drawn at 1080x1920
 // on the software renderer: per-level p50/p99/max of the whole frame (update and drawing),
 // plus the run's peak memory (`--levels N` plays only the first N). `--baseline` draws the way the renderer first did (fan
-// fills, every draw blended, full redraw each frame), so both can be read side by side.
+// fills, every draw blended, full redraw each frame), `--full-redraw` draws every frame
+// whole with today's fills, so each gain can be read side by side.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -51,14 +53,17 @@ long peakKilobytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool baseline = false, perLevel = true;
+    bool baseline = false, perLevel = true, fullRedraw = false;
+    std::vector<std::string> only;  // per-level lines only for these
     std::string levels = "36";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--baseline") == 0) baseline = true;
         else if (std::strcmp(argv[i], "--summary") == 0) perLevel = false;
+        else if (std::strcmp(argv[i], "--full-redraw") == 0) fullRedraw = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) levels = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--baseline] [--summary] [--levels N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--baseline] [--full-redraw] [--summary] [--only LEVEL]... [--levels N]\n", argv[0]);
             return 2;
         }
     }
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
     platform::Engine& engine = *created.engine;
     auto* renderer = platform::RenderSystem::of(engine);
     if (baseline) renderer->graphics().setBaseline(true);
+    if (fullRedraw) renderer->graphics().setFullRedraw(true);
     if (wobble::loadStartScene(engine, parsed.options, error) != wobble::StartScene::Game) {
         std::fprintf(stderr, "scene: %s\n", error.c_str());
         return 1;
@@ -95,6 +101,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> byLevel;
     std::vector<std::string> order;
     std::vector<double> levelFrames;
+    std::size_t unchanged = 0, partial = 0;
+    double redrawnShare = 0;
+    const bool trace = std::getenv("WOBBLE_BENCH_TRACE") != nullptr;
     const double maxSeconds = 60 * 60;
     while (!engine.quitRequested() && engine.time() < maxSeconds) {
         engine.requestRender();
@@ -107,7 +116,16 @@ int main(int argc, char** argv) {
         auto [it, fresh] = byLevel.try_emplace(name);
         if (fresh) order.push_back(name);
         it->second.push_back(ms);
-        if (name != "intro") levelFrames.push_back(ms);
+        if (name != "intro") {
+            levelFrames.push_back(ms);
+            const auto& st = renderer->graphics().lastFrameStats();
+            if (st.pixels == 0) ++unchanged;
+            else if (!st.full) ++partial;
+            redrawnShare += static_cast<double>(st.pixels) / (1080.0 * 1920.0);
+            if (trace)
+                std::fprintf(stderr, "%s %.3f ms %zu regions %.1f%% %zu calls\n", name.c_str(), ms, st.regions,
+                             100.0 * static_cast<double>(st.pixels) / (1080.0 * 1920.0), st.commands);
+        }
     }
     int status = engine.exitCode();
     created.engine.reset();
@@ -116,12 +134,15 @@ int main(int argc, char** argv) {
     if (perLevel) {
         std::printf("%-10s %7s %9s %9s %9s\n", "level", "frames", "p50 ms", "p99 ms", "max ms");
         for (const auto& name : order) {
+            if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
             Figures f = figuresOf(byLevel[name]);
             std::printf("%-10s %7zu %9.3f %9.3f %9.3f\n", name.c_str(), f.frames, f.p50, f.p99, f.max);
         }
     }
     Figures all = figuresOf(levelFrames);
     std::printf("%-10s %7zu %9.3f %9.3f %9.3f\n", "all levels", all.frames, all.p50, all.p99, all.max);
+    std::printf("frames with nothing redrawn %zu, partly redrawn %zu, of %zu; mean share of the canvas redrawn %.1f%%\n",
+                unchanged, partial, levelFrames.size(), levelFrames.empty() ? 0.0 : 100.0 * redrawnShare / static_cast<double>(levelFrames.size()));
     std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
     return status;
 }

@@ -168,8 +168,71 @@ std::string Graphics::resolveAsset(std::string_view path) const {
 void Graphics::clear(Color c) {
     if (!renderer_) return;
     SDL_Color s = toSdl(c);
+    if (collecting()) {
+        drawList_.begin(kWidth, kHeight, s);  // a clear drops what the frame drew so far
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     SDL_RenderClear(renderer_);
+}
+
+void Graphics::beginFrame(Color background) {
+    if (!renderer_) return;
+    // Only a canvas that keeps its pixels between frames can be redrawn in parts.
+    if (headless_ && !baseline_ && !targetActive_) drawList_.begin(kWidth, kHeight, toSdl(background));
+    else clear(background);
+}
+
+void Graphics::finishFrame() {
+    if (!renderer_ || !drawList_.recording()) return;
+    drawList_.finish(renderer_, fullRedraw_);
+    if (hasClip_) SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+std::uint64_t Graphics::revisionOf(SDL_Texture* tex) const {
+    if (!tex) return 0;
+    auto it = revisions_.find(tex);
+    return it == revisions_.end() ? 0 : it->second;
+}
+
+void Graphics::touched(SDL_Texture* tex) {
+    if (tex) revisions_[tex] = ++revisionCounter_;
+}
+
+void Graphics::forget(SDL_Texture* tex) { revisions_.erase(tex); }
+
+void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
+                          SDL_Color tint) {
+    if (collecting()) {
+        drawList_.copy(tex.texture, revisionOf(tex.texture), src, tex.w, tex.h, dst, angle, flip, tint, clipRect());
+        return;
+    }
+    SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex.texture, tint.a);
+    SDL_RenderCopyExF(renderer_, tex.texture, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Graphics::submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                              int indexCount, SDL_BlendMode blend) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    if (collecting()) {
+        drawList_.geometry(tex, revisionOf(tex), vertices, vertexCount, indices, indexCount, blend, clipRect());
+        return;
+    }
+    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, indices, indexCount);
+    if (!tex && blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Graphics::submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend) {
+    if (collecting()) {
+        drawList_.fill(rect, color, blend, clipRect());
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderFillRectF(renderer_, &rect);
+    if (blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::present() {
@@ -186,15 +249,21 @@ void Graphics::setOffscreen(bool offscreen) {
     }
     offscreenActive_ = offscreen && offscreen_;
     SDL_SetRenderTarget(renderer_, offscreenActive_ ? offscreen_ : nullptr);
+    drawList_.invalidate();
 }
 
 void Graphics::setTarget(OwnedTexture* target) {
     if (!renderer_) return;
     SDL_Texture* t = target && target->texture() ? target->texture() : (offscreenActive_ ? offscreen_ : nullptr);
     SDL_SetRenderTarget(renderer_, t);
+    // Draws into a texture happen at once; the texture then shows changed pictures.
+    targetActive_ = target && target->texture();
+    if (targetActive_) touched(target->texture());
 }
 
 void Graphics::setClip(const SDL_Rect* rect) {
+    hasClip_ = rect != nullptr;
+    if (rect) clip_ = *rect;
     if (renderer_) SDL_RenderSetClipRect(renderer_, rect);
 }
 
@@ -208,21 +277,15 @@ void Graphics::endFrame() {
 void Graphics::drawTexture(const CachedTexture& tex, const SDL_FRect& dst, float angleDeg, Color tint, bool flipX,
                            bool flipY) {
     if (!renderer_ || !tex.texture || tint.a <= 0) return;
-    SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex.texture, c.a);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+    submitCopy(tex, nullptr, dst, angleDeg, flip, toSdl(tint));
 }
 
 void Graphics::drawTextureRegion(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, float angleDeg,
                                  Color tint, bool flipX, bool flipY) {
     if (!renderer_ || !tex.texture || tint.a <= 0) return;
-    SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex.texture, c.a);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+    submitCopy(tex, &src, dst, angleDeg, flip, toSdl(tint));
 }
 
 void Graphics::drawTexturedTriangles(const CachedTexture& tex, std::span<const Vec2> points, std::span<const Vec2> uv,
@@ -233,26 +296,21 @@ void Graphics::drawTexturedTriangles(const CachedTexture& tex, std::span<const V
     v.clear();
     for (size_t i = 0; i < points.size(); ++i)
         v.push_back(SDL_Vertex{{points[i].x, points[i].y}, c, {uv[i].x, uv[i].y}});
-    SDL_RenderGeometry(renderer_, tex.texture, v.data(), static_cast<int>(v.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    submitGeometry(tex.texture, v.data(), static_cast<int>(v.size()), indices.data(), static_cast<int>(indices.size()),
+                   SDL_BLENDMODE_BLEND);
 }
 
-void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
-    SDL_RenderGeometry(renderer_, tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data() + firstIndex,
-                       indexCount);
+void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex, SDL_BlendMode blend) {
+    submitGeometry(tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data() + firstIndex, indexCount, blend);
 }
 
 void Graphics::fillRect(const SDL_FRect& rect, Color c) {
     if (!renderer_ || c.a <= 0) return;
     SDL_Color s = toSdl(c);
-    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     // Opaque needs no blending; on the software renderer that is the difference between a
     // plain fill and a read-modify-write of every pixel.
     const bool opaque = s.a == 255 && !baseline_;
-    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(renderer_, &rect);
-    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    submitFill(rect, s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::drawRectOutline(const SDL_FRect& r, float t, Color c) {
@@ -446,13 +504,9 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
     }
     // An opaque inside needs no blending: written straight, without the software renderer's
     // per-triangle blend buffer. Only the soft rim is blended.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    if (hole.w > 0 && hole.h > 0) {
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRect(renderer_, &hole);
-    }
-    geometry(nullptr, vertexCount, solidCount);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (hole.w > 0 && hole.h > 0)
+        submitFill(SDL_FRect{float(hole.x), float(hole.y), float(hole.w), float(hole.h)}, color, SDL_BLENDMODE_NONE);
+    geometry(nullptr, vertexCount, solidCount, 0, SDL_BLENDMODE_NONE);
     geometry(nullptr, vertexCount, static_cast<int>(idx.size()) - solidCount, solidCount);
 }
 
@@ -694,6 +748,7 @@ CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    touched(t);
     return {t, surface->w, surface->h};
 }
 
@@ -749,7 +804,10 @@ void Graphics::evictText(bool keepThisFrame) {
            (textLru_.size() > textLimitEntries_ || stats_.textCacheBytes > textLimitBytes_)) {
         TextEntry& last = textLru_.back();
         if (keepThisFrame && last.lastFrame >= frame_) break;  // still possibly held by a caller this frame
-        if (last.tex.texture) SDL_DestroyTexture(last.tex.texture);
+        if (last.tex.texture) {
+            forget(last.tex.texture);
+            SDL_DestroyTexture(last.tex.texture);
+        }
         stats_.textCacheBytes -= static_cast<std::size_t>(last.tex.w) * static_cast<std::size_t>(last.tex.h) * 4;
         textIndex_.erase(last.key);
         textLru_.pop_back();
@@ -858,6 +916,7 @@ OwnedTexture Graphics::createTexture(Uint32 format, int access, int w, int h, co
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    touched(t);
     out.tex_ = {t, w, h};
     out.rendererAlive_ = alive_;
     return out;
@@ -874,6 +933,7 @@ OwnedTexture Graphics::createTargetTexture(int w, int h) {
 void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {
     if (!tex || area.w <= 0 || area.h <= 0) return;
     SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
+    touched(tex.texture());
 }
 
 // --- read back -----------------------------------------------------------------------------

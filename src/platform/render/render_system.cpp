@@ -109,7 +109,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     engine_ = &engine;
     Graphics& g = *graphics_;
     checkMasks();
-    g.clear(background_);
+    g.beginFrame(background_);
     frame_.clear();
     treeCounter_ = 0;
     for (auto& root : engine.roots()) collect(*root);
@@ -135,6 +135,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     const Camera& camera = engine.camera();
     for (size_t i = 0; i < frame_.size(); ++i)
         if (Drawable* d = frame_[i]) d->draw(g, camera);
+    g.finishFrame();
     ++framesDrawn_;
 }
 
