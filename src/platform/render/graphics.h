@@ -325,7 +325,7 @@ private:
     TextList textLru_;  // most recently used first
     std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
     std::size_t textLimitEntries_ = 512;
-    std::size_t textLimitBytes_ = 64u << 20;
+    std::size_t textLimitBytes_ = 12u << 20;  // a few screens of text; typed texts pass through
     PictureMap emoji_;
     PictureMap images_;
     mutable GraphicsStats stats_;
