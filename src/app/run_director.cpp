@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/game_script.h"
+#include "platform/app/application.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -32,6 +33,21 @@ void RunDirector::capture(const std::string& moment) {
     if (!renderer->queueScreenshot(path, &error)) platform::log::warning("screenshot not written: " + error);
 }
 
+// How long a player waits from starting the game to seeing a level.
+void RunDirector::logFirstLevelFrame() {
+    auto* renderer = platform::RenderSystem::of(engine());
+    if (firstFrameLogged_ || !renderer || renderer->graphics().headless()) return;
+    if (firstLevelFrame_ == 0) {
+        firstLevelFrame_ = renderer->framesDrawn() + 1;  // drawn and presented at the end of this frame
+        return;
+    }
+    if (renderer->framesDrawn() < firstLevelFrame_) return;
+    firstFrameLogged_ = true;
+    platform::log::info("first level frame presented " +
+                        std::to_string(static_cast<long long>(platform::Application::secondsSinceStart() * 1000.0 + 0.5)) +
+                        " ms after start");
+}
+
 void RunDirector::lateUpdate() {
     GameScript* game = GameScript::instance.get();
     if (!game) return;
@@ -53,6 +69,7 @@ void RunDirector::lateUpdate() {
         }
     }
     if (!level_) return;
+    logFirstLevelFrame();
     if (!startShot_ && now - levelShownAt_ >= kStartShotDelay) {
         startShot_ = true;
         capture("start");
