@@ -7,6 +7,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev libpng-dev
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,3 +10,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+# Each fuzz target briefly, so that a reader that crashes on hostile input fails CI too.
+scripts/fuzz.sh "${WOBBLE_FUZZ_SECONDS:-10}"

@@ -1,7 +1,13 @@
 #include "ads/ads_manager.h"
 
+#include <algorithm>
+
+#include "ads/ad_network_adapter.h"
+#include "platform/app/application.h"
+#include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
@@ -20,6 +26,27 @@ namespace wobble {
 
 using platform::Routine;
 
+namespace {
+
+// Splits at every comma; no blanks are trimmed, and an empty text gives one empty entry.
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) return parts;
+        from = comma + 1;
+    }
+}
+
+const char* kindName(int kind) {
+    static const char* names[] = {"banner", "interstitial", "rewarded"};
+    return names[kind];
+}
+
+}  // namespace
+
 void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
     t.field("AdsConfig", &AdsManager::AdsConfig)
         .field("AdmobAdsPrefab", &AdsManager::AdmobAdsPrefab)
@@ -30,13 +57,8 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
 }
 
 void AdsManager::awake() {
-    if (Instance && Instance.get() != this) {
-        // One live core per run: a later copy removes itself and changes nothing.
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
+    // One live core per run: a later copy removes itself and changes nothing.
+    if (!platform::keepFirstInstance(*this, Instance)) return;
     // The record configured with the core is a setting: the run's settings replace the
     // scene's value when they carry one.
     if (const platform::Settings* settings = engine().service<platform::Settings>();
@@ -48,9 +70,14 @@ void AdsManager::awake() {
     }
 }
 
-void AdsManager::start() {
-    // Until the start-up exchange is built, the game runs on the record configured here.
-    startRoutine(AfterRemoteConfig());
+void AdsManager::lateUpdate() {
+    // The start-up phase may end in the core, in an adapter or in the shell itself: the
+    // moment is noted when it is seen, in the frame it happened.
+    if (startupNoted_ || Instance.get() != this) return;
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    if (!shell || !shell->isGameStart) return;
+    startupNoted_ = true;
+    platform::runReport(engine()).setIn({"ads", "startupReleasedAtSeconds"}, engine().time());
 }
 
 bool AdsManager::isAdmob() const {
@@ -68,14 +95,97 @@ bool AdsManager::isFacebook() const {
     return AdsConfig.app_adShowStatus == 1 && p && p->Facebook && p->Facebook->ad_showAdStatus == 1;
 }
 
+bool AdsManager::isEnabledName(const std::string& name) const {
+    return (name == "Unity" && isUnity()) || (name == "Admob" && isAdmob()) || (name == "Facebook" && isFacebook());
+}
+
 bool AdsManager::isAppOpen() const { return AdsConfig.app_splashAd == 1 && isAdmob(); }
 bool AdsManager::isOpenInt() const { return AdsConfig.app_splashAd == 0 && (isAdmob() || isUnity() || isFacebook()); }
 bool AdsManager::isNative() const { return AdsConfig.app_dualAds == 1 && isAdmob(); }
 
 bool AdsManager::CheckOffline() { return !platform::http().isReachable(); }
 
+// --- sequences -------------------------------------------------------------------------
+
+void AdsManager::SetSequence() {
+    const std::optional<std::string>& text =
+        AdsConfig.app_howShowAd == 0 ? AdsConfig.app_adPlatformSequence : AdsConfig.app_alernateAdShow;
+    charArr = splitAtCommas(text.value_or(std::string()));
+    for (const std::string& name : charArr) {
+        if (!isEnabledName(name)) continue;
+        Banner_Sequence.push_back(name);
+        Intersitial_Sequence.push_back(name);
+        Reward_Sequence.push_back(name);
+    }
+    for (std::string& version : splitAtCommas(AdsConfig.app_versionCode.value_or(std::string())))
+        Versions.push_back(std::move(version));
+    for (int skip : {AdsConfig.app_mainClickCntSwAd, AdsConfig.app_innerClickCntSwAd, AdsConfig.app_guideClickCount,
+                     AdsConfig.app_nativeBannerAlter}) {
+        AdSkip.push_back(skip);
+        SkipNumber.push_back(skip);
+    }
+}
+
+void AdsManager::RefreshSequence(std::vector<std::string>& Seq) {
+    Seq.clear();
+    for (const std::string& name : charArr)
+        if (isEnabledName(name)) Seq.push_back(name);
+}
+
+AdsManager::KindLists AdsManager::listsOf(Kind kind) {
+    switch (kind) {
+        case Kind::Banner: return {Banner_Sequence, BannerAdsLoaded};
+        case Kind::Interstitial: return {Intersitial_Sequence, InterstitialAdsLoaded};
+        case Kind::Reward: break;
+    }
+    return {Reward_Sequence, RewardAdsLoaded};
+}
+
+// --- requests --------------------------------------------------------------------------
+
+void AdsManager::InterstitialRequest(bool alter) { request(Kind::Interstitial, alter); }
+void AdsManager::RewardRequest(bool alter) { request(Kind::Reward, alter); }
+void AdsManager::LoadBannerAd(bool alter) { request(Kind::Banner, alter); }
+
+void AdsManager::request(Kind kind, bool alter) {
+    auto [sequence, loaded] = listsOf(kind);
+    if (sequence.empty() || CheckOffline()) return;
+    loaded.clear();
+    int& retries = RetryCount[static_cast<size_t>(kind)];
+    if (alter) {
+        if (retries >= static_cast<int>(sequence.size()) - 1) {
+            // Every network of the sequence has been passed over: give up until the next
+            // request that starts over.
+            platform::log::info(std::string("777F every network failed to load the ") + kindName(static_cast<int>(kind)) +
+                                " ad; giving up until the next request");
+            if (kind == Kind::Interstitial && isOpenInt()) StartUpRelease();
+            return;
+        }
+        ++retries;
+        std::rotate(sequence.begin(), sequence.begin() + 1, sequence.end());
+    } else {
+        retries = 0;
+        RefreshSequence(sequence);
+        if (sequence.empty()) return;
+    }
+    const std::string name = sequence.front();
+    loaded.push_back(name);
+    AdNetworkAdapter* adapter = ad_networks::find(name);
+    if (!adapter) {
+        platform::log::warning("777F no " + name + " adapter to load the " + kindName(static_cast<int>(kind)) + " ad");
+        return;
+    }
+    switch (kind) {
+        case Kind::Banner: adapter->loadBanner(); break;
+        case Kind::Interstitial: adapter->loadInterstitial(); break;
+        case Kind::Reward: adapter->loadRewarded(); break;
+    }
+}
+
+// --- shows -----------------------------------------------------------------------------
+
 bool AdsManager::skipPaced(int slot) {
-    if (slot < 0 || slot >= static_cast<int>(SkipNumber.size())) return true;  // no slots yet
+    if (slot < 0 || slot >= static_cast<int>(SkipNumber.size())) return true;  // no such slot (yet)
     auto i = static_cast<size_t>(slot);
     if (SkipNumber[i] > 0) {
         --SkipNumber[i];
@@ -85,62 +195,118 @@ bool AdsManager::skipPaced(int slot) {
     return false;
 }
 
-void AdsManager::InterstitialAdsShow(bool isSkip, int i) {
-    ++counts_.interstitialShows;
-    if (isSkip && skipPaced(i)) return;
-    if (InterstitialAdsLoaded.empty()) {
-        InterstitialRequest(false);
+void AdsManager::showPending(Kind kind) {
+    std::vector<std::string>& loaded = listsOf(kind).loaded;
+    if (loaded.empty()) {
+        request(kind, false);
         return;
     }
-    if (CheckOffline()) return;
-    InterstitialAdsLoaded.clear();  // handed to the network adapter, which comes with the networks
+    if (CheckOffline()) return;  // the pending entry stays for a later show
+    const std::string name = loaded.front();
+    loaded.clear();
+    AdNetworkAdapter* adapter = ad_networks::find(name);
+    if (!adapter) {
+        platform::log::warning("777F no " + name + " adapter to show the " + kindName(static_cast<int>(kind)) + " ad");
+        return;
+    }
+    if (kind == Kind::Interstitial) adapter->showInterstitial();
+    else adapter->showRewarded();
+}
+
+void AdsManager::InterstitialAdsShow(bool isSkip, int i) {
+    ++counts_.interstitialShows;
+    // The pacing decision comes first: a due request that finds nothing pending, or the
+    // device offline, has used its turn all the same.
+    if (isSkip && skipPaced(i)) return;
+    showPending(Kind::Interstitial);
 }
 
 void AdsManager::RewardAdsShow() {
     ++counts_.rewardShows;
-    if (RewardAdsLoaded.empty()) {
-        RewardRequest(false);
-        return;
-    }
-    if (CheckOffline()) return;
-    RewardAdsLoaded.clear();
+    showPending(Kind::Reward);
 }
 
 void AdsManager::DestroyAndLoadAgainBanner(bool showAgain, bool alter) {
     ++counts_.bannerReloads;
     if (Banner_Sequence.empty() || CheckOffline()) return;
-    BannerAdsLoaded.clear();
+    if (!BannerAdsLoaded.empty()) {
+        const std::string name = BannerAdsLoaded.front();
+        BannerAdsLoaded.clear();
+        if (AdNetworkAdapter* adapter = ad_networks::find(name)) adapter->takeBannerDown();
+    }
     if (showAgain) LoadBannerAd(alter);
 }
 
 void AdsManager::LoadNative() {
     ++counts_.nativeLoads;
-    if (SkipNumber.size() < 4) return;  // no pacing slots before the start-up
-    if (SkipNumber[3] <= 0) {
-        SkipNumber[3] = AdSkip[3];
-        // The native ad panel arrives with the networks.
-    } else {
-        --SkipNumber[3];
+    if (SkipNumber.size() < 4) return;  // no pacing slots before the start
+    if (SkipNumber[3] > 0) {
+        --SkipNumber[3];  // the panel is left as it is
+        return;
     }
+    SkipNumber[3] = AdSkip[3];
+    if (!isNative()) return;
+    if (NativeAdSource* source = ad_networks::native()) source->loadNativeAd();
+    else platform::log::warning("777F no native ad manager to ask for a native ad");
 }
 
-void AdsManager::InterstitialRequest(bool) {
-    if (Intersitial_Sequence.empty() || CheckOffline()) return;
-}
-
-void AdsManager::RewardRequest(bool) {
-    if (Reward_Sequence.empty() || CheckOffline()) return;
-}
-
-void AdsManager::LoadBannerAd(bool) {
-    if (Banner_Sequence.empty() || CheckOffline()) return;
-}
+// --- start -----------------------------------------------------------------------------
 
 Routine AdsManager::AfterRemoteConfig() {
-    // No network adapters exist in this build: the sequences stay empty, so no start-up
-    // ad can be expected and the loading screen may go on at once.
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
-    co_return;
+    // Once per run: the sequences and slots are appended to, never rebuilt.
+    if (remoteConfigApplied_) {
+        platform::log::warning("777F the ad core has already started; a second start is ignored");
+        co_return;
+    }
+    remoteConfigApplied_ = true;
+    // The routine may run on another object than the core (the start-up exchange's).
+    platform::Ref<AdsManager> self(this);
+    SetSequence();
+    co_await waitForUpdatePopup();
+    if (!self) co_return;
+    createAdapters();
+    if (!(isAdmob() || isUnity() || isFacebook()) || !(isAppOpen() || isOpenInt())) {
+        // No start-up ad can come: the loading screen may open the game at once.
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+    }
+    InterstitialRequest(false);
+    RewardRequest(false);
+}
+
+Routine AdsManager::waitForUpdatePopup() {
+    if (AdsConfig.app_updateAppDialogStatus != 1) co_return;
+    const std::string running = platform::Application::versionText();
+    if (std::find(Versions.begin(), Versions.end(), running) == Versions.end()) co_return;
+    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    platform::GameObject* popup = shell ? shell->UpdatePopup.get() : nullptr;
+    if (!popup) {
+        platform::log::warning("777F version " + running + " is due for an update, but the shell has no update popup");
+        co_return;
+    }
+    platform::log::info("777F version " + running + " is due for an update");
+    popup->setActive(true);
+    platform::Ref<platform::GameObject> shown(popup);
+    // A named wait: the compiler mishandles a temporary with captures inside co_await.
+    platform::WaitUntil hidden{[shown] { return !shown || !shown->activeInHierarchy(); }};
+    co_await hidden;
+}
+
+void AdsManager::createAdapters() {
+    struct Network {
+        const char* name;
+        bool enabled;
+        const platform::TemplatePtr& prefab;
+    } networks[] = {{"Admob", isAdmob(), AdmobAdsPrefab},
+                    {"Unity", isUnity(), UnityAdsPrefab},
+                    {"Facebook", isFacebook(), FacebookAdsPrefab}};
+    for (const Network& n : networks) {
+        if (!n.enabled) continue;
+        if (!n.prefab) {
+            platform::log::error(std::string("777F the ") + n.name + " adapter template is not set on the AdsManager");
+            continue;
+        }
+        engine().instantiate(*n.prefab);
+    }
 }
 
 Routine AdsManager::AllowAppOpen() {

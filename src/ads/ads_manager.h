@@ -35,7 +35,7 @@ public:
 
     static void describe(platform::TypeBuilder<AdsManager>& t);
     void awake() override;
-    void start() override;
+    void lateUpdate() override;
 
     // Start-up ad modes and the native switch, computed from AdsConfig at every read.
     bool isAppOpen() const;
@@ -54,6 +54,11 @@ public:
     void RewardRequest(bool alter);
     void LoadBannerAd(bool alter);
 
+    // Builds the sequences, Versions and the pacing slots from the record; once per run.
+    void SetSequence();
+    // Rebuilds a sequence in the configured order.
+    void RefreshSequence(std::vector<std::string>& Seq);
+
     // Counts of what the game asked for, by kind, for the run report.
     struct RequestCounts {
         int interstitialShows = 0;
@@ -64,14 +69,30 @@ public:
     const RequestCounts& requestCounts() const { return counts_; }
 
 private:
+    // One kind of ad as the request algorithm sees it.
+    enum class Kind { Banner = 0, Interstitial = 1, Reward = 2 };
+
     bool isAdmob() const;
     bool isUnity() const;
     bool isFacebook() const;
+    bool isEnabledName(const std::string& name) const;
     // True (and the slot's count advanced) when a paced request on slot i is skipped.
     bool skipPaced(int slot);
+    void request(Kind kind, bool alter);
+    // Hands the pending entry of a kind to its network's show.
+    void showPending(Kind kind);
+    struct KindLists {
+        std::vector<std::string>& sequence;
+        std::vector<std::string>& loaded;
+    };
+    KindLists listsOf(Kind kind);
+    platform::Routine waitForUpdatePopup();
+    void createAdapters();
 
     std::vector<std::string> charArr;
     RequestCounts counts_;
+    bool startupNoted_ = false;
+    bool remoteConfigApplied_ = false;
 };
 
 // Performs the start-up release: ends the start-up phase if it has not ended yet.

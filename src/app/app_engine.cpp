@@ -12,6 +12,8 @@
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/attribution.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/files.h"
 
@@ -67,7 +69,9 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     platform::HttpSettings http;
     http.caFile = settings.string("caFile");
     http.offline = settings.boolean("offline");
+    http.offlineSeconds = settings.integer("offlineSeconds");
     platform::HttpSystem::install(*engine, http);
+    platform::AttributionSystem::install(*engine);
     // Physics first: contacts and pointer events reach the components before their update.
     engine->addSystem<platform::PhysicsSystem>();
     engine->addSystem<platform::TweenSystem>();
@@ -76,6 +80,9 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     if (!renderer.graphics().ok() && !launch.headless)
         return failed(platform::exit_status::kRunFailed,
                       renderer.graphics().error() + " (--headless runs without a window)");
+
+    // Above the renderer's layers: the ads draw over every canvas.
+    platform::AdSimulation::install(*engine);
 
     platform::log::info("wobble " + platform::Application::versionText() + (launch.headless ? ", headless" : "") +
                         ", seed " + std::to_string(launch.seed));

@@ -13,6 +13,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
+#include "platform/sdk/ad_simulation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_graphic.h"
@@ -30,6 +31,8 @@ using platform::NextFrame;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Where on a target a finger aims: from the middle outwards.
+constexpr float kAimSpots[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
 
 Vec2 worldToScreen(Vec3 world) { return platform::Engine::current().camera().worldToScreen(world); }
 
@@ -41,7 +44,23 @@ bool isPoint(const nlohmann::json& j) {
 
 void Autoplayer::describe(platform::TypeBuilder<Autoplayer>&) {}
 
-void Autoplayer::start() { startRoutine(play()); }
+void Autoplayer::start() {
+    startRoutine(play());
+    startRoutine(closeAds());
+}
+
+Routine Autoplayer::closeAds() {
+    // Frames, not seconds: game time stands still while an ad is up.
+    constexpr int kLookFrames = 20;
+    for (;;) {
+        co_await NextFrame{};
+        auto* ads = platform::AdSimulation::of(engine());
+        Vec2 close;
+        if (!ads || !ads->closeButtonCenter(close)) continue;
+        for (int i = 0; i < kLookFrames; ++i) co_await NextFrame{};
+        if (ads->closeButtonCenter(close)) co_await tap(close);
+    }
+}
 
 bool Autoplayer::resolveTarget(const nlohmann::json& target, GameObject* root, Vec2& screen) const {
     if (isPoint(target)) {
@@ -129,9 +148,9 @@ Routine Autoplayer::pressNext() {
         platform::log::warning("autoplay: the level-complete panel has no button");
         co_return;
     }
-    auto* rect = button->gameObject().getComponent<platform::UiRect>();
-    if (!rect) co_return;
-    co_await tap(rect->screenRect().center());
+    Vec2 point;
+    if (!visiblePoint(button->gameObject(), point)) co_return;
+    co_await tap(point);
 }
 
 Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
@@ -193,10 +212,24 @@ bool Autoplayer::tapButtonIn(GameObject* object) {
     if (!object || !object->activeInHierarchy()) return false;
     auto* button = object->getComponentInChildren<platform::Button>();
     if (!button || !button->isInteractable()) return false;
-    auto* rect = button->gameObject().getComponent<platform::UiRect>();
+    return visiblePoint(button->gameObject(), pendingTap_);
+}
+
+bool Autoplayer::visiblePoint(GameObject& object, Vec2& out) const {
+    auto* rect = object.getComponent<platform::UiRect>();
     if (!rect) return false;
-    pendingTap_ = rect->screenRect().center();
-    return true;
+    const platform::Rect r = rect->screenRect();
+    const auto* ads = platform::AdSimulation::of(engine());
+    // From the middle outwards, as a finger aims; never through an ad lying over it.
+    for (float fy : kAimSpots)
+        for (float fx : kAimSpots) {
+            const Vec2 p{r.x + r.width * fx, r.y + r.height * fy};
+            if (!ads || !ads->covers(p)) {
+                out = p;
+                return true;
+            }
+        }
+    return false;
 }
 
 namespace {
@@ -214,11 +247,11 @@ bool Autoplayer::reachablePoint(GameObject& target, Vec2& out, const GameObject*
     platform::EventSystem* events = platform::EventSystem::current(engine());
     if (!rect || !events) return false;
     const platform::Rect r = rect->screenRect();
-    // From the middle outwards, as a finger aims.
-    constexpr float kSpots[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
-    for (float fy : kSpots)
-        for (float fx : kSpots) {
+    const auto* ads = platform::AdSimulation::of(engine());
+    for (float fy : kAimSpots)
+        for (float fx : kAimSpots) {
             const Vec2 p{r.x + r.width * fx, r.y + r.height * fy};
+            if (ads && ads->covers(p)) continue;
             events->raycastAll(p, hits_);
             GameObject* top = nullptr;
             for (platform::UiGraphic* g : hits_)

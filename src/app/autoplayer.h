@@ -2,7 +2,8 @@
 // Plays the game as a person would, through the normal input path: each level template
 // carries a small solution in its data ("solution": taps, drags, traces, rubs, hovers),
 // which becomes pointer input; on the level-complete panel it presses the next button a
-// moment after the panel shows. A level that does not complete within 60 s of game time
+// moment after the panel shows, and it closes every full-screen ad with its close button.
+// A level that does not complete within 60 s of game time
 // ends the run with status 1 and the level's name.
 #include <string>
 #include <vector>
@@ -33,9 +34,14 @@ public:
     // Screen point of a solution target: [x, y] world units, or a path inside `root` (a UI
     // object's rect centre, a world object's position). False if it names nothing.
     bool resolveTarget(const nlohmann::json& target, platform::GameObject* root, platform::Vec2& screen) const;
+    // A point of a UI object that no ad lies over, nearest its middle, as a person taps
+    // the part of a button a banner leaves free. False if none is free.
+    bool visiblePoint(platform::GameObject& object, platform::Vec2& out) const;
 
 private:
     platform::Routine play();
+    // Closes each full-screen ad, as a player does once its close button shows.
+    platform::Routine closeAds();
     platform::Routine playLevel(platform::GameObject* level, nlohmann::json solution);
     platform::Routine tap(platform::Vec2 screen);
     platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed);
@@ -43,8 +49,9 @@ private:
     platform::Routine pressNext();
     platform::Routine playIntro(GameScript& game);
     platform::Routine playJigsaw(platform::Ref<PuzzleScript> puzzle);
-    // Finds the first interactable button inside `object` and keeps its centre for a tap.
+    // Finds the first interactable button inside `object` and keeps a point of it for a tap.
     bool tapButtonIn(platform::GameObject* object);
+
     // A point of `target` where the pointer reaches it (or, with `orInside`, something
     // inside it) past everything drawn on top, leaving out `ignoring` and its insides.
     bool reachablePoint(platform::GameObject& target, platform::Vec2& out, const platform::GameObject* ignoring,

@@ -29,7 +29,8 @@ bool idleDone(const platform::Engine& engine, const LoopOptions& options) {
 int runHeadless(platform::Engine& engine, const LoopOptions& options) {
     while (!engine.quitRequested()) {
         if (interrupted(options)) return endInterrupted();
-        if (engine.time() >= options.maxGameSeconds) {
+        // By the device's clock: game time stands still under a full-screen ad.
+        if (engine.unscaledTime() >= options.maxGameSeconds) {
             platform::log::error("the run did not end within " +
                                  std::to_string(static_cast<long long>(options.maxGameSeconds)) +
                                  " s of game time");

@@ -3,6 +3,8 @@
 #include "config/root.h"
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
+#include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/attribution.h"
 #include "platform/storage/files.h"
 
 namespace wobble {
@@ -29,6 +31,19 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
                     "\" is not a configuration record: " + why;
             return nullptr;
         }
+    }
+    // So must the attribution simulation's script.
+    platform::AttributionScript script;
+    std::string why;
+    if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
+    }
+    // And the ad networks' behaviour, which would quietly become the defaults.
+    platform::AdSimulationSettings ads;
+    if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
+        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
+        return nullptr;
     }
     settings->applyEnvironment();
     return settings;

@@ -43,6 +43,13 @@ int maxLevels() {
 
 }  // namespace
 
+int GameScript::nextStoredLevel(int stored, int maxLevels) {
+    // A value the counter cannot reach (hand-edited, or from a run with more packs) counts
+    // as the bound itself, so the step wraps to 0 and never overflows; below 0 counts as 0.
+    if (stored < 0) stored = 0;
+    return stored >= maxLevels ? 0 : stored + 1;
+}
+
 void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
     t.field("UI", &GameScript::UI)
         .field("Levels", &GameScript::Levels)
@@ -162,26 +169,38 @@ Routine GameScript::StartGameEn() {
 }
 
 void GameScript::createCurrentLevel() {
-    if (lvl < 0 || lvl >= static_cast<int>(Levels.size()) || !Levels[static_cast<size_t>(lvl)]) {
-        platform::log::error("777F No level template at index " + std::to_string(lvl) + " of " +
-                             std::to_string(Levels.size()));
-        return;
+    // A level that cannot be shown is passed over: play must never stand still.
+    const int count = static_cast<int>(Levels.size());
+    for (int tried = 0; tried < count; ++tried) {
+        if (showLevelAt(lvl)) return;
+        lvl = lvl + 1 < count && lvl >= 0 ? lvl + 1 : 0;
+        platform::log::warning("777F Moving on to level index " + std::to_string(lvl));
     }
-    const platform::Template& level = *Levels[static_cast<size_t>(lvl)];
+    platform::log::error("777F No level can be shown (" + std::to_string(count) + " in the list)");
+}
+
+bool GameScript::showLevelAt(int index) {
+    if (index < 0 || index >= static_cast<int>(Levels.size()) || !Levels[static_cast<size_t>(index)]) {
+        platform::log::error("777F No level template at index " + std::to_string(index) + " of " +
+                             std::to_string(Levels.size()));
+        return false;
+    }
+    const platform::Template& level = *Levels[static_cast<size_t>(index)];
     platform::GameObject* copy = engine().instantiate(level, levelParent.get());
-    if (!copy) return;  // the engine logged what is wrong with the template
+    if (!copy) return false;  // the engine logged what is wrong with the template
     copy->setActive(true);
     currentObject = copy;
     platform::runReport().append("levelsPlayed", level.name());
 
     // The new copy's descriptor registered itself when the copy came to life.
     LevelScript* descriptor = LevelScript::instance.get();
-    if (!descriptor) return;
+    if (!descriptor) return true;
     for (const ObjectRef& option : AllSelectedOptions) setShown(option, false);
     if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
         setShown(AllSelectedOptions[static_cast<size_t>(descriptor->OptionNo)], true);
     if (platform::TextLabel* label = FirstTxt.get()) label->setText(descriptor->firstStartString);
     reportProgress();
+    return true;
 }
 
 Routine GameScript::Wait_Level_Completed_Panel() {
@@ -207,8 +226,7 @@ void GameScript::NextLevl() {
     ++lvl;
 
     platform::KeyValueStore& store = platform::prefs();
-    store.setInt("Level", store.getInt("Level") + 1);
-    if (store.getInt("Level") > maxLevels()) store.setInt("Level", 0);
+    store.setInt("Level", nextStoredLevel(store.getInt("Level"), maxLevels()));
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
     if (lvl >= static_cast<int>(Levels.size())) {

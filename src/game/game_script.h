@@ -55,6 +55,8 @@ public:
     void HintClickAction();
     platform::Routine Wait_Level_Completed_Panel();
     void leveComplete();
+    // The stored "Level" after a next-level step, for the counter bound `maxLevels`.
+    static int nextStoredLevel(int stored, int maxLevels);
 
     // Intro screens.
     void CardClick(int card);
@@ -64,6 +66,7 @@ public:
 private:
     platform::Routine StartGameEn();
     void createCurrentLevel();
+    bool showLevelAt(int index);
     bool ShowScreens();
     platform::Routine GetShine();
     platform::Routine TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::string hint, ObjectRef Btn);

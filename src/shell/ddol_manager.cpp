@@ -5,8 +5,10 @@
 #include "platform/app/application.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
+#include "platform/storage/data_folder.h"
 
 namespace wobble {
 
@@ -44,15 +46,11 @@ void DDOL_Manager::describe(platform::TypeBuilder<DDOL_Manager>& t) {
 }
 
 void DDOL_Manager::awake() {
-    if (Instance && Instance.get() != this) {
-        // The loading scene came round again: the shell already running stays in charge.
-        engine().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine().dontDestroyOnLoad(&gameObject());
+    // The loading scene came round again: the shell already running stays in charge.
+    if (!platform::keepFirstInstance(*this, Instance)) return;
     applySettings();
     StartIndex = computeStartIndex();
+    removeLeftoverPackDownloads(platform::dataFolder());
 }
 
 void DDOL_Manager::applySettings() {

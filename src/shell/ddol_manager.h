@@ -3,6 +3,7 @@
 // carries the popups that every scene may need (network, update, ad loader, exit) and
 // the level-pack loader that extends the game's level list at run time.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -46,7 +47,12 @@ public:
     platform::Routine GetLevels(int start, int end);
 
     // Cache file of pack number i in the data folder.
-    static std::string packCachePath(const std::string& dataFolder, int packNumber);
+    // `attempt` > 0 gives the fresh names used when a damaged file blocks the usual one.
+    static std::string packCachePath(const std::string& dataFolder, int packNumber, int attempt = 0);
+    // The pack list document's URLs; false with `error` set when it does not read.
+    static bool readPackList(std::string_view text, std::vector<std::string>& urls, std::string& error);
+    // Removes the temp files of pack downloads cut short in an earlier run.
+    static int removeLeftoverPackDownloads(const std::string& dataFolder);
     // The first pack number to load: the stored "Level" / 5, or 0 before the first run.
     static int computeStartIndex();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game_script.h"
+#include "game/level_script.h"
 #include "game/progress_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -35,28 +36,75 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Names a pack may be cached under: the usual one first, then fresh ones for when a
+// damaged file there cannot be removed.
+constexpr int kCacheNamesPerPack = 4;
+
+enum class CachedPack { Missing, Opened, Removed, Blocked };
+
 // Opens the cached pack at `path`. A file that is there but does not open as a bundle
-// would block its pack on every later run, so it is removed and downloaded next time.
-std::unique_ptr<platform::Bundle> openCachedPack(const std::string& path) {
-    if (!platform::fileExists(path)) return nullptr;
+// would block its pack on every later run, so it is removed and downloaded next time;
+// one that cannot be removed blocks this name, and the pack moves to the next one.
+CachedPack openCachedPack(const std::string& path, std::unique_ptr<platform::Bundle>& bundle) {
+    if (!platform::fileExists(path)) return CachedPack::Missing;
     std::string error;
-    std::unique_ptr<platform::Bundle> bundle = platform::Bundle::open(path, error);
-    if (bundle) return bundle;
+    bundle = platform::Bundle::open(path, error);
+    if (bundle) return CachedPack::Opened;
     std::error_code removeError;
     std::filesystem::remove(path, removeError);
-    platform::log::warning("777L Damaged pack removed - " + error);
-    return nullptr;
+    if (!removeError && !platform::fileExists(path)) {
+        platform::log::warning("777L Damaged pack removed - " + error);
+        return CachedPack::Removed;
+    }
+    platform::log::warning("777L Damaged pack could not be removed - " + error + " (" +
+                           (removeError ? removeError.message() : std::string("still there")) + ")");
+    return CachedPack::Blocked;
+}
+
+// A pack's level is built once off-scene when the pack opens, so that a wrong field
+// shows now and not when play reaches the level.
+bool playableLevel(const platform::Template& level, std::string& error) {
+    std::unique_ptr<platform::GameObject> tree = platform::Engine::current().buildOffScene(level, error);
+    if (!tree) return false;
+    if (!tree->getComponent<LevelScript>()) {
+        error = level.source + ": the root object carries no LevelScript";
+        return false;
+    }
+    return true;
+}
+
+bool isPackCacheName(std::string_view name) {
+    constexpr std::string_view kHead = "Wobble", kTail = ".unity3d";
+    if (name.size() <= kHead.size() + kTail.size() || name.substr(0, kHead.size()) != kHead ||
+        name.substr(name.size() - kTail.size()) != kTail)
+        return false;
+    const std::string_view middle = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+    return std::all_of(middle.begin(), middle.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
 }
 
 }  // namespace
 
-std::string DDOL_Manager::packCachePath(const std::string& dataFolder, int packNumber) {
-    return dataFolder + "/" + "Wobble" + std::to_string(packNumber) + ".unity3d";
+std::string DDOL_Manager::packCachePath(const std::string& dataFolder, int packNumber, int attempt) {
+    std::string path = dataFolder + "/Wobble" + std::to_string(packNumber);
+    if (attempt > 0) path += '-' + std::to_string(attempt);
+    return path + ".unity3d";
 }
 
 int DDOL_Manager::computeStartIndex() {
     platform::KeyValueStore& store = platform::prefs();
-    return store.hasKey("Level") ? store.getInt("Level") / 5 : 0;
+    // A negative counter (a hand-edited store) counts as 0.
+    return store.hasKey("Level") ? std::max(store.getInt("Level"), 0) / 5 : 0;
+}
+
+bool DDOL_Manager::readPackList(std::string_view text, std::vector<std::string>& urls, std::string& error) {
+    LevelURL document;
+    if (!platform::readJsonRecord(text, document, error)) return false;
+    urls = std::move(document.levelURL);
+    return true;
+}
+
+int DDOL_Manager::removeLeftoverPackDownloads(const std::string& dataFolder) {
+    return platform::removeLeftoverTempFiles(dataFolder, isPackCacheName);
 }
 
 platform::Routine DDOL_Manager::GetURLs() {
@@ -64,9 +112,9 @@ platform::Routine DDOL_Manager::GetURLs() {
     co_await platform::waitFor(request);
     if (request->result() == platform::HttpResult::Success) {
         platform::log::info("777L " + request->text());
-        LevelURL document;
+        std::vector<std::string> urls;
         std::string error;
-        if (platform::readJsonRecord(request->text(), document, error)) URL = std::move(document.levelURL);
+        if (readPackList(request->text(), urls, error)) URL = std::move(urls);
         else platform::log::warning("777L Pack list not readable - " + error);
     } else {
         platform::log::warning("777L Failed to get URL - " + request->error());
@@ -78,18 +126,24 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
     // The first pass runs on the game controller, so the shell is looked at again after
     // every wait rather than trusted through `this`.
     platform::Ref<DDOL_Manager> self(this);
-    for (int i = start; i < end; ++i) {
+    for (int i = std::max(start, 0); i < end; ++i) {
         if (!self) co_return;
         // The list may have been replaced by a shorter one since the pass began.
         if (i < 0 || i >= static_cast<int>(self->URL.size())) break;
         const std::string url = self->URL[static_cast<size_t>(i)];
         if (contains(self->loadedAssetBundles, url)) continue;
 
-        const std::string path = packCachePath(platform::dataFolder(), i);
         std::unique_ptr<platform::Bundle> bundle;
-        if (platform::fileExists(path)) {
-            platform::log::info("777L File Exists");
-        } else {
+        CachedPack cached = CachedPack::Blocked;
+        std::string path;
+        for (int attempt = 0; attempt < kCacheNamesPerPack && cached == CachedPack::Blocked; ++attempt) {
+            path = packCachePath(platform::dataFolder(), i, attempt);
+            if (platform::fileExists(path)) platform::log::info("777L File Exists");
+            cached = openCachedPack(path, bundle);
+        }
+        if (cached == CachedPack::Blocked) {
+            platform::log::warning("777L No cache name left for pack " + std::to_string(i));
+        } else if (cached == CachedPack::Missing) {
             platform::log::info("777L Does not Exist");
             platform::HttpRequestPtr download = platform::http().download(url);
             co_await platform::waitFor(download);
@@ -104,8 +158,8 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
                 platform::log::error("Failed to download AssetBundle: " + download->error());
             }
             download->dispose();
+            openCachedPack(path, bundle);
         }
-        bundle = openCachedPack(path);
 
         co_await platform::EndOfFrame{};
         if (!self) co_return;
@@ -117,8 +171,8 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
                     platform::log::info("777L Name - " + name);
                     std::string error;
                     platform::TemplatePtr level = bundle->loadTemplate(name, error);
-                    if (!level) {
-                        platform::log::warning("777L " + error);
+                    if (!level || !playableLevel(*level, error)) {
+                        platform::log::warning("777L Level left out - " + error);
                         continue;
                     }
                     game->Levels.push_back(std::move(level));

@@ -12,7 +12,7 @@ namespace {
 TEST(AutoplayRun, EveryBuiltInLevelCompletesInOrder) {
     testsupport::TempDir dir;
     std::string settings = dir.file("settings.json");
-    apptest::writeText(settings, R"({"AdsConfig": {"app_screenShow": 0, "app_splashAd": 2, "All_Levels": true}})");
+    apptest::writeText(settings, R"({"defaultConfig": {"app_screenShow": 0, "app_splashAd": 2, "All_Levels": true}})");
     std::string report = dir.file("report.json");
     apptest::ProcessResult run = apptest::runWobble(
         {"--headless", "--autoplay", "--levels", "36", "--settings", settings, "--data-dir",

@@ -149,6 +149,7 @@ TEST_F(SettingsTest, UnusableFilesAreErrorsNamingTheFile) {
         {file("type.json", "{\"TestMode\": \"yes\"}"), "\"TestMode\" must be a boolean"},
         {file("record.json", R"({"AdsConfig": {"app_screenShow": "five"}})"),
          "\"AdsConfig\" is not a configuration record: app_screenShow"},
+        {file("attribution.json", R"({"attribution": {"outcome": "sometimes"}})"), "\"attribution.outcome\" must be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -186,3 +186,45 @@ TEST(NestedRoutine, WaitsForTheInnerRoutineAndEndsWithTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, FrozenGameTimeHoldsTimedWaitsButNotFrames) {
+    w->startRoutine(w->waitSeconds(0.5f));
+    w->invoke("Ping", 0.5f);
+    engine.runFrames(10);
+    engine.setGameTimeFrozen(true);
+    const double frozenAt = engine.time();
+    engine.runFrames(120);
+    EXPECT_DOUBLE_EQ(engine.time(), frozenAt);
+    EXPECT_EQ(engine.deltaTime(), 0.0f);
+    EXPECT_TRUE(w->resumedFrames.empty());
+    EXPECT_EQ(w->calls, 0);
+    EXPECT_NEAR(engine.unscaledTime(), 130 * Engine::kFixedStep, 1e-9) << "the device's clock runs on";
+    w->flag = true;
+    w->startRoutine(w->waitFlag());
+    engine.runFrames(2);
+    EXPECT_EQ(w->resumedFrames.size(), 1u) << "conditions are still polled each frame";
+    engine.setGameTimeFrozen(false);
+    engine.runSeconds(0.5);
+    EXPECT_EQ(w->resumedFrames.size(), 2u);
+    EXPECT_EQ(w->calls, 1);
+}
+
+TEST(ApplicationPause, OverlappingCausesGiveOnePauseAndOneResume) {
+    struct Listener : Component {
+        std::vector<bool> heard;
+        void onApplicationPause(bool paused) override { heard.push_back(paused); }
+    };
+    Engine engine;
+    auto* l = engine.createObject("L")->addComponent<Listener>();
+    engine.setApplicationPaused(true, PauseCause::FullScreenAd);
+    engine.setApplicationPaused(true, PauseCause::System);   // the window loses focus under the ad
+    engine.setApplicationPaused(false, PauseCause::System);  // and gets it back: the ad still shows
+    EXPECT_TRUE(engine.applicationPaused());
+    engine.setApplicationPaused(false, PauseCause::FullScreenAd);
+    EXPECT_FALSE(engine.applicationPaused());
+    EXPECT_EQ(l->heard, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

@@ -189,4 +189,66 @@ TEST(SceneData, IncludedTreesJoinTheSceneWithTheirReferences) {
     EXPECT_NE(error.find("nest too deep"), std::string::npos) << error;
 }
 
+// A template, a pack's among them, can include the game's own parts and nothing else:
+// no file outside them is ever opened, so none of its keys reach an error or the log.
+TEST(SceneData, IncludesStayInsideTheBuiltInParts) {
+    testsupport::TempDir dir;
+    writeFile(dir.file("assets/templates/panel.json"), R"({"name":"Panel"})");
+    writeFile(dir.file("assets/levels/level01.json"), R"({"name":"L1"})");
+    writeFile(dir.file("private.json"), R"({"PRIVATE_KEY_abc":1})");
+    EngineOptions options;
+    options.assetsRoot = dir.file("assets");
+    Engine engine(options);
+    struct Case {
+        const char* node;
+        const char* error;  // null: builds
+    } cases[] = {
+        {R"({"include":"templates/panel"})", nullptr},
+        {R"({"include":"templates/../../private"})", "the include's name climbs out"},
+        {R"({"include":"../private"})", "an include must name a part in templates/"},
+        {R"({"include":"levels/level01"})", "an include must name a part in templates/"},
+        {R"({"include":"/etc/passwd"})", "an include must name a part in templates/"},
+        {R"({"components":[{"type":"Wiring","stamp":"../private"}]})", "climbs out"},
+        {R"({"components":[{"type":"Wiring","stamp":"levels/level01"}]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        log::Capture capture;
+        log::setQuiet(true);
+        std::string error;
+        GameObject* built = engine.instantiate(tmpl(c.node), nullptr, &error);
+        log::setQuiet(false);
+        if (!c.error) {
+            EXPECT_NE(built, nullptr) << error;
+            continue;
+        }
+        EXPECT_EQ(built, nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_FALSE(capture.containsPart("PRIVATE_KEY"));
+    }
+}
+
+// Object trees are built with a bounded depth, whatever the data: a deep tree made in
+// code (no parser limit on the way) is refused with a message, not a stack overflow.
+TEST(SceneData, DeepObjectTreesAreRefused) {
+    auto chain = [](int depth) {
+        Template t;
+        t.source = "pack.zip:deep";
+        t.root = {{"name", "n"}};
+        nlohmann::json* at = &t.root;
+        for (int i = 0; i < depth; ++i) {
+            (*at)["children"] = nlohmann::json::array();
+            (*at)["children"].push_back({{"name", "n"}});
+            at = &(*at)["children"][0];
+        }
+        return t;
+    };
+    Engine engine;
+    std::string error;
+    EXPECT_NE(engine.buildOffScene(chain(60), error), nullptr) << error;
+    EXPECT_EQ(engine.buildOffScene(chain(20000), error), nullptr);
+    EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("pack.zip:deep: ", 0), 0u) << error;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// A level on screen, nobody touching it: the frame loop of the whole game allocates
-// nothing once it has settled (the renderer draws every frame, as when windowed).
+// A level on screen with an ad banner under it, nobody touching it: the frame loop of the
+// whole game allocates nothing once it has settled (the renderer draws every frame, as
+// when windowed).
 #include <gtest/gtest.h>
 
 #include "game/game_script.h"
@@ -8,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ad_simulation.h"
 #include "platform/storage/data_folder.h"
 #include "support/allocation_counter.h"
 #include "support/temp_dir.h"
@@ -22,9 +24,13 @@ TEST(SteadyGameFrame, APlayedLevelAllocatesNothingPerFrame) {
     engine.addSystem<platform::PhysicsSystem>();
     engine.addSystem<platform::TweenSystem>();
     auto& renderer = platform::RenderSystem::install(engine, true, "test");
+    auto banner = platform::AdSimulation::install(engine).createAd("Admob", platform::AdKind::Banner, "banner");
+    banner->showBanner(platform::BannerPosition::Bottom);
+    banner->load();
     ASSERT_TRUE(engine.loadSceneNow("Wobble"));
     ASSERT_TRUE(engine.runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600));
     engine.runFrames(240);
+    ASSERT_TRUE(banner->bannerVisible());
     for (int i = 0; i < 5; ++i) {  // every cache filled once
         engine.step();
         renderer.drawFrame(engine);

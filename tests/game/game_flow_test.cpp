@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -234,6 +235,8 @@ TEST_F(GameFlow, StoredCounterWrapsPastMaxLevels) {
         {"five goes over", true, 5, 5, 0},
         {"grown bound keeps six", true, 7, 5, 6},
         {"no shell: built-in bound", false, 0, 5, 0},
+        {"far past the bound", true, 5, 12, 0},
+        {"the largest value wraps, no overflow", true, 5, std::numeric_limits<int>::max(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,6 +287,41 @@ TEST_F(GameFlow, PacksOffPlaysThreeThenReshuffles) {
     EXPECT_EQ(played.back(), order.front());
     EXPECT_EQ(againOrder, order) << "the reshuffle follows the engine's seed";
     EXPECT_EQ(server.totalRequests(), 0) << "no pack loading with the full list off";
+}
+
+// A counter below 0 (a hand-edited store) steps as if it were 0.
+TEST(StoredCounter, NegativeValuesCountAsZero) {
+    EXPECT_EQ(wobble::GameScript::nextStoredLevel(-1, 5), 1);
+    EXPECT_EQ(wobble::GameScript::nextStoredLevel(std::numeric_limits<int>::min(), 5), 1);
+    EXPECT_EQ(wobble::GameScript::nextStoredLevel(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), 0);
+}
+
+// A level whose template fails when play reaches it is passed over, not stood before.
+TEST_F(GameFlow, LevelThatCannotBeShownIsPassedOver) {
+    GameWorld world(data(), RunSetup{.allLevels = false});
+    auto broken = std::make_shared<platform::Template>();
+    broken->source = "pack.zip:Broken";
+    broken->root = gametest::levelTemplate("Broken");
+    broken->root["components"][0]["OptionNo"] = "three";
+    world.loadGameScene();
+    world.game->Levels[1] = broken;
+    world.engine.runFrames(2);
+    ASSERT_EQ(world.currentLevel(), "B0");
+    platform::log::Capture capture;
+    platform::log::setQuiet(true);
+    world.completeAndNext();
+    platform::log::setQuiet(false);
+    EXPECT_EQ(world.currentLevel(), "B2");
+    EXPECT_EQ(world.game->lvl, 2);
+    EXPECT_TRUE(capture.containsPart("pack.zip:Broken"));
+    EXPECT_TRUE(capture.contains("warning: 777F Moving on to level index 2"));
+
+    // Nothing in the list can be shown: one error, and the game still runs.
+    for (auto& level : world.game->Levels) level = broken;
+    capture.clear();
+    world.completeAndNext();
+    EXPECT_TRUE(capture.contains("error: 777F No level can be shown (3 in the list)"));
+    world.engine.runFrames(2);
 }
 
 }  // namespace

@@ -236,4 +236,85 @@ TEST_F(LevelPacks, PackListDocument) {
     }
 }
 
+// Every template of a pack is built once when the pack opens; one that fails is logged
+// once and left out, and is never counted.
+TEST_F(LevelPacks, TemplatesThatFailAreLeftOutAtLoad) {
+    json wrongType = gametest::levelTemplate("WrongType");
+    wrongType["components"][0]["OptionNo"] = "three";
+    json unknownField = gametest::levelTemplate("UnknownField");
+    unknownField["components"][0]["Speed"] = 2;
+    json readsFiles = gametest::levelTemplate("ReadsFiles");
+    readsFiles["children"].push_back({{"include", "templates/../../../../../../etc/passwd"}});
+    json noDescriptor = {{"name", "NoDescriptor"}, {"tag", "level"}};
+    testsupport::ZipBuilder zip;
+    zip.add("manifest.json", testsupport::manifestText({"Good", "WrongType", "UnknownField", "ReadsFiles",
+                                                        "NoDescriptor", "Deep", "Good2"}));
+    zip.add("Good.json", gametest::levelTemplate("Good").dump());
+    zip.add("WrongType.json", wrongType.dump());
+    zip.add("UnknownField.json", unknownField.dump());
+    zip.add("ReadsFiles.json", readsFiles.dump());
+    zip.add("NoDescriptor.json", noDescriptor.dump());
+    zip.add("Deep.json", "{\"children\":" + std::string(50000, '[') + std::string(50000, ']') + "}");
+    zip.add("Good2.json", gametest::levelTemplate("Good2").dump());
+    std::filesystem::create_directories(data());
+    ASSERT_TRUE(zip.write(cachePath(0)));
+    serveList({packUrl(0)});
+
+    platform::log::Capture capture;
+    platform::log::setQuiet(true);
+    auto world = startRun();
+    platform::log::setQuiet(false);
+    EXPECT_EQ(packLevels(*world), (std::vector<std::string>{"Good", "Good2"}));
+    EXPECT_EQ(world->shell->MaxLevels, 7);
+    EXPECT_EQ(world->shell->loadedAssetBundles, std::vector<std::string>{packUrl(0)});
+    for (const char* name : {"WrongType", "UnknownField", "ReadsFiles", "NoDescriptor", "Deep"}) {
+        SCOPED_TRACE(name);
+        int mentions = 0;
+        for (const std::string& line : capture.lines())
+            if (line.rfind("warning: 777L Level left out - Wobble0.unity3d:" + std::string(name), 0) == 0) ++mentions;
+        EXPECT_EQ(mentions, 1);
+    }
+    EXPECT_TRUE(capture.containsPart("root object carries no LevelScript"));
+    EXPECT_FALSE(capture.containsPart("root:")) << "nothing of /etc/passwd reaches the log";
+}
+
+// A cache name that cannot be cleared (here a folder with something in it) is reported
+// as such, and the pack goes to a fresh name that later runs find.
+TEST_F(LevelPacks, BlockedCacheNameMovesThePackToAFreshOne) {
+    std::filesystem::create_directories(cachePath(0) + "/inside");
+    servePack(0, {"H0"});
+    serveList({packUrl(0)});
+    const std::string fresh = wobble::DDOL_Manager::packCachePath(data(), 0, 1);
+    {
+        platform::log::Capture capture;
+        platform::log::setQuiet(true);
+        auto world = startRun();
+        platform::log::setQuiet(false);
+        EXPECT_TRUE(capture.containsPart("warning: 777L Damaged pack could not be removed - "));
+        EXPECT_FALSE(capture.containsPart("777L Damaged pack removed"));
+        EXPECT_TRUE(capture.contains("info: 777L savePath - " + fresh));
+        EXPECT_EQ(packLevels(*world), std::vector<std::string>{"H0"});
+    }
+    EXPECT_EQ(fresh, data() + "/Wobble0-1.unity3d");
+    platform::log::setQuiet(true);
+    auto nextRun = startRun();
+    platform::log::setQuiet(false);
+    EXPECT_EQ(packLevels(*nextRun), std::vector<std::string>{"H0"});
+    EXPECT_EQ(server.requestCount(packPath(0)), 1) << "the fresh copy is used";
+}
+
+// Downloads cut short in an earlier run leave temp files; the next start clears them.
+TEST_F(LevelPacks, LeftoverPackDownloadsAreClearedAtStart) {
+    std::filesystem::create_directories(data());
+    for (const char* name : {"Wobble0.unity3d.tmp-a1B2c3", "Wobble12-1.unity3d.tmp-zzzzzz", "notes.txt.tmp-a1B2c3",
+                             "Wobble0.unity3d.tmp-short"})
+        gametest::writeFile(data() + "/" + name, "partial");
+    serveList({});
+    auto world = startRun();
+    EXPECT_FALSE(std::filesystem::exists(data() + "/Wobble0.unity3d.tmp-a1B2c3"));
+    EXPECT_FALSE(std::filesystem::exists(data() + "/Wobble12-1.unity3d.tmp-zzzzzz"));
+    EXPECT_TRUE(std::filesystem::exists(data() + "/notes.txt.tmp-a1B2c3")) << "not ours";
+    EXPECT_TRUE(std::filesystem::exists(data() + "/Wobble0.unity3d.tmp-short")) << "not a temp name";
+}
+
 }  // namespace

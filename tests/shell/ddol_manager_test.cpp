@@ -2,6 +2,7 @@
 // the exit confirmation's buttons and the timed operations offered to the ad code.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "platform/app/application.h"
@@ -199,18 +200,19 @@ TEST(ShellSettings, SettingsWithValuesReplaceTheSceneValues) {
 }
 
 TEST(ShellStartIndex, FirstPackFollowsTheStoredLevel) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     struct Case {
-        int storedLevel;  // -1: no key
+        std::optional<int> storedLevel;  // none: no key
         int startIndex;
-    } cases[] = {{-1, 0}, {0, 0}, {4, 0}, {5, 1}, {12, 2}};
+    } cases[] = {{std::nullopt, 0}, {0, 0}, {4, 0}, {5, 1}, {12, 2}, {kMax, kMax / 5}, {-1, 0}, {-12, 0}, {kMin, 0}};
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         Engine engine;
         engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
         platform::http().settings().offline = true;
-        if (c.storedLevel >= 0) prefs().setInt("Level", c.storedLevel);
+        if (c.storedLevel) prefs().setInt("Level", *c.storedLevel);
         auto* shell = engine.createObject("DDOL_Manager")->addComponent<DDOL_Manager>();
-        EXPECT_EQ(shell->StartIndex, c.startIndex) << "Level " << c.storedLevel;
+        EXPECT_EQ(shell->StartIndex, c.startIndex) << "Level " << c.storedLevel.value_or(-1);
     }
 }
 

@@ -71,9 +71,14 @@ TEST_F(KeyValueStoreTest, TornWriteNeverLosesThePreviousValue) {
 
     KeyValueStore reloaded(path);
     EXPECT_EQ(reloaded.getInt("Level"), 7);
+    // The next start clears them away, and says so.
+    EXPECT_FALSE(platform::fileExists(path + ".tmp-Ab3xQ9"));
+    EXPECT_FALSE(platform::fileExists(path + ".tmp-Zz0000"));
+    EXPECT_EQ(logs.lines().size(), 2u);
+    EXPECT_TRUE(logs.containsPart("prefs.json.tmp-Zz0000, left by a write that was cut short"));
     reloaded.setInt("Level", 10);
     EXPECT_EQ(KeyValueStore(path).getInt("Level"), 10);
-    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_EQ(logs.lines().size(), 2u);
 }
 
 TEST_F(KeyValueStoreTest, DamagedFileIsReportedAndSetAside) {

@@ -15,7 +15,7 @@ TEST(TemplateParse, NamesAndErrors) {
         {"levels/level01.json", R"({"name":"Level_1","children":[]})", "Level_1", nullptr},
         {"levels/level01.json", R"({"children":[]})", "level01", nullptr},
         {"Wobble3.unity3d:levelA", R"({})", "levelA", nullptr},
-        {"levels/level01.json", R"({"name":"Level_1",)", nullptr, "levels/level01.json: [json.exception.parse_error"},
+        {"levels/level01.json", R"({"name":"Level_1",)", nullptr, "levels/level01.json: not valid JSON: syntax error at line 1, column 19"},
         {"levels/level01.json", "", nullptr, "levels/level01.json: "},
         {"levels/level01.json", R"([{"name":"x"}])", nullptr, "levels/level01.json: the template must be a JSON object"},
         {"levels/level01.json", R"({"name":7})", nullptr, "levels/level01.json: \"name\" must be a string"},

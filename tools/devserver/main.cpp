@@ -1,24 +1,50 @@
-// wobble-devserver [--port N] [--packs DIR]
-// Serves the level packs in DIR to a game on this machine (127.0.0.1 only) until Ctrl-C.
+// wobble-devserver: answers everything the game asks for at start (configuration, geo
+// lookup, test-mode document, level packs) on 127.0.0.1 until Ctrl-C.
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
-#include "pack_server.h"
+#include "dev_server.h"
+#include "tls_identity.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: wobble-devserver [options]\n"
+    "Serves the game's start-up on 127.0.0.1 until Ctrl-C:\n"
+    "  POST /game/api.php?p=kavroWobble  configuration record     GET /json/        geo lookup\n"
+    "  GET  /config.json                 test-mode document       GET /levels.json  pack list\n"
+    "  GET  /packs/<file>.zip            one pack of the packs folder\n"
+    "The first line printed is the settings JSON that points a game at the server.\n"
+    "  --port N            port (default 8080; 0 picks a free one)\n"
+    "  --packs DIR         folder of level packs (default '.')\n"
+    "  --config FILE       configuration record to answer (default: the shipped sample)\n"
+    "  --geo FILE          geo-lookup answer (default: the shipped sample)\n"
+    "  --test-config FILE  test-mode document (default: the configuration record)\n"
+    "  --secret S          answer 403 to a configuration request whose app_secret differs\n"
+    "  --tls               HTTPS with a certificate for 127.0.0.1/localhost made now;\n"
+    "                      prints the CA file a game must trust (its caFile setting)\n"
+    "  --cert F --key F    HTTPS with this certificate chain and key\n"
+    "  --fault E=K         endpoint E (config, geo, test, levels) answers with fault K:\n"
+    "                      500, garbage, slow:SECONDS, hang, close or huge (repeatable)\n"
+    "  --hang-limit S      a hanging answer gives up after S seconds (default 60)\n";
+
 int usage(std::FILE* out) {
-    std::fputs("usage: wobble-devserver [--port N] [--packs DIR]\n"
-               "Serves GET /levels.json (every .zip in DIR) and GET /packs/<file>.zip on\n"
-               "127.0.0.1. N defaults to 8080; 0 picks a free port. DIR defaults to '.'.\n",
-               out);
+    std::fputs(kUsage, out);
     return out == stdout ? 0 : 2;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "wobble-devserver: %s\n", message.c_str());
+    return 2;
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -29,49 +55,120 @@ bool parsePort(const std::string& text, int& port) {
     return true;
 }
 
+bool readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool knownEndpoint(const std::string& name) {
+    for (const char* endpoint : devserver::DevServer::kEndpoints)
+        if (name == endpoint) return true;
+    return false;
+}
+
+// A folder for the generated certificate, removed when the server stops.
+struct TempFolder {
+    std::string path;
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int port = 8080;
-    std::string packsDir = ".";
+    bool makeTls = false;
+    std::string configFile = std::string(WOBBLE_DEVSERVER_SAMPLES) + "/config_record.json";
+    std::string geoFile = std::string(WOBBLE_DEVSERVER_SAMPLES) + "/geo.json";
+    std::string testFile;
+    devserver::DevServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") return usage(stdout);
-        if (arg == "--port" && i + 1 < argc) {
-            if (!parsePort(argv[++i], port)) {
-                std::fprintf(stderr, "wobble-devserver: bad port '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (arg == "--packs" && i + 1 < argc) {
-            packsDir = argv[++i];
+        if (arg == "--tls") {
+            makeTls = true;
+            continue;
+        }
+        if (!hasValue) return usage(stderr);
+        const std::string value = argv[++i];
+        if (arg == "--port") {
+            if (!parsePort(value, port)) return fail("bad port '" + value + "'");
+        } else if (arg == "--packs") {
+            options.packsDir = value;
+        } else if (arg == "--config") {
+            configFile = value;
+        } else if (arg == "--geo") {
+            geoFile = value;
+        } else if (arg == "--test-config") {
+            testFile = value;
+        } else if (arg == "--secret") {
+            options.secret = value;
+        } else if (arg == "--cert") {
+            options.certFile = value;
+        } else if (arg == "--key") {
+            options.keyFile = value;
+        } else if (arg == "--hang-limit") {
+            char* end = nullptr;
+            options.hangLimitSeconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.hangLimitSeconds > 0)) return fail("bad hang limit");
+        } else if (arg == "--fault") {
+            const auto equals = value.find('=');
+            devserver::Fault fault;
+            if (equals == std::string::npos || !knownEndpoint(value.substr(0, equals)) ||
+                !devserver::Fault::parse(value.substr(equals + 1), fault))
+                return fail("bad fault '" + value + "' (E=K, E: config, geo, test, levels; K: 500, garbage, "
+                            "slow:SECONDS, hang, close, huge)");
+            options.faults[value.substr(0, equals)] = fault;
         } else {
             return usage(stderr);
         }
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(packsDir, ec)) {
-        std::fprintf(stderr, "wobble-devserver: '%s' is not a folder\n", packsDir.c_str());
-        return 1;
+    if (!std::filesystem::is_directory(options.packsDir, ec)) return fail("'" + options.packsDir + "' is not a folder");
+    if (!readText(configFile, options.configRecord)) return fail("cannot read the configuration record " + configFile);
+    if (!readText(geoFile, options.geoAnswer)) return fail("cannot read the geo answer " + geoFile);
+    if (!testFile.empty() && !readText(testFile, options.testDocument))
+        return fail("cannot read the test-mode document " + testFile);
+    if (options.certFile.empty() != options.keyFile.empty()) return fail("--cert and --key go together");
+
+    TempFolder tlsFolder;
+    std::string caFile = options.certFile;  // a given certificate chain is what a client trusts
+    if (makeTls && options.certFile.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wobble-devserver-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return fail("cannot make a folder for the certificate");
+        tlsFolder.path = pattern;
+        devserver::TlsFiles files;
+        std::string error;
+        if (!devserver::makeTlsIdentity(tlsFolder.path, "Wobble development", files, error)) return fail(error);
+        options.certFile = files.certFile;
+        options.keyFile = files.keyFile;
+        caFile = files.caFile;
     }
 
     // Ctrl-C is taken with sigwait on the main thread, so stopping the server never runs
-    // inside a signal handler; the server thread inherits the blocked mask.
+    // inside a signal handler; the server threads inherit the blocked mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
 
-    devserver::PackServer server(packsDir, [](const std::string& line) {
+    devserver::DevServer server(options, [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
-    if (server.bind(port) < 0) {
-        std::fprintf(stderr, "wobble-devserver: cannot listen on 127.0.0.1:%d\n", port);
-        return 1;
-    }
-    std::printf("wobble-devserver: serving %s on http://127.0.0.1:%d/levels.json\n", packsDir.c_str(),
-                server.port());
+    if (!server.valid()) return fail("cannot use the certificate " + options.certFile);
+    if (server.bind(port) < 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(port));
+    std::printf("%s\n", server.gameSettings(caFile).c_str());
+    std::printf("wobble-devserver: serving on %s (packs from %s)\n", server.baseUrl().c_str(),
+                options.packsDir.c_str());
+    if (!caFile.empty()) std::printf("wobble-devserver: CA file %s\n", caFile.c_str());
     std::fflush(stdout);
 
     std::thread serving([&server] { server.run(); });

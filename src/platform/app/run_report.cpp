@@ -18,6 +18,7 @@ const nlohmann::json& RunReport::requiredDefaults() {
         {"panels", nlohmann::json::array()},
         {"frames", 0},
         {"gameSeconds", 0.0},
+        {"ads", nlohmann::json::object()},
     };
     return defaults;
 }
@@ -32,13 +33,23 @@ void RunReport::append(const std::string& key, nlohmann::json value) {
     list.push_back(std::move(value));
 }
 
-void RunReport::increment(std::initializer_list<std::string> path, std::int64_t by) {
-    if (path.size() == 0) return;
+nlohmann::json* RunReport::nodeAt(std::initializer_list<std::string> path) {
+    if (path.size() == 0) return nullptr;
     nlohmann::json* node = &fields_;
     for (const std::string& part : path) {
         if (!node->is_object()) *node = nlohmann::json::object();
         node = &(*node)[part];
     }
+    return node;
+}
+
+void RunReport::setIn(std::initializer_list<std::string> path, nlohmann::json value) {
+    if (nlohmann::json* node = nodeAt(path)) *node = std::move(value);
+}
+
+void RunReport::increment(std::initializer_list<std::string> path, std::int64_t by) {
+    nlohmann::json* node = nodeAt(path);
+    if (!node) return;
     std::int64_t now = node->is_number_integer() ? node->get<std::int64_t>() : 0;
     *node = now + by;
 }

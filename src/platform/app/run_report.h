@@ -21,6 +21,8 @@ public:
     RunReport();
 
     void set(const std::string& key, nlohmann::json value);
+    // Sets a value in nested objects: setIn({"ads", "startupReleasedAtSeconds"}, 2.5).
+    void setIn(std::initializer_list<std::string> path, nlohmann::json value);
     // Appends to the array `key` (a value that is not an array is replaced by one).
     void append(const std::string& key, nlohmann::json value);
     // Adds `by` to a counter in nested objects: increment({"adRequests", "Admob", "interstitial"}).
@@ -40,6 +42,9 @@ public:
     bool writeFile(const std::string& path, std::string* error = nullptr) const;
 
 private:
+    // The value at `path` inside nested objects, made on the way (null for an empty path).
+    nlohmann::json* nodeAt(std::initializer_list<std::string> path);
+
     nlohmann::json fields_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_parse.h"
 #include "platform/storage/files.h"
 
 namespace platform {
@@ -97,7 +98,18 @@ const std::vector<SettingKey>& knownSettings() {
         {"storePageURL", SettingKind::String, {}},
         {"caFile", SettingKind::String, {}},  // extra trusted CA bundle
         {"offline", SettingKind::Bool, {}},   // force "no network reachability"
+        {"offlineSeconds", SettingKind::Integer, {}},  // unreachable for the first N game seconds
+        {"attribution", SettingKind::Object, {}},      // what the attribution simulation reports
+        {"devKey", SettingKind::String, {}},           // attribution SDK settings
+        {"appID", SettingKind::String, {}},
+        {"UWPAppID", SettingKind::String, {}},
+        {"macOSAppID", SettingKind::String, {}},
+        {"isDebug", SettingKind::Bool, {}},
+        {"getConversionData", SettingKind::Bool, {}},
+        {"deviceRooted", SettingKind::Bool, {}},  // device-integrity flags (a desktop has neither)
+        {"usbDebugging", SettingKind::Bool, {}},
         {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
+        {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
         {Settings::kSecretKey, SettingKind::String, {}},
     };
     return keys;
@@ -123,14 +135,14 @@ bool Settings::merge(const nlohmann::json& document, const std::string& source, 
             for (const std::string& choice : key->choices) allowed = allowed || choice == text;
             if (!allowed) {
                 setError(error, "settings " + source + ": \"" + it.key() + "\" must be " +
-                                    joinChoices(key->choices) + ", not \"" + text + "\"");
+                                    joinChoices(key->choices) + ", not \"" + escapedExcerpt(text) + "\"");
                 return false;
             }
         }
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (!findKey(it.key())) {
-            log::warning("settings " + source + ": unknown key \"" + it.key() + "\" ignored");
+            log::warning("settings " + source + ": unknown key \"" + escapedExcerpt(it.key()) + "\" ignored");
             continue;
         }
         if (it.key() == kSecretKey) {
@@ -148,20 +160,21 @@ bool Settings::merge(const nlohmann::json& document, const std::string& source, 
 }
 
 bool Settings::mergeFile(const std::string& path, std::string* error) {
-    auto bytes = readFile(path);
-    if (!bytes) {
-        setError(error, "cannot read settings file " + path);
-        return false;
+    std::vector<std::uint8_t> bytes;
+    switch (readFileCapped(path, kMaxSettingsFileBytes, bytes)) {
+        case ReadResult::Ok: break;
+        case ReadResult::TooLarge:
+            setError(error, "settings file " + path + " is too large to be a settings file");
+            return false;
+        case ReadResult::Missing:
+        case ReadResult::Unreadable: setError(error, "cannot read settings file " + path); return false;
     }
-    if (bytes->size() > kMaxSettingsFileBytes) {
-        setError(error, "settings file " + path + " is too large to be a settings file");
-        return false;
-    }
+    // The file may hold the secret: the parse error says where, never what is there.
     nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(bytes->begin(), bytes->end());
-    } catch (const nlohmann::json::exception& e) {
-        setError(error, "settings file " + path + " is not valid JSON: " + e.what());
+    std::string why;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!parseJson(text, document, why, {.maxBytes = kMaxSettingsFileBytes})) {
+        setError(error, "settings file " + path + " is " + why);
         return false;
     }
     return merge(document, "file " + path, error);

@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/tree_builder.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_parse.h"
+#include "platform/storage/relative_path.h"
 
 namespace platform {
 namespace {
@@ -82,16 +84,21 @@ float Engine::randomValue() {
 
 void Engine::step() {
     gCurrent = this;
+    frameFrozen_ = timeFrozen_;
     if (options_.headless) {
-        deltaTime_ = static_cast<float>(kFixedStep);
-        time_ = static_cast<double>(frame_) * kFixedStep;
+        unscaledDeltaTime_ = static_cast<float>(kFixedStep);
+        unscaledTime_ = static_cast<double>(frame_) * kFixedStep;
+        time_ = static_cast<double>(gameFrames_) * kFixedStep;
     } else {
-        deltaTime_ = std::clamp(realFrameTime_, 0.0f, 0.1f);
+        unscaledDeltaTime_ = std::clamp(realFrameTime_, 0.0f, 0.1f);
     }
+    deltaTime_ = frameFrozen_ ? 0.0f : unscaledDeltaTime_;
     input_.beginFrame();
+    // Systems may be added while others run (first use from a callback): index, not iterate.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput(*this);
     finishPendingLoad();
     runStarts();
-    for (auto& s : systems_) s->beforeUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeUpdate(*this);
     runStarts();
 
     collectComponents();
@@ -103,20 +110,26 @@ void Engine::step() {
     collectComponents();
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-    for (auto& s : systems_) s->afterUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate(*this);
 
     if (!options_.headless || renderRequested_) {
-        for (auto& s : systems_) s->render(*this);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
         renderRequested_ = false;
     }
     resumeRoutines(true);
-    for (auto& s : systems_) s->endOfFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
     processDestroyQueue();
 
     ++frame_;
+    if (!frameFrozen_) ++gameFrames_;
     // Between frames, time reads as the start of the coming frame.
-    if (options_.headless) time_ = static_cast<double>(frame_) * kFixedStep;
-    else time_ += deltaTime_;
+    if (options_.headless) {
+        time_ = static_cast<double>(gameFrames_) * kFixedStep;
+        unscaledTime_ = static_cast<double>(frame_) * kFixedStep;
+    } else {
+        time_ += deltaTime_;
+        unscaledTime_ += unscaledDeltaTime_;
+    }
 }
 
 void Engine::runFrames(int frames) {
@@ -124,8 +137,8 @@ void Engine::runFrames(int frames) {
 }
 
 void Engine::runSeconds(double seconds) {
-    double end = time_ + seconds;
-    while (time_ + deltaTime_ < end + kTimeEpsilon) step();
+    double end = unscaledTime_ + seconds;
+    while (unscaledTime_ + unscaledDeltaTime_ < end + kTimeEpsilon) step();
 }
 
 bool Engine::runUntil(const std::function<bool()>& done, int maxFrames) {
@@ -136,12 +149,14 @@ bool Engine::runUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
-void Engine::setApplicationPaused(bool paused) {
-    if (paused_ == paused) return;
-    paused_ = paused;
+void Engine::setApplicationPaused(bool paused, PauseCause cause) {
+    bool was = pauseCauses_ != 0;
+    if (paused) pauseCauses_ |= static_cast<unsigned>(cause);
+    else pauseCauses_ &= ~static_cast<unsigned>(cause);
+    if (was == (pauseCauses_ != 0)) return;
     collectComponents();
     for (Component* c : frameComponents_)
-        if (c->awoken_ && !c->destroyed_) c->onApplicationPause(paused);
+        if (c->awoken_ && !c->destroyed_) c->onApplicationPause(pauseCauses_ != 0);
 }
 
 void Engine::collectComponents() {
@@ -278,6 +293,16 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
     TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
     return attach(builder.buildTemplate(source.root, source.source), parent);
+}
+
+std::unique_ptr<GameObject> Engine::buildOffScene(const Template& source, std::string& error) {
+    try {
+        TreeBuilder builder([this](const std::string& name, std::string& e) { return loadTemplate(name, e); });
+        return builder.buildTemplate(source.root, source.source);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
 }
 
 GameObject* Engine::instantiate(const Template& source, GameObject* parent, std::string* error) {
@@ -561,6 +586,11 @@ std::string Engine::assetPath(const std::string& relative) const { return option
 
 TemplatePtr Engine::loadTemplate(const std::string& name, std::string& error) {
     if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
+    // Names come from templates, packs' among them: only files inside the assets folder.
+    if (const char* why = unsafeRelativePathReason(name)) {
+        error = "template name \"" + escapedExcerpt(name) + "\" " + why;
+        return nullptr;
+    }
     std::string text;
     std::string path = assetPath(name + ".json");
     if (!readText(path, text)) {

@@ -25,6 +25,7 @@ class Engine;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual void afterInput(Engine&) {}    // right after the frame's input: overlays that take the pointer
     virtual void beforeUpdate(Engine&) {}  // after input and starts: physics, pointer and UI events
     virtual void afterUpdate(Engine&) {}   // after late updates: animation, tweens
     virtual void render(Engine&) {}        // drawing (windowed each frame; headless when asked)
@@ -37,6 +38,10 @@ struct EngineOptions {
     std::string assetsRoot;  // folder with scenes/, levels/, templates/, fonts/
     Vec2 screenSize{1080, 1920};
 };
+
+// Why the application counts as paused. The game hears one pause when the first cause
+// begins and one resume when the last one ends.
+enum class PauseCause : unsigned { System = 1u, FullScreenAd = 2u };
 
 // A scene load in the background: parsed on a later frame, switched in once allowed.
 struct SceneLoad {
@@ -62,7 +67,14 @@ public:
 
     // --- time --------------------------------------------------------------------------
     double time() const { return time_; }              // game seconds at the start of this frame
-    float deltaTime() const { return deltaTime_; }     // seconds of the current frame
+    float deltaTime() const { return deltaTime_; }     // game seconds of the current frame (0 while frozen)
+    // The device's own clock: runs on while game time is frozen (a full-screen ad's countdown).
+    double unscaledTime() const { return unscaledTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    // While frozen, game time stands still from the next frame on: no time passes for
+    // timed waits, delayed calls, tweens, animation or physics; frames still run.
+    void setGameTimeFrozen(bool frozen) { timeFrozen_ = frozen; }
+    bool gameTimeFrozen() const { return timeFrozen_; }
     std::uint64_t frameCount() const { return frame_; }
     // Real time mode: the app passes the measured frame time; headless: fixed 1/60 s.
     void setRealFrameTime(float seconds) { realFrameTime_ = seconds; }
@@ -81,10 +93,13 @@ public:
     // --- frame --------------------------------------------------------------------------
     void step();
     void runFrames(int frames);
-    void runSeconds(double seconds);
+    void runSeconds(double seconds);  // by the device's clock, so it ends while game time is frozen
     // Steps until `done` returns true or `maxFrames` pass; returns whether it became true.
     bool runUntil(const std::function<bool()>& done, int maxFrames);
-    void setApplicationPaused(bool paused);
+    // Every awoken component hears onApplicationPause when the application becomes paused
+    // (its first cause begins) and again when it resumes (its last cause ends).
+    void setApplicationPaused(bool paused, PauseCause cause = PauseCause::System);
+    bool applicationPaused() const { return pauseCauses_ != 0; }
     void requestQuit(int exitCode = 0) { quitRequested_ = true, exitCode_ = exitCode; }
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
@@ -95,6 +110,10 @@ public:
     // naming the file, object and field, and returns null (or throws LoadError if asked).
     GameObject* instantiate(const Template& source, GameObject* parent = nullptr, std::string* error = nullptr);
     GameObject* instantiateOrThrow(const Template& source, GameObject* parent = nullptr);
+    // Builds the template's tree as instantiate would, every field of every component,
+    // but outside the scene: nothing comes to life. Checks a template whole before it is
+    // offered for play. Null with `error` set ("<source>: object ...: field ...: ...").
+    std::unique_ptr<GameObject> buildOffScene(const Template& source, std::string& error);
     void destroy(GameObject* object);  // at the end of the frame
     void destroy(Component* component);
     void dontDestroyOnLoad(GameObject* object);
@@ -225,7 +244,12 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
     bool renderRequested_ = false;
-    bool paused_ = false;
+    unsigned pauseCauses_ = 0;
+    bool timeFrozen_ = false;
+    bool frameFrozen_ = false;  // whether this frame's game time stands still
+    std::uint64_t gameFrames_ = 0;  // headless: frames in which game time ran
+    double unscaledTime_ = 0;
+    float unscaledDeltaTime_ = static_cast<float>(kFixedStep);
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::string sceneName_;

@@ -18,6 +18,16 @@ public:
     Vec2 pointerDelta() const { return delta_; }
     bool backPressed() const { return back_; }
 
+    // Something drawn over the game (a full-screen ad, a tapped banner) takes the pointer:
+    // while captured the game reads the pointer as up (a hold in progress ends with a
+    // release) and the back key as not pressed. The device's own state stays readable.
+    void setCaptured(bool captured);
+    bool captured() const { return captured_; }
+    bool rawPointerHeld() const { return rawHeld_; }
+    bool rawPointerPressed() const { return rawPressed_; }
+    bool rawPointerReleased() const { return rawReleased_; }
+    bool rawBackPressed() const { return rawBack_; }
+
     void queuePointerDown(Vec2 screen);
     void queuePointerMove(Vec2 screen);
     void queuePointerUp(Vec2 screen);
@@ -32,8 +42,16 @@ private:
         Kind kind;
         Vec2 position;
     };
+    // The game's view of this frame from the device state and the capture.
+    void applyView();
+
     std::vector<Event> queue_;
+    bool rawHeld_ = false, rawPressed_ = false, rawReleased_ = false, rawBack_ = false;
     bool held_ = false, pressed_ = false, released_ = false, back_ = false;
+    bool heldBefore_ = false;  // as the game saw it last frame
+    bool captured_ = false;
+    bool staleHold_ = false;  // the pointer went down while captured and is still down
+    Vec2 rawDelta_{};
     Vec2 position_{540, 960};
     Vec2 delta_{};
 };

@@ -27,13 +27,43 @@ const char* prefix(LogLevel level) {
     return "info: ";
 }
 
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+void appendEscaped(std::string& line, unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    line += "\\x";
+    line.push_back(kHex[c >> 4]);
+    line.push_back(kHex[c & 15]);
+}
+
 }  // namespace
+
+std::string formatLine(LogLevel level, std::string_view message) {
+    std::string line = prefix(level);
+    const std::size_t limit = line.size() + kMaxMessageBytes;
+    std::size_t i = 0;
+    for (; i < message.size(); ++i) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        // Cut only between characters, never inside one.
+        if (line.size() >= limit && !isContinuationByte(c)) break;
+        // One entry a line: embedded line breaks would split an entry.
+        if (c == '\n' || c == '\r' || c == '\t') line.push_back(' ');
+        // Text from servers and packs must not drive the terminal (escape sequences).
+        else if (c < 0x20 || c == 0x7f) appendEscaped(line, c);
+        // The same control codes as UTF-8 (U+0080 to U+009F).
+        else if (c == 0xC2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) < 0xA0 &&
+                 isContinuationByte(static_cast<unsigned char>(message[i + 1]))) {
+            appendEscaped(line, c);
+            appendEscaped(line, static_cast<unsigned char>(message[++i]));
+        } else line.push_back(char(c));
+    }
+    if (i < message.size()) line += " [" + std::to_string(message.size() - i) + " more bytes cut]";
+    return line;
+}
 
 void write(LogLevel level, std::string_view message) {
     auto& s = state();
-    std::string line = prefix(level);
-    // One entry a line: embedded line breaks would split an entry.
-    for (char c : message) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    const std::string line = formatLine(level, message);
     if (!s.quiet) {
         std::fputs(line.c_str(), stderr);
         std::fputc('\n', stderr);

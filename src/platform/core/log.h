@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: one entry a line, "info: ", "warning: " or "error: " before the
 // message, written to stderr and to an optional log file. Tests can capture it.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ void info(std::string_view message);
 void warning(std::string_view message);
 void error(std::string_view message);
 void write(LogLevel level, std::string_view message);
+
+// Messages carry text from servers, packs and files: each entry keeps at most this many
+// bytes of its message, with a note of how much was cut.
+inline constexpr std::size_t kMaxMessageBytes = 4096;
+// The entry as every sink receives it: the level's prefix, the message with line breaks
+// and tabs as spaces and other control bytes escaped ("\x1b"), cut at kMaxMessageBytes.
+std::string formatLine(LogLevel level, std::string_view message);
 
 // Opens (appends to) a log file in addition to stderr. Returns false if it cannot be opened.
 bool openFile(const std::string& path);

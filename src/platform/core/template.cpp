@@ -1,5 +1,7 @@
 #include "platform/core/template.h"
 
+#include "platform/json/json_parse.h"
+
 namespace platform {
 
 std::string Template::name() const {
@@ -21,10 +23,9 @@ std::string Template::name() const {
 
 TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = source + ": " + e.what();
+    std::string why;
+    if (!parseJson(text, doc, why)) {
+        error = source + ": " + why;
         return nullptr;
     }
     if (!doc.is_object()) {

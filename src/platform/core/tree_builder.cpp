@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/type_registry.h"
+#include "platform/storage/relative_path.h"
 
 namespace platform {
 
@@ -14,6 +15,11 @@ TreeBuilder::TreeBuilder(TemplateLoader loader) : loader_(std::move(loader)) {}
 TreeBuilder::~TreeBuilder() = default;
 
 namespace {
+
+// The built-in parts a tree may include.
+constexpr const char* kIncludeFolder = "templates/";
+// Objects inside each other, includes counted; the deepest shipped scene has 8.
+constexpr int kMaxObjectDepth = 64;
 
 bool isObjectKey(const std::string& key) {
     return key == "include" || key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
@@ -34,6 +40,11 @@ nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth)
     if (it == node.end()) return node;
     ctx.fieldName = "include";
     if (!it->is_string()) ctx.fail("'include' must name a template");
+    // Included parts are the game's own, whoever includes them (a pack's level may).
+    if (it->get_ref<const std::string&>().rfind(kIncludeFolder, 0) != 0)
+        ctx.fail(std::string("an include must name a part in ") + kIncludeFolder);
+    if (const char* why = unsafeRelativePathReason(it->get_ref<const std::string&>()))
+        ctx.fail(std::string("the include's name ") + why);
     if (depth > 16) ctx.fail("includes nest too deep (a loop?)");
     if (!loader_) ctx.fail("templates cannot be included here");
     std::string error;
@@ -53,13 +64,18 @@ nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth)
     return merged;
 }
 
-std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNode, const std::string& parentPath) {
+std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNode, const std::string& parentPath,
+                                                     int depth) {
     LoadContext& ctx = pending_->ctx;
     ctx.objectPath = parentPath;
     ctx.fieldName.clear();
     if (!rawNode.is_object()) ctx.fail("an object must be a JSON object");
-    const nlohmann::json node = expandInclude(rawNode, 0);
+    if (depth >= kMaxObjectDepth) ctx.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    // Only an included tree is copied (it is merged with the including node).
     const bool included = rawNode.contains("include");
+    nlohmann::json merged;
+    if (included) merged = expandInclude(rawNode, 0);
+    const nlohmann::json& node = included ? merged : rawNode;
     std::string name = "GameObject";
     if (auto it = node.find("name"); it != node.end()) {
         if (!it->is_string()) ctx.fail("'name' must be a text");
@@ -140,7 +156,7 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNo
         ctx.fieldName = "children";
         if (!it->is_array()) ctx.fail("'children' must be a list");
         for (const auto& childNode : *it) {
-            auto child = buildObject(childNode, path);
+            auto child = buildObject(childNode, path, depth + 1);
             child->parent_ = object.get();
             object->children_.push_back(std::move(child));
         }
@@ -165,7 +181,7 @@ std::unique_ptr<GameObject> TreeBuilder::buildTemplate(const nlohmann::json& roo
     pending_ = std::make_unique<PendingBindings>();
     pending_->ctx.source = source;
     pending_->ctx.loadTemplate = loader_;
-    auto object = buildObject(root, "");
+    auto object = buildObject(root, "", 0);
     GameObject* r = object.get();
     bindAll([r](const std::string& path) { return r->find(path); });
     pending_.reset();
@@ -180,7 +196,7 @@ std::vector<std::unique_ptr<GameObject>> TreeBuilder::buildScene(const nlohmann:
     auto it = doc.find("objects");
     if (it == doc.end() || !it->is_array()) pending_->ctx.fail("a scene needs an \"objects\" list");
     std::vector<std::unique_ptr<GameObject>> roots;
-    for (const auto& node : *it) roots.push_back(buildObject(node, ""));
+    for (const auto& node : *it) roots.push_back(buildObject(node, "", 0));
     bindAll([&roots](const std::string& path) -> GameObject* {
         size_t slash = path.find('/');
         std::string head = path.substr(0, slash);

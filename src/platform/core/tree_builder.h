@@ -27,7 +27,7 @@ public:
     std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& doc, const std::string& source);
 
 private:
-    std::unique_ptr<GameObject> buildObject(const nlohmann::json& node, const std::string& parentPath);
+    std::unique_ptr<GameObject> buildObject(const nlohmann::json& node, const std::string& parentPath, int depth);
     nlohmann::json expandInclude(const nlohmann::json& node, int depth);
     void bindAll(const std::function<GameObject*(const std::string&)>& resolve);
 

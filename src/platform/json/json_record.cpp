@@ -1,16 +1,58 @@
 #include "platform/json/json_record.h"
 
+#include "platform/json/json_parse.h"
+
 namespace platform::json_record_detail {
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+constexpr std::size_t kDescribeMax = 60;
+
+// Writes `value` compactly until `budget` characters are spent; walks no deeper than
+// the budget allows, so a huge or deep value costs only what is shown.
+template <class J>
+void describeInto(const J& value, std::string& out, std::size_t budget) {
+    if (out.size() >= budget) return;
+    if (value.is_array()) {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& item : value) {
+            if (out.size() >= budget) return;
+            if (!first) out.push_back(',');
+            first = false;
+            describeInto(item, out, budget);
+        }
+        out.push_back(']');
+    } else if (value.is_object()) {
+        out.push_back('{');
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (out.size() >= budget) return;
+            if (!first) out.push_back(',');
+            first = false;
+            out.push_back('"');
+            out += escapedExcerpt(it.key(), budget);
+            out.push_back('"');
+            out.push_back(':');
+            describeInto(*it, out, budget);
+        }
+        out.push_back('}');
+    } else if (value.is_string()) {
+        out.push_back('"');
+        out += escapedExcerpt(value.template get_ref<const typename J::string_t&>(), budget);
+        out.push_back('"');
+    } else {
+        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+
 template <class J>
 std::string describe(const J& value) {
     if (value.is_null()) return "null";
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    constexpr std::size_t kMax = 60;
-    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    std::string text;
+    describeInto(value, text, kDescribeMax);
+    if (text.size() > kDescribeMax) text = text.substr(0, kDescribeMax) + "...";
     return std::string(value.type_name()) + " " + text;
 }
 
@@ -59,13 +101,7 @@ std::string dumpCompact(const nlohmann::ordered_json& value) {
 }
 
 bool parseText(std::string_view text, nlohmann::ordered_json& doc, std::string& error) {
-    try {
-        doc = nlohmann::ordered_json::parse(text.begin(), text.end());
-        return true;
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return false;
-    }
+    return parseJson(text, doc, error);
 }
 
 }  // namespace platform::json_record_detail

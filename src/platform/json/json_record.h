@@ -297,7 +297,8 @@ bool readJsonRecord(const J& doc, T& out, std::string& error) {
     return true;
 }
 
-// Same, from JSON text; text that does not parse fails with the parser's message.
+// Same, from JSON text, parsed within the default JsonLimits; text that does not parse
+// fails with a message that says where, never what the text holds.
 template <json_record_detail::Record T>
 bool readJsonRecord(std::string_view text, T& out, std::string& error) {
     nlohmann::ordered_json doc;

@@ -319,6 +319,13 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
     return request;
 }
 
+void HttpClient::waitForActivity(int timeoutMs) {
+    auto* multi = static_cast<CURLM*>(multi_);
+    if (active_.empty() || !multi || timeoutMs <= 0) return;
+    int ready = 0;
+    curl_multi_poll(multi, nullptr, 0, timeoutMs, &ready);
+}
+
 void HttpClient::poll() {
     if (active_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);

@@ -18,6 +18,9 @@ struct HttpSettings {
     size_t maxBodyBytes = 64u << 20;
     std::string caFile;  // extra trusted CA bundle (PEM); empty: the system bundle only
     bool offline = false;
+    // Above 0: the device counts as offline for this many seconds of game time from the
+    // start of the run, then reachable (unless `offline` holds).
+    double offlineSeconds = 0;
 };
 
 class HttpClient;
@@ -104,6 +107,9 @@ public:
     HttpSettings& settings() { return settings_; }
     // Requests started and not yet completed.
     size_t activeCount() const { return active_.size(); }
+    // Sleeps until a transfer has something to do or `timeoutMs` pass, whichever comes
+    // first; returns at once when nothing is in flight. Completes nothing by itself.
+    void waitForActivity(int timeoutMs);
 
 private:
     friend class HttpRequest;

@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_parse.h"
+#include "platform/storage/relative_path.h"
+
 namespace platform {
 namespace {
 
@@ -16,29 +19,6 @@ constexpr const char* kManifestName = "manifest.json";
 std::string baseName(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// We never extract to disk, but a pack with names like these was not made by our tools:
-// refuse it rather than guess what it means.
-const char* hostileNameReason(const std::string& name) {
-    if (name.empty()) return "is empty";
-    if (name.front() == '/') return "is an absolute path";
-    if (name.find('\\') != std::string::npos) return "contains a backslash";
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-        return "starts with a drive letter";
-    }
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) return "contains a control character";
-    }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        auto end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return "climbs out with \"..\"";
-        start = end + 1;
-    }
-    return nullptr;
 }
 
 // Names come from the pack: control characters are shown escaped, never written raw.
@@ -91,7 +71,9 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
         const char* raw = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
         if (!raw) return fail("cannot read the name of entry " + std::to_string(i));
         const std::string rawName = raw;
-        if (const char* why = hostileNameReason(rawName)) {
+        // We never extract to disk, but a pack with names like these was not made by our
+        // tools: refuse it rather than guess what it means.
+        if (const char* why = unsafeRelativePathReason(rawName)) {
             return fail("entry name " + quoted(rawName) + " " + why);
         }
         zip_stat_t st;
@@ -125,8 +107,9 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
         error = readError;
         return nullptr;
     }
-    nlohmann::json manifest = nlohmann::json::parse(manifestText, nullptr, false);
-    if (manifest.is_discarded()) return fail("manifest.json is not valid JSON");
+    nlohmann::json manifest;
+    std::string parseError;
+    if (!parseJson(manifestText, manifest, parseError)) return fail("manifest.json " + parseError);
     if (!manifest.is_object()) return fail("manifest.json is not a JSON object");
     auto assets = manifest.find("assets");
     if (assets == manifest.end() || !assets->is_array()) {
@@ -135,7 +118,8 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
     std::unordered_set<std::string> seen;
     for (const auto& entry : *assets) {
         if (!entry.is_string() || entry.get_ref<const std::string&>().empty()) {
-            return fail("manifest.json lists an asset that is not a name: " + entry.dump());
+            return fail(std::string("manifest.json lists an asset that is not a name but ") +
+                        (entry.is_string() ? "an empty text" : entry.type_name()));
         }
         const auto& name = entry.get_ref<const std::string&>();
         if (!seen.insert(name).second) return fail("manifest.json lists " + quoted(name) + " twice");

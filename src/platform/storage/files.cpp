@@ -120,28 +120,70 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t size
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (readFileCapped(path, SIZE_MAX, bytes) != ReadResult::Ok) return std::nullopt;
+    return bytes;
+}
+
+ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
+    out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return ReadResult::Unreadable;
     }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t chunk[16384];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
-            return std::nullopt;
+            out.clear();
+            return ReadResult::Unreadable;
         }
         if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {
+            ::close(fd);
+            out.clear();
+            return ReadResult::TooLarge;
+        }
+        out.insert(out.end(), chunk, chunk + n);
     }
     ::close(fd);
-    return bytes;
+    return ReadResult::Ok;
+}
+
+int removeLeftoverTempFiles(const std::string& folder, const std::function<bool(std::string_view target)>& ownsTarget) {
+    static constexpr std::string_view kMarker = ".tmp-";
+    constexpr std::size_t kRandomPart = 6;  // mkstemp's XXXXXX
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (name.size() <= kMarker.size() + kRandomPart) continue;
+        const std::size_t marker = name.size() - kRandomPart - kMarker.size();
+        if (std::string_view(name).substr(marker, kMarker.size()) != kMarker) continue;
+        if (!ownsTarget(std::string_view(name).substr(0, marker))) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+            log::info("removed " + it->path().string() + ", left by a write that was cut short");
+        } else {
+            log::warning(errnoText("cannot remove the leftover", it->path().string()));
+        }
+    }
+    return removed;
 }
 
 std::string directoryOf(const std::string& path) {

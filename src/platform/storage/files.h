@@ -2,8 +2,10 @@
 // Files in the game's data folder: existence, folders, whole-file reads and durable writes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -27,6 +29,18 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t size
 
 // The whole file, or nothing if it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
+
+enum class ReadResult { Ok, Missing, TooLarge, Unreadable };
+
+// The whole file into `out` if it holds at most `maxBytes`. A larger file is refused from
+// its size before anything is read, and reading stops should it grow meanwhile, so a huge
+// file costs no memory. `out` is cleared unless the result is Ok.
+ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
+
+// Removes what interrupted writeFileAtomic calls left in `folder`: files named
+// "<target>.tmp-XXXXXX" whose target name `ownsTarget` accepts. Returns how many went.
+// Call it at start, before anything in this run writes there.
+int removeLeftoverTempFiles(const std::string& folder, const std::function<bool(std::string_view target)>& ownsTarget);
 
 // The folder part of `path` ("a/b/c.json" -> "a/b", "c.json" -> ".", "/c" -> "/").
 std::string directoryOf(const std::string& path);

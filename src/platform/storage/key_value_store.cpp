@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/json/json_parse.h"
 #include "platform/storage/files.h"
 
 namespace platform {
@@ -35,13 +36,22 @@ void KeyValueStore::deleteKey(const std::string& key) {
 
 void KeyValueStore::load() {
     values_.clear();
+    const std::string fileName = filePath_.substr(filePath_.find_last_of('/') + 1);
+    removeLeftoverTempFiles(directoryOf(filePath_), [&](std::string_view target) { return target == fileName; });
     if (!fileExists(filePath_)) return;
-    auto bytes = readFile(filePath_);
-    if (!bytes) return setAside("it cannot be read");
+    std::vector<std::uint8_t> bytes;
+    switch (readFileCapped(filePath_, kMaxFileBytes, bytes)) {
+        case ReadResult::Ok: break;
+        case ReadResult::TooLarge:
+            return setAside("it is larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may hold");
+        case ReadResult::Missing:
+        case ReadResult::Unreadable: return setAside("it cannot be read");
+    }
 
-    nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr,
-                                                /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return setAside("it is not valid JSON");
+    nlohmann::json doc;
+    std::string parseError;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!parseJson(text, doc, parseError, {.maxBytes = kMaxFileBytes})) return setAside(parseError);
     if (!doc.is_object()) return setAside("it is not a JSON object");
     std::map<std::string, int> loaded;
     for (auto& [key, value] : doc.items()) {
@@ -52,7 +62,7 @@ void KeyValueStore::load() {
             auto v = value.get<std::int64_t>();
             isInt = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
         }
-        if (!isInt) return setAside("the value of \"" + key + "\" is not a 32-bit integer");
+        if (!isInt) return setAside("the value of \"" + escapedExcerpt(key) + "\" is not a 32-bit integer");
         loaded.emplace(key, value.get<int>());
     }
     values_ = std::move(loaded);

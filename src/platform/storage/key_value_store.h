@@ -2,6 +2,7 @@
 // A small durable store of integers by key (the level counter, first-run flags).
 // Persisted as one JSON object file; every change replaces the file atomically, so a
 // crash mid-write never loses the previous value.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -9,9 +10,14 @@ namespace platform {
 
 class KeyValueStore {
 public:
+    // A store of a few counters is a few hundred bytes.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+
     // Loads `filePath`. A missing file gives an empty store. A file that cannot be read or
     // is not a JSON object of integers is logged as a warning and renamed to
-    // "<file>.corrupt" (or "<file>.corrupt-N" when that exists), and the store starts empty.
+    // "<file>.corrupt" (or "<file>.corrupt-N" when that exists), and the store starts empty;
+    // so is a file larger than kMaxFileBytes, refused before it is read. Temp files left by
+    // writes that were cut short are removed first.
     explicit KeyValueStore(std::string filePath);
 
     bool hasKey(const std::string& key) const;

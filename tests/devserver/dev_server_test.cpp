@@ -1,7 +1,9 @@
-#include "pack_server.h"
+#include "dev_server.h"
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +20,7 @@
 
 namespace {
 
-class PackServerTest : public ::testing::Test {
+class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directory(packsDir);
@@ -41,7 +43,7 @@ protected:
     const std::string packsDir = dir.file("packs");
     std::mutex logMutex;
     std::vector<std::string> log;
-    devserver::PackServer server{packsDir, [this](const std::string& line) {
+    devserver::DevServer server{packsDir, [this](const std::string& line) {
                                      std::lock_guard<std::mutex> lock(logMutex);
                                      log.push_back(line);
                                  }};
@@ -50,7 +52,7 @@ protected:
     std::unique_ptr<httplib::Client> client;
 };
 
-TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
+TEST_F(DevServerTest, ListsTheZipsSortedAndServesThem) {
     auto res = client->Get("/levels.json");
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
@@ -64,12 +66,20 @@ TEST_F(PackServerTest, ListsTheZipsSortedAndServesThem) {
     std::ifstream in(packsDir + "/b_pack.zip", std::ios::binary);
     EXPECT_EQ(pack->body, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
-    std::lock_guard<std::mutex> lock(logMutex);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find("GET /levels.json 200"), std::string::npos) << log[0];
+    // Each request is logged once its answer has gone out, on its connection's own
+    // thread: the lines may come a moment after the answers, in either order.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200 && lines.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::lock_guard<std::mutex> lock(logMutex);
+        lines = log;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("GET /levels.json 200") != std::string::npos; }));
 }
 
-TEST_F(PackServerTest, RefusesNamesOutsideTheFolderAndNonPacks) {
+TEST_F(DevServerTest, RefusesNamesOutsideTheFolderAndNonPacks) {
     for (const char* path : {"/packs/../x.zip", "/packs/..%2Fx.zip", "/packs/%2E%2E/x.zip", "/packs/sub/a_pack.zip",
                              "/packs/notes.txt", "/packs/.hidden.zip", "/packs/missing.zip", "/packs/"}) {
         auto res = client->Get(path);

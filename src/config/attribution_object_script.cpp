@@ -1,0 +1,86 @@
+#include "config/attribution_object_script.h"
+
+#include <memory>
+
+#include "platform/app/settings_store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/sdk/attribution.h"
+
+namespace wobble {
+
+void AttributionObjectScript::describe(platform::TypeBuilder<AttributionObjectScript>& t) {
+    t.field("devKey", &AttributionObjectScript::devKey)
+        .field("appID", &AttributionObjectScript::appID)
+        .field("UWPAppID", &AttributionObjectScript::UWPAppID)
+        .field("macOSAppID", &AttributionObjectScript::macOSAppID)
+        .field("isDebug", &AttributionObjectScript::isDebug)
+        .field("getConversionData", &AttributionObjectScript::getConversionData);
+}
+
+void AttributionObjectScript::awake() { applySettings(); }
+
+void AttributionObjectScript::applySettings() {
+    const platform::Settings* settings = engine().service<platform::Settings>();
+    if (!settings) return;
+    for (auto [key, field] : {std::pair{"devKey", &devKey}, std::pair{"appID", &appID},
+                              std::pair{"UWPAppID", &UWPAppID}, std::pair{"macOSAppID", &macOSAppID}}) {
+        if (std::string v = settings->string(key); !v.empty()) *field = std::move(v);
+    }
+    if (settings->has("isDebug")) isDebug = settings->boolean("isDebug");
+    if (settings->has("getConversionData")) getConversionData = settings->boolean("getConversionData");
+}
+
+void AttributionObjectScript::start() {
+    platform::Attribution& sdk = platform::attribution();
+    sdk.setIsDebug(isDebug);
+    std::shared_ptr<platform::AttributionListener> listener;
+    if (getConversionData) {
+        // The SDK may outlive this object: every callback checks that it is still there.
+        platform::Ref<AttributionObjectScript> self(this);
+        listener = std::make_shared<platform::AttributionListener>();
+        listener->onConversionDataSuccess = [self](const std::string& text) {
+            if (self) self->onConversionDataSuccess(text);
+        };
+        listener->onConversionDataFail = [self](const std::string& text) {
+            if (self) self->onConversionDataFail(text);
+        };
+        listener->onAppOpenAttribution = [self](const std::string& text) {
+            if (self) self->onAppOpenAttribution(text);
+        };
+        listener->onAppOpenAttributionFailure = [self](const std::string& text) {
+            if (self) self->onAppOpenAttributionFailure(text);
+        };
+    }
+    sdk.initSDK(devKey, appID, std::move(listener));
+    sdk.getConversionData(gameObject().name);
+    sdk.startSDK();
+}
+
+void AttributionObjectScript::onConversionDataSuccess(const std::string& conversionData) {
+    platform::attribution().AFLog("didReceiveConversionData", conversionData);
+    installReferrer = conversionData;
+    isFetched = true;
+    platform::log::info("<color=red>777F Conversion Data - " + conversionData + "</color>");
+}
+
+void AttributionObjectScript::onConversionDataFail(const std::string& error) {
+    platform::attribution().AFLog("didReceiveConversionDataWithError", error);
+    isFetched = true;
+    platform::log::info("<color=red>777F Error in fetching data - " + error + "</color>");
+}
+
+void AttributionObjectScript::onAppOpenAttribution(const std::string& attributionData) {
+    platform::attribution().AFLog("onAppOpenAttribution", attributionData);
+    platform::log::info("<color=red>777F AttributionData - " + attributionData + "</color>");
+}
+
+void AttributionObjectScript::onAppOpenAttributionFailure(const std::string& error) {
+    platform::attribution().AFLog("onAppOpenAttributionFailure", error);
+    platform::log::info("<color=red>777F  - " + error + "</color>");
+}
+
+WOBBLE_COMPONENT(AttributionObjectScript)
+
+}  // namespace wobble

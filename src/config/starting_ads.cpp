@@ -1,0 +1,223 @@
+#include "config/starting_ads.h"
+
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+#include "ads/ads_manager.h"
+#include "config/attribution_object_script.h"
+#include "platform/app/application.h"
+#include "platform/app/run_report.h"
+#include "platform/app/settings_store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/type_registry.h"
+#include "platform/net/http_system.h"
+#include "platform/sdk/device_integrity.h"
+
+namespace wobble {
+
+using platform::HttpResult;
+using platform::Routine;
+
+namespace {
+
+bool isHttpsUrl(const std::string& url) {
+    constexpr std::string_view kScheme = "https://";
+    if (url.size() <= kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    }
+    return true;
+}
+
+const char* sourceName(StartingAds::ConfigSource source) {
+    switch (source) {
+        case StartingAds::ConfigSource::Server: return "server";
+        case StartingAds::ConfigSource::Test: return "test";
+        case StartingAds::ConfigSource::Default: return "default";
+    }
+    return "default";
+}
+
+}  // namespace
+
+void StartingAds::describe(platform::TypeBuilder<StartingAds>& t) {
+    t.field("JsonUrl", &StartingAds::JsonUrl)
+        .field("defaultConfig", &StartingAds::defaultConfig)
+        .field("TestMode", &StartingAds::TestMode)
+        .field("geoLookupURL", &StartingAds::geoLookupURL)
+        .field("configServerURL", &StartingAds::configServerURL);
+}
+
+void StartingAds::awake() { applySettings(); }
+
+void StartingAds::applySettings() {
+    const platform::Settings* settings = engine().service<platform::Settings>();
+    if (!settings) return;
+    // A setting with a value speaks for the scene's own.
+    for (auto [key, field] : {std::pair{"JsonUrl", &JsonUrl}, std::pair{"geoLookupURL", &geoLookupURL},
+                              std::pair{"configServerURL", &configServerURL}}) {
+        if (std::string v = settings->string(key); !v.empty()) *field = std::move(v);
+    }
+    if (settings->has("TestMode")) TestMode = settings->boolean("TestMode");
+    if (const nlohmann::json& record = settings->json("defaultConfig"); record.is_object()) {
+        Root configured;
+        std::string error;
+        if (platform::readJsonRecord(record, configured, error)) defaultConfig = configured;
+        else platform::log::error("777F defaultConfig setting is not a configuration record: " + error);
+    }
+    if (!settings->appSecret().empty()) response.app_secret = settings->appSecret();
+}
+
+void StartingAds::start() {
+    // A run that ends before the exchange does still says so in its report.
+    platform::runReport(engine()).set("config", {{"source", nullptr}, {"writeDataCount", 0}, {"appliedAtSeconds", nullptr}});
+    startRoutine(Start());
+}
+
+Routine StartingAds::Start() {
+    // Nothing leaves the device before it can reach the network.
+    co_await platform::WaitUntil{[] { return platform::http().isReachable(); }};
+    if (TestMode) startRoutine(GetConfig());
+    else startRoutine(GetRequest(geoLookupURL));
+}
+
+Routine StartingAds::GetRequest(std::string uri) {
+    platform::HttpRequestPtr request = platform::http().get(uri);
+    co_await platform::waitFor(request);
+    readLookupAnswer(*request, uri);
+    request->dispose();
+    fillRequest();
+
+    attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
+    attributionDeadline_ = engine().time() + kAttributionWaitSeconds;
+    co_await platform::WaitUntil{[this] { return attributionFetched() || engine().time() >= attributionDeadline_; }};
+    if (attributionFetched()) {
+        response.installReferrer = attributionListener_->installReferrer;
+    } else {
+        platform::log::warning("777F No attribution data within " +
+                               std::to_string(static_cast<int>(kAttributionWaitSeconds)) +
+                               " s; installReferrer sent empty");
+        response.installReferrer = "";
+    }
+    startRoutine(CreateRequest());
+}
+
+bool StartingAds::attributionFetched() const { return attributionListener_ && attributionListener_->isFetched; }
+
+void StartingAds::readLookupAnswer(const platform::HttpRequest& request, const std::string& uri) {
+    const size_t slash = uri.find_last_of('/');
+    const std::string label = slash == std::string::npos ? uri : uri.substr(slash + 1);
+    switch (request.result()) {
+        case HttpResult::Success: {
+            platform::log::info(label + ":\nReceived: " + request.text());
+            RecievedData answer;
+            std::string error;
+            if (platform::readJsonRecord(request.text(), answer, error)) recievedData = answer;
+            else platform::log::warning("777F Location answer not readable - " + error);
+            break;
+        }
+        case HttpResult::ProtocolError: platform::log::error(label + ": HTTP Error: " + request.error()); break;
+        default: platform::log::error(label + ": Error: " + request.error()); break;
+    }
+}
+
+void StartingAds::fillRequest() {
+    // A failed lookup sends the request with empty location fields.
+    if (recievedData) {
+        const RecievedData& d = *recievedData;
+        response.country = d.country;
+        response.countryCode = d.countryCode;
+        response.region = d.region;
+        response.regionName = d.regionName;
+        response.city = d.city;
+        response.zip = d.zip;
+        response.lat = d.lat;
+        response.lon = d.lon;
+        response.timezone = d.timezone;
+        response.isp = d.isp;
+        response.org = d.org;
+        response.as = d.as;
+        response.query = d.query;
+    }
+    response.app_version = platform::Application::versionText();
+    response.device_type = platform::isDeviceRooted() ? 1 : 0;
+    response.device_status = platform::isUsbDebuggingEnabled() ? 1 : 0;
+}
+
+std::string StartingAds::maskedRequestText() const {
+    Response masked = response;
+    if (masked.app_secret) masked.app_secret = platform::Settings::kMask;
+    return platform::writeJsonRecord(masked);
+}
+
+Routine StartingAds::CreateRequest() {
+    // The request carries the secret: it goes over verified HTTPS or not at all.
+    if (!isHttpsUrl(configServerURL)) {
+        platform::log::error("Error: the configuration server URL must be https:// (it is \"" + configServerURL +
+                             "\"); nothing sent");
+        WriteData(defaultConfig, ConfigSource::Default);
+        co_return;
+    }
+    platform::log::info("777F JsonData  = " + maskedRequestText());
+    std::string base = configServerURL;
+    if (base.back() == '/') base.pop_back();
+    platform::HttpRequestPtr request =
+        platform::http().post(base + kConfigPath, platform::writeJsonRecord(response), "application/json");
+    co_await platform::waitFor(request);
+
+    if (request->result() != HttpResult::Success) {
+        platform::log::error("Error: " + request->error());
+        request->dispose();
+        WriteData(defaultConfig, ConfigSource::Default);
+        co_return;
+    }
+    responseData = request->text();
+    request->dispose();
+    platform::log::info("777FResponse: " + responseData);
+    applyRecordText(responseData, ConfigSource::Server);
+}
+
+Routine StartingAds::GetConfig() {
+    platform::HttpRequestPtr request = platform::http().get(JsonUrl);
+    co_await platform::waitFor(request);
+    if (request->result() == HttpResult::Success) {
+        platform::log::info("777C " + request->text());
+        applyRecordText(request->text(), ConfigSource::Test);
+    } else {
+        platform::log::warning("777L Failed to get URL - " + request->error());
+        WriteData(defaultConfig, ConfigSource::Default);
+    }
+    request->dispose();
+}
+
+void StartingAds::applyRecordText(const std::string& text, ConfigSource source) {
+    Root record;
+    std::string error;
+    if (!platform::readJsonRecord(text, record, error)) {
+        platform::log::warning("Failed to write data - " + error);
+        WriteData(defaultConfig, ConfigSource::Default);
+        return;
+    }
+    if (source == ConfigSource::Server) root = record;
+    WriteData(record, source);
+}
+
+void StartingAds::WriteData(const Root& config, ConfigSource source) {
+    ++writeDataCount_;
+    platform::runReport(engine()).set("config", {{"source", sourceName(source)},
+                                                 {"writeDataCount", writeDataCount_},
+                                                 {"appliedAtSeconds", engine().time()}});
+    AdsManager* core = AdsManager::Instance.get();
+    if (!core) {
+        platform::log::error("777F No ad mediation core: the configuration record is not applied");
+        return;
+    }
+    core->AdsConfig = config;
+    startRoutine(core->AfterRemoteConfig());
+}
+
+WOBBLE_COMPONENT(StartingAds)
+
+}  // namespace wobble

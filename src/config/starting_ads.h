@@ -1,0 +1,73 @@
+#pragma once
+// The start-up exchange of the loading scene: waits for the network, looks up where the
+// device is, waits for the attribution listener, posts the configuration request to the
+// makers' server and hands the answer (or the default record) to the ad mediation core.
+// In test mode a configuration document is read from JsonUrl instead.
+#include <optional>
+#include <string>
+
+#include "config/root.h"
+#include "config/start_up_records.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace platform {
+class HttpRequest;
+}
+
+namespace wobble {
+
+class AttributionObjectScript;
+
+class StartingAds : public platform::Component {
+public:
+    std::string JsonUrl;
+    Response response;
+    Root defaultConfig;
+    Root root;
+    bool TestMode = false;
+    // Endpoints: the geo-IP lookup (plain HTTP allowed) and the configuration server's
+    // base URL (HTTPS only: the request carries the app secret).
+    std::string geoLookupURL;
+    std::string configServerURL;
+
+    // Where the record WriteData applied came from, for the run report.
+    enum class ConfigSource { Server, Test, Default };
+
+    // The attribution wait is bounded: after this much game time the request goes out
+    // with an empty installReferrer.
+    static constexpr float kAttributionWaitSeconds = 5.0f;
+    static constexpr const char* kConfigPath = "/game/api.php?p=kavroWobble";
+
+    static void describe(platform::TypeBuilder<StartingAds>& t);
+    void awake() override;
+    void start() override;
+
+    platform::Routine GetConfig();
+    int writeDataCount() const { return writeDataCount_; }
+
+private:
+    platform::Routine Start();
+    platform::Routine GetRequest(std::string uri);
+    platform::Routine CreateRequest();
+    void WriteData(const Root& config, ConfigSource source);
+    // Applies the record the text holds, or defaultConfig when it does not read as one.
+    void applyRecordText(const std::string& text, ConfigSource source);
+
+    void applySettings();
+    void readLookupAnswer(const platform::HttpRequest& request, const std::string& uri);
+    // Location (when the lookup gave one), version and device-integrity flags.
+    void fillRequest();
+    bool attributionFetched() const;
+    // The request as logged: the secret replaced as a whole.
+    std::string maskedRequestText() const;
+
+    std::optional<RecievedData> recievedData;
+    std::string responseData;
+    int writeDataCount_ = 0;
+    platform::Ref<AttributionObjectScript> attributionListener_;
+    double attributionDeadline_ = 0;
+};
+
+}  // namespace wobble

@@ -1,0 +1,162 @@
+#include "platform/json/json_parse.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Builds the value as nlohmann's own parser would, without recursion, and stops at the
+// first container that passes the depth limit.
+template <class J>
+class LimitedBuilder {
+public:
+    using number_integer_t = typename J::number_integer_t;
+    using number_unsigned_t = typename J::number_unsigned_t;
+    using number_float_t = typename J::number_float_t;
+    using string_t = typename J::string_t;
+    using binary_t = typename J::binary_t;
+
+    LimitedBuilder(J& root, std::size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(number_integer_t v) { return put(v); }
+    bool number_unsigned(number_unsigned_t v) { return put(v); }
+    bool number_float(number_float_t v, const string_t&) { return put(v); }
+    bool string(string_t& v) { return put(std::move(v)); }
+    bool binary(binary_t& v) { return put(J::binary(std::move(v))); }
+
+    bool start_object(std::size_t) { return open(J::object()); }
+    bool start_array(std::size_t) { return open(J::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        failedAt_ = position;
+        syntaxError_ = true;
+        return false;
+    }
+
+    bool tooDeep() const { return tooDeep_; }
+    bool syntaxError() const { return syntaxError_; }
+    std::size_t failedAt() const { return failedAt_; }
+
+private:
+    J* place(J&& value) {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        J& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        J& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool put(J&& value) {
+        place(std::move(value));
+        return true;
+    }
+    bool open(J&& container) {
+        if (stack_.size() >= maxDepth_) {
+            tooDeep_ = true;
+            return false;
+        }
+        stack_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    J& root_;
+    std::size_t maxDepth_;
+    std::vector<J*> stack_;
+    string_t key_;
+    bool tooDeep_ = false;
+    bool syntaxError_ = false;
+    std::size_t failedAt_ = 0;
+};
+
+std::string whereIn(std::string_view text, std::size_t position) {
+    // nlohmann counts positions from 1 and one past the end at the end of the input.
+    std::size_t offset = position > 0 ? position - 1 : 0;
+    if (offset > text.size()) offset = text.size();
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+template <class J>
+bool parseLimited(std::string_view text, J& out, std::string& error, const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes) {
+        error = "too large: " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(limits.maxBytes) + " allowed";
+        return false;
+    }
+    J doc;
+    LimitedBuilder<J> builder(doc, limits.maxDepth);
+    bool ok = false;
+    try {
+        ok = J::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::exception&) {
+        ok = false;  // allocation failures and the like: the document is not taken
+    }
+    if (ok) {
+        out = std::move(doc);
+        return true;
+    }
+    if (builder.tooDeep()) {
+        error = "too deeply nested: more than the " + std::to_string(limits.maxDepth) + " levels allowed";
+    } else if (builder.syntaxError()) {
+        error = "not valid JSON: syntax error at " + whereIn(text, builder.failedAt());
+    } else {
+        error = "not valid JSON";
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parseJson(std::string_view text, nlohmann::json& out, std::string& error, const JsonLimits& limits) {
+    return parseLimited(text, out, error, limits);
+}
+
+bool parseJson(std::string_view text, nlohmann::ordered_json& out, std::string& error, const JsonLimits& limits) {
+    return parseLimited(text, out, error, limits);
+}
+
+std::string escapedExcerpt(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    std::size_t i = 0;
+    for (; i < text.size() && out.size() < maxBytes; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7f || c == '\\') {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out.push_back(char(c));
+        }
+    }
+    if (i < text.size()) out += "...";
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The one way text from outside becomes JSON: settings files, the store, the pack list,
+// pack manifests and templates, server answers. Nesting and size are limited while the
+// text is parsed, so a hostile document can neither exhaust the stack of the code that
+// walks it later nor its memory, and error texts never repeat the document.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+struct JsonLimits {
+    // Arrays and objects inside each other; the deepest shipped file needs 18.
+    std::size_t maxDepth = 64;
+    std::size_t maxBytes = 8u << 20;
+};
+
+// Parses `text` into `out`. On failure `out` is left as it was and `error` says what is
+// wrong and where, never quoting the text, which may hold a secret: "not valid JSON:
+// syntax error at line 3, column 7", "too deeply nested: ...", "too large: ...".
+bool parseJson(std::string_view text, nlohmann::json& out, std::string& error, const JsonLimits& limits = {});
+bool parseJson(std::string_view text, nlohmann::ordered_json& out, std::string& error,
+               const JsonLimits& limits = {});
+
+// At most `maxBytes` of `text`, control and non-ASCII bytes escaped (\x1b), "..." when cut:
+// safe to put in a log line or an error text.
+std::string escapedExcerpt(std::string_view text, std::size_t maxBytes = 40);
+
+}  // namespace platform

@@ -1,0 +1,440 @@
+#include "platform/sdk/ad_simulation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/run_report.h"
+#include "platform/app/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/sdk/ad_simulation_state.h"
+
+namespace platform {
+namespace {
+
+constexpr std::array<const char*, kAdKindCount> kKindNames{"banner", "interstitial", "rewarded", "appOpen", "native"};
+// An initialisation takes a moment, as a real SDK's does.
+constexpr double kInitSeconds = 0.2;
+constexpr double kTimeEpsilon = 1e-6;
+
+// What the native ads of the simulation advertise, in turn.
+const std::array<NativeAdContent, 4>& nativePool() {
+    static const std::array<NativeAdContent, 4> pool{{
+        {"Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B"},
+        {"Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680"},
+        {"Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9"},
+        {"Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369"},
+    }};
+    return pool;
+}
+
+std::uint64_t mix(std::uint64_t x) {
+    // splitmix64's finaliser: every input bit reaches every output bit.
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t hashText(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+bool readNumber(const nlohmann::json& j, const std::string& where, double low, double high, double& out,
+                std::string& error) {
+    if (!j.is_number()) {
+        error = where + " must be a number";
+        return false;
+    }
+    double v = j.get<double>();
+    if (!(v >= low && v <= high)) {
+        error = where + " must lie between " + std::to_string(low) + " and " + std::to_string(high);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour& out, std::string& error) {
+    if (!j.is_object()) {
+        error = where + " must be an object";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const std::string at = where + "." + key;
+        bool ok = true;
+        if (key == "fill") ok = readNumber(*it, at, 0, 1, out.fill, error);
+        else if (key == "latencySeconds") ok = readNumber(*it, at, 0, 3600, out.latencySeconds, error);
+        else if (key == "expirySeconds") ok = readNumber(*it, at, 0, 1e9, out.expirySeconds, error);
+        else if (key == "countdownSeconds") ok = readNumber(*it, at, 0, 600, out.countdownSeconds, error);
+        else if (key == "loadError") {
+            if (!it->is_string()) error = at + " must be a text", ok = false;
+            else out.loadError = it->get<std::string>();
+        } else if (key == "showFails") {
+            if (!it->is_boolean()) error = at + " must be true or false", ok = false;
+            else out.showFails = it->get<bool>();
+        } else {
+            error = at + " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds)";
+            ok = false;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* adKindName(AdKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+bool isFullScreen(AdKind kind) {
+    return kind == AdKind::Interstitial || kind == AdKind::Rewarded || kind == AdKind::AppOpen;
+}
+
+// --- settings ------------------------------------------------------------------------------
+
+AdSimulationSettings::AdSimulationSettings() {
+    AdNetworkBehaviour defaults;
+    defaults.kinds[static_cast<int>(AdKind::Interstitial)].countdownSeconds = 3;
+    defaults.kinds[static_cast<int>(AdKind::Rewarded)].countdownSeconds = 5;
+    for (const char* name : kNetworks) networks[name] = defaults;
+}
+
+const AdNetworkBehaviour& AdSimulationSettings::network(std::string_view name) const {
+    if (auto it = networks.find(name); it != networks.end()) return it->second;
+    static const AdNetworkBehaviour defaults;
+    return defaults;
+}
+
+bool AdSimulationSettings::read(const nlohmann::json& value, AdSimulationSettings& out, std::string& error) {
+    if (value.is_null()) return true;
+    if (!value.is_object()) {
+        error = "adNetworks must be an object of networks";
+        return false;
+    }
+    AdSimulationSettings result = out;
+    for (auto net = value.begin(); net != value.end(); ++net) {
+        const std::string where = "adNetworks." + net.key();
+        if (std::find_if(kNetworks.begin(), kNetworks.end(), [&](const char* n) { return net.key() == n; }) ==
+            kNetworks.end()) {
+            error = where + " is not a network (Admob, Unity, Facebook)";
+            return false;
+        }
+        if (!net->is_object()) {
+            error = where + " must be an object";
+            return false;
+        }
+        AdNetworkBehaviour& behaviour = result.networks[net.key()];
+        for (auto it = net->begin(); it != net->end(); ++it) {
+            if (it.key() == "initStatus") {
+                if (!it->is_string() || (*it != "ok" && *it != "none")) {
+                    error = where + ".initStatus must be \"ok\" or \"none\"";
+                    return false;
+                }
+                behaviour.initOk = *it == "ok";
+                continue;
+            }
+            auto kind = std::find(kKindNames.begin(), kKindNames.end(), it.key());
+            if (kind == kKindNames.end()) {
+                error = where + "." + it.key() + " is not an ad kind (banner, interstitial, rewarded, appOpen, native)";
+                return false;
+            }
+            if (!readKind(*it, where + "." + it.key(), behaviour.kinds[kind - kKindNames.begin()], error)) return false;
+        }
+    }
+    out = std::move(result);
+    return true;
+}
+
+// --- ad objects ----------------------------------------------------------------------------
+
+SimulatedAd::SimulatedAd(std::unique_ptr<State> state) : state_(std::move(state)) { state_->owner = this; }
+
+SimulatedAd::~SimulatedAd() {
+    if (state_->sim) state_->sim->forget(state_.get());
+}
+
+const std::string& SimulatedAd::network() const { return state_->network; }
+AdKind SimulatedAd::kind() const { return state_->kind; }
+const std::string& SimulatedAd::placementId() const { return state_->placementId; }
+bool SimulatedAd::isLoading() const { return state_->loading; }
+const NativeAdContent& SimulatedAd::native() const { return state_->native; }
+bool SimulatedAd::isOnScreen() const { return state_->sim && state_->sim->onScreen_ == state_.get(); }
+bool SimulatedAd::bannerVisible() const { return state_->bannerOnScreen; }
+
+bool SimulatedAd::isReady() const {
+    const State& s = *state_;
+    if (!s.loaded) return false;
+    if (!isFullScreen(s.kind)) return true;
+    return !s.shown && !s.expired();
+}
+
+std::string SimulatedAd::responseInfo() const {
+    const State& s = *state_;
+    if (s.loadNumber == 0) return {};
+    return "simulated " + s.network + " " + adKindName(s.kind) + " ad #" + std::to_string(s.serial) + ", load " +
+           std::to_string(s.loadNumber);
+}
+
+void SimulatedAd::load() {
+    State& s = *state_;
+    AdSimulation* sim = s.sim;
+    if (!sim || s.loading) return;
+    s.loading = true;
+    int request = sim->count(s, &AdCounts::requests).requests;
+    const AdKindBehaviour& behaviour = s.behaviour();
+    bool fills = sim->outcomeFills(s, request);
+    sim->schedule(&s, fills ? AdSimulation::EventKind::Loaded : AdSimulation::EventKind::LoadFailed,
+                  behaviour.latencySeconds, fills ? std::string() : behaviour.loadError);
+}
+
+void SimulatedAd::show() {
+    State& s = *state_;
+    AdSimulation* sim = s.sim;
+    if (!sim) return;
+    if (!isFullScreen(s.kind)) {
+        log::warning(std::string("ad simulation: a ") + adKindName(s.kind) + " ad does not show full screen");
+        return;
+    }
+    const char* problem = nullptr;
+    if (!s.loaded) problem = "The ad is not ready yet.";
+    else if (s.shown) problem = "The ad has already been shown.";
+    else if (s.expired()) problem = "The ad has expired.";
+    if (problem) {
+        sim->schedule(&s, AdSimulation::EventKind::ShowFailed, 0, problem);
+        return;
+    }
+    s.shown = true;
+    sim->schedule(&s, AdSimulation::EventKind::Shown, 0);
+}
+
+void SimulatedAd::showBanner(BannerPosition position, BannerSize size) {
+    State& s = *state_;
+    if (s.kind != AdKind::Banner) return;
+    s.position = position;
+    s.size = size;
+    s.bannerWanted = true;
+    if (s.sim) s.sim->bannerVisibilityChanged(s);
+}
+
+void SimulatedAd::hideBanner() {
+    State& s = *state_;
+    s.bannerWanted = false;
+    if (s.sim) s.sim->bannerVisibilityChanged(s);
+}
+
+void SimulatedAd::recordClick() {
+    State& s = *state_;
+    if (s.sim && s.loaded) s.sim->click(s);
+}
+
+// --- the simulation ----------------------------------------------------------------------
+
+AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::uint64_t seed)
+    : engine_(engine), settings_(std::move(settings)), seed_(seed) {
+    attach(engine);
+}
+
+AdSimulation::~AdSimulation() {
+    if (onScreen_) takeOffScreen(false);
+    for (SimulatedAd::State* ad : ads_) ad->sim = nullptr;
+    detach();
+}
+
+AdSimulation& AdSimulation::install(Engine& engine) {
+    if (AdSimulation* existing = of(engine)) return *existing;
+    AdSimulationSettings settings;
+    if (const Settings* s = engine.service<Settings>()) {
+        std::string error;
+        if (!AdSimulationSettings::read(s->json("adNetworks"), settings, error))
+            log::error("ad simulation: " + error + "; the ad networks keep their defaults");
+    }
+    return engine.addSystem<AdSimulation>(engine, std::move(settings), engine.options().seed);
+}
+
+AdSimulation& adSimulation() { return AdSimulation::install(Engine::current()); }
+
+void AdSimulation::initialize(const std::string& network, std::function<void(bool ok)> done) {
+    pending_.push_back(Pending{nullptr, EventKind::Initialized, engine_.frameCount() + 1, clock() + kInitSeconds,
+                               network, std::move(done)});
+}
+
+std::unique_ptr<SimulatedAd> AdSimulation::createAd(const std::string& network, AdKind kind,
+                                                    const std::string& placementId) {
+    auto state = std::make_unique<SimulatedAd::State>();
+    state->sim = this;
+    state->network = network;
+    state->kind = kind;
+    state->placementId = placementId;
+    state->serial = nextSerial_++;
+    ads_.push_back(state.get());
+    return std::unique_ptr<SimulatedAd>(new SimulatedAd(std::move(state)));
+}
+
+void AdSimulation::schedule(SimulatedAd::State* ad, EventKind kind, double delaySeconds, std::string text) {
+    // Never inside the call that caused it: at the earliest on the next frame.
+    pending_.push_back(Pending{ad, kind, engine_.frameCount() + 1, clock() + delaySeconds, std::move(text), {}});
+}
+
+void AdSimulation::forget(SimulatedAd::State* ad) {
+    for (Pending& p : pending_)
+        if (p.ad == ad) p.kind = EventKind::Cancelled;
+    for (Pending& p : due_)
+        if (p.ad == ad) p.kind = EventKind::Cancelled;
+    if (pressedBanner_ == ad) pressedBanner_ = nullptr;
+    banners_.erase(std::remove(banners_.begin(), banners_.end(), ad), banners_.end());
+    if (onScreen_ == ad) takeOffScreen(false);
+    ads_.erase(std::remove(ads_.begin(), ads_.end(), ad), ads_.end());
+    ad->sim = nullptr;
+}
+
+bool AdSimulation::alive(const SimulatedAd::State* ad, int serial) const {
+    return std::any_of(ads_.begin(), ads_.end(),
+                       [&](const SimulatedAd::State* each) { return each == ad && each->serial == serial; });
+}
+
+AdCounts& AdSimulation::count(const SimulatedAd::State& ad, int AdCounts::*field) {
+    auto it = counts_.find(ad.network);
+    if (it == counts_.end()) it = counts_.emplace(ad.network, std::array<AdCounts, kAdKindCount>{}).first;
+    AdCounts& counts = it->second[static_cast<int>(ad.kind)];
+    ++(counts.*field);
+
+    static constexpr std::pair<const char*, int AdCounts::*> kFields[] = {
+        {"requests", &AdCounts::requests}, {"loads", &AdCounts::loads},
+        {"loadFailures", &AdCounts::loadFailures}, {"shows", &AdCounts::shows},
+        {"showFailures", &AdCounts::showFailures}, {"closes", &AdCounts::closes},
+        {"clicks", &AdCounts::clicks},
+    };
+    // Every count of the kind goes into the report, so each entry reads alike.
+    nlohmann::json entry = nlohmann::json::object();
+    for (const auto& [name, member] : kFields) entry[name] = counts.*member;
+    runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, std::move(entry));
+    return counts;
+}
+
+const AdCounts& AdSimulation::counts(const std::string& network, AdKind kind) const {
+    static const AdCounts none;
+    auto it = counts_.find(network);
+    return it == counts_.end() ? none : it->second[static_cast<int>(kind)];
+}
+
+bool AdSimulation::outcomeFills(const SimulatedAd::State& ad, int requestNumber) const {
+    double fill = ad.behaviour().fill;
+    if (fill >= 1) return true;
+    if (fill <= 0) return false;
+    // One draw per network, kind and request number: an answer does not depend on what
+    // other networks were asked in between.
+    std::uint64_t key = hashText(ad.network) ^ mix(static_cast<std::uint64_t>(ad.kind) << 32 |
+                                                   static_cast<std::uint32_t>(requestNumber));
+    double u = static_cast<double>(mix(seed_ ^ mix(key)) >> 11) * (1.0 / 9007199254740992.0);
+    return u < fill;
+}
+
+void AdSimulation::click(SimulatedAd::State& ad) {
+    count(ad, &AdCounts::clicks);
+    schedule(&ad, EventKind::Clicked, 0);
+}
+
+void AdSimulation::beforeUpdate(Engine& engine) {
+    if (pending_.empty()) return;
+    const std::uint64_t frame = engine.frameCount();
+    const double now = clock();
+    due_.clear();
+    for (Pending& p : pending_)
+        if (p.kind != EventKind::Cancelled && frame >= p.dueFrame && now + kTimeEpsilon >= p.dueTime) {
+            due_.push_back(std::move(p));
+            p.kind = EventKind::Cancelled;
+        }
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [](const Pending& p) { return p.kind == EventKind::Cancelled; }),
+                   pending_.end());
+    // In the order they were scheduled. A handler may destroy ads (their events still due
+    // are cancelled in place) and ask for new ones (due on a later frame).
+    for (size_t i = 0; i < due_.size(); ++i) {
+        if (due_[i].kind == EventKind::Cancelled) continue;
+        Pending event = std::move(due_[i]);
+        due_[i].kind = EventKind::Cancelled;
+        deliver(event);
+    }
+    due_.clear();
+}
+
+namespace {
+
+// Calls a copy: the handler may destroy the ad object that holds it.
+template <class F, class... Args>
+void fire(const F& handler, Args&&... args) {
+    if (!handler) return;
+    F call = handler;
+    call(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+void AdSimulation::deliver(Pending& event) {
+    if (event.kind == EventKind::Initialized) {
+        bool ok = settings_.network(event.text).initOk;
+        fire(event.initDone, ok);
+        return;
+    }
+    SimulatedAd::State* ad = event.ad;
+    const int serial = ad->serial;
+    // Each handler may end the ad; the next one only runs while it lives.
+    auto on = [&]() -> SimulatedAd::Events* { return alive(ad, serial) ? &ad->owner->events : nullptr; };
+    switch (event.kind) {
+        case EventKind::Loaded: {
+            ad->loading = false;
+            ad->loaded = true;
+            ad->shown = false;
+            ad->loadedAt = clock();
+            ++ad->loadNumber;
+            int loads = count(*ad, &AdCounts::loads).loads;
+            if (ad->kind == AdKind::Native)
+                ad->native = nativePool()[static_cast<size_t>(loads - 1) % nativePool().size()];
+            bannerVisibilityChanged(*ad);
+            if (auto* e = on()) fire(e->loaded);
+            break;
+        }
+        case EventKind::LoadFailed:
+            ad->loading = false;
+            count(*ad, &AdCounts::loadFailures);
+            if (auto* e = on()) fire(e->loadFailed, event.text);
+            break;
+        case EventKind::Shown:
+            if (onScreen_ && onScreen_ != ad) event.text = "Another ad is on screen.";
+            else if (ad->behaviour().showFails) event.text = "The ad failed to show.";
+            if (!event.text.empty()) {
+                count(*ad, &AdCounts::showFailures);
+                if (auto* e = on()) fire(e->showFailed, event.text);
+                break;
+            }
+            count(*ad, &AdCounts::shows);
+            putOnScreen(*ad);
+            if (auto* e = on()) fire(e->opened);
+            if (auto* e = on()) fire(e->impression);
+            if (auto* e = on()) fire(e->paid, static_cast<std::int64_t>(12000 + 1000 * (serial % 7)), std::string("USD"));
+            break;
+        case EventKind::ShowFailed:
+            count(*ad, &AdCounts::showFailures);
+            if (auto* e = on()) fire(e->showFailed, event.text);
+            break;
+        case EventKind::BannerShown:
+            if (auto* e = on()) fire(e->opened);
+            if (auto* e = on()) fire(e->impression);
+            break;
+        case EventKind::Clicked:
+            if (auto* e = on()) fire(e->clicked);
+            break;
+        case EventKind::Rewarded:
+            if (auto* e = on()) fire(e->rewarded, 10.0, std::string("coins"));
+            break;
+        case EventKind::Closed:
+            if (auto* e = on()) fire(e->closed);
+            break;
+        case EventKind::Initialized:
+        case EventKind::Cancelled: break;
+    }
+}
+
+}  // namespace platform

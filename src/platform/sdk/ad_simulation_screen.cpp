@@ -1,0 +1,238 @@
+// The ad simulation on screen: full-screen test ads and banner strips on the top-most
+// layer, and the pointer they take.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sdk/ad_simulation.h"
+#include "platform/sdk/ad_simulation_state.h"
+
+namespace platform {
+namespace {
+
+constexpr float kW = static_cast<float>(Graphics::kWidth);
+constexpr float kH = static_cast<float>(Graphics::kHeight);
+// Screen pixels per density-independent unit on the 1080-pixel-wide reference screen.
+constexpr float kDensity = kW / 360.0f;
+
+constexpr Vec2 kCloseCenter{kW - 100, 120};
+constexpr float kCloseRadius = 56;
+constexpr float kCloseHitRadius = 90;  // a finger's reach, not the drawn circle
+constexpr SDL_FRect kCard{90, 460, kW - 180, 900};
+
+bool inside(const SDL_FRect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool onClose(Vec2 p) { return (p - kCloseCenter).length() <= kCloseHitRadius; }
+
+Color networkColor(const std::string& network) {
+    if (network == "Admob") return {0.16f, 0.42f, 0.86f};
+    if (network == "Unity") return {0.13f, 0.13f, 0.16f};
+    if (network == "Facebook") return {0.09f, 0.35f, 0.78f};
+    return {0.3f, 0.3f, 0.34f};
+}
+
+const char* kindTitle(AdKind kind) {
+    switch (kind) {
+        case AdKind::Banner: return "Banner";
+        case AdKind::Interstitial: return "Interstitial ad";
+        case AdKind::Rewarded: return "Rewarded ad";
+        case AdKind::AppOpen: return "App open ad";
+        case AdKind::Native: return "Native ad";
+    }
+    return "Ad";
+}
+
+SDL_FRect bannerRectOf(const SimulatedAd::State& ad) {
+    float w = ad.size.width <= 0 ? kW : std::min(kW, static_cast<float>(ad.size.width) * kDensity);
+    float h = static_cast<float>(std::max(ad.size.height, 1)) * kDensity;
+    float y = ad.position == BannerPosition::Top ? 0 : kH - h;
+    return {(kW - w) / 2, y, w, h};
+}
+
+// Centred text, wrapped at `wrap` pixels when given.
+void centredText(Graphics& g, std::string_view text, int px, bool bold, Color color, Vec2 center, int wrap = 0) {
+    if (text.empty()) return;
+    TextStyle style;
+    style.px = px;
+    style.bold = bold;
+    style.wrapWidth = wrap;
+    style.align = TextAlign::Center;
+    CachedTexture tex = g.textTexture(text, style);
+    if (!tex) return;
+    float w = static_cast<float>(tex.w), h = static_cast<float>(tex.h);
+    g.drawTexture(tex, {center.x - w / 2, center.y - h / 2, w, h}, 0, color);
+}
+
+void testAdBadge(Graphics& g, const SDL_FRect& r, int px) {
+    g.fillRoundedRect(r, r.h * 0.25f, {1.0f, 0.84f, 0.2f});
+    centredText(g, "Test ad", px, true, Color::black(), {r.x + r.w / 2, r.y + r.h / 2});
+}
+
+}  // namespace
+
+// --- input ---------------------------------------------------------------------------------
+
+void AdSimulation::afterInput(Engine& engine) {
+    Input& input = engine.input();
+    if (onScreen_) handleFullScreenInput(input);
+    input.setCaptured(onScreen_ != nullptr || handleBannerInput(input));
+}
+
+void AdSimulation::handleFullScreenInput(Input& input) {
+    const bool closable = fullScreenClosable();
+    const Vec2 p = input.pointerPosition();
+    if (input.rawPointerPressed()) {
+        pressOnClose_ = closable && onClose(p);
+        pressOnAd_ = !pressOnClose_ && inside(kCard, p);
+    }
+    if (input.rawPointerReleased()) {
+        bool close = pressOnClose_ && onClose(p);
+        bool tapAd = pressOnAd_ && inside(kCard, p);
+        pressOnClose_ = pressOnAd_ = false;
+        if (close) {
+            takeOffScreen(true);
+            return;
+        }
+        if (tapAd) click(*onScreen_);
+    }
+    // The phone's back key closes an ad that may be closed.
+    if (input.rawBackPressed() && closable) takeOffScreen(true);
+}
+
+SimulatedAd::State* AdSimulation::bannerAt(Vec2 screen) const {
+    for (auto it = banners_.rbegin(); it != banners_.rend(); ++it)
+        if (inside(bannerRectOf(**it), screen)) return *it;
+    return nullptr;
+}
+
+bool AdSimulation::handleBannerInput(Input& input) {
+    const Vec2 p = input.pointerPosition();
+    if (!bannerHoldsPointer_ && input.rawPointerPressed()) {
+        pressedBanner_ = bannerAt(p);
+        bannerHoldsPointer_ = pressedBanner_ != nullptr;
+    }
+    if (!bannerHoldsPointer_) return false;
+    if (!input.rawPointerHeld()) {
+        // The release: a tap that stayed on its banner is a click on it.
+        if (pressedBanner_ && bannerAt(p) == pressedBanner_) click(*pressedBanner_);
+        pressedBanner_ = nullptr;
+        bannerHoldsPointer_ = false;
+    }
+    return true;
+}
+
+// --- full-screen ads -----------------------------------------------------------------------
+
+const SimulatedAd* AdSimulation::fullScreenAd() const { return onScreen_ ? onScreen_->owner : nullptr; }
+
+bool AdSimulation::fullScreenClosable() const {
+    return onScreen_ && clock() - shownAt_ + 1e-6 >= onScreen_->behaviour().countdownSeconds;
+}
+
+bool AdSimulation::closeButtonCenter(Vec2& out) const {
+    if (!fullScreenClosable()) return false;
+    out = kCloseCenter;
+    return true;
+}
+
+void AdSimulation::putOnScreen(SimulatedAd::State& ad) {
+    onScreen_ = &ad;
+    shownAt_ = clock();
+    pressOnClose_ = pressOnAd_ = false;
+    ad.label = "Placement: " + (ad.placementId.empty() ? std::string("(none)") : ad.placementId);
+    // As on a phone: the game goes to the background under the ad.
+    engine_.setGameTimeFrozen(true);
+    engine_.input().setCaptured(true);
+    engine_.setApplicationPaused(true, PauseCause::FullScreenAd);
+}
+
+void AdSimulation::takeOffScreen(bool closedByPlayer) {
+    SimulatedAd::State* ad = onScreen_;
+    if (!ad) return;
+    onScreen_ = nullptr;
+    pressOnClose_ = pressOnAd_ = false;
+    if (closedByPlayer) {
+        count(*ad, &AdCounts::closes);
+        // The reward is earned by watching to the end, and a rewarded ad closes no earlier.
+        if (ad->kind == AdKind::Rewarded) schedule(ad, EventKind::Rewarded, 0);
+        schedule(ad, EventKind::Closed, 0);
+    }
+    engine_.input().setCaptured(false);
+    engine_.setGameTimeFrozen(false);
+    engine_.setApplicationPaused(false, PauseCause::FullScreenAd);
+}
+
+// --- banners -------------------------------------------------------------------------------
+
+void AdSimulation::bannerVisibilityChanged(SimulatedAd::State& ad) {
+    bool visible = ad.kind == AdKind::Banner && ad.loaded && ad.bannerWanted;
+    if (visible == ad.bannerOnScreen) return;
+    ad.bannerOnScreen = visible;
+    if (!visible) {
+        banners_.erase(std::remove(banners_.begin(), banners_.end(), &ad), banners_.end());
+        if (pressedBanner_ == &ad) pressedBanner_ = nullptr;
+        return;
+    }
+    ad.label = ad.placementId.empty() ? std::string("(no placement id)") : ad.placementId;
+    banners_.push_back(&ad);
+    count(ad, &AdCounts::shows);
+    schedule(&ad, EventKind::BannerShown, 0);
+}
+
+bool AdSimulation::bannerRect(SDL_FRect& out) const {
+    if (banners_.empty()) return false;
+    out = bannerRectOf(*banners_.back());
+    return true;
+}
+
+bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || bannerAt(screen); }
+
+// --- drawing -------------------------------------------------------------------------------
+
+void AdSimulation::draw(Graphics& g, const Camera&) {
+    for (const SimulatedAd::State* banner : banners_) drawBanner(g, *banner);
+    if (onScreen_) drawFullScreen(g, *onScreen_);
+}
+
+void AdSimulation::drawBanner(Graphics& g, const SimulatedAd::State& ad) {
+    SDL_FRect r = bannerRectOf(ad);
+    g.fillRect(r, networkColor(ad.network));
+    g.drawRectOutline(r, 3, {1, 1, 1, 0.6f});
+    float badgeH = std::min(r.h - 24, 56.0f);
+    testAdBadge(g, {r.x + 18, r.y + (r.h - badgeH) / 2, 170, badgeH}, 30);
+    float textX = r.x + 188 + (r.w - 188) / 2;
+    char title[64];
+    std::snprintf(title, sizeof title, "%s banner", ad.network.c_str());
+    centredText(g, title, 40, true, Color::white(), {textX, r.y + r.h * 0.34f});
+    centredText(g, ad.label, 28, false, {0.9f, 0.93f, 1.0f}, {textX, r.y + r.h * 0.7f});
+}
+
+void AdSimulation::drawFullScreen(Graphics& g, const SimulatedAd::State& ad) {
+    const Color backdrop = networkColor(ad.network);
+    g.fillRect({0, 0, kW, kH}, backdrop);
+    testAdBadge(g, {50, 70, 260, 100}, 50);
+    centredText(g, ad.network, 104, true, Color::white(), {kW / 2, 330});
+
+    g.fillRoundedRect(kCard, 40, {0.97f, 0.97f, 0.98f});
+    const Color ink{0.12f, 0.13f, 0.18f};
+    centredText(g, kindTitle(ad.kind), 76, true, ink, {kW / 2, kCard.y + 150});
+    centredText(g, ad.label, 40, false, ink, {kW / 2, kCard.y + 300}, static_cast<int>(kCard.w - 100));
+    centredText(g, "This is a test ad of the simulated ad network.", 38, false, {0.35f, 0.37f, 0.45f},
+                {kW / 2, kCard.y + 470}, static_cast<int>(kCard.w - 120));
+    g.fillRoundedRect({kCard.x + 160, kCard.y + kCard.h - 210, kCard.w - 320, 120}, 60, backdrop);
+    centredText(g, "Learn more", 48, true, Color::white(), {kW / 2, kCard.y + kCard.h - 150});
+
+    const double countdown = ad.behaviour().countdownSeconds;
+    const double left = countdown - (clock() - shownAt_);
+    char line[64];
+    if (left > 1e-6) {
+        std::snprintf(line, sizeof line, ad.kind == AdKind::Rewarded ? "Reward in %d s" : "Close in %d s",
+                      static_cast<int>(left + 0.999));
+        centredText(g, line, 56, true, Color::white(), {kW / 2, 1560});
+        return;
+    }
+    if (ad.kind == AdKind::Rewarded) centredText(g, "Reward earned", 56, true, Color::white(), {kW / 2, 1560});
+    g.fillCircle(kCloseCenter, kCloseRadius + 6, {0, 0, 0, 0.35f});
+    g.fillCircle(kCloseCenter, kCloseRadius, Color::white());
+    centredText(g, "X", 60, true, ink, kCloseCenter);
+}
+
+}  // namespace platform

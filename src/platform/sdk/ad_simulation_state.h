@@ -1,0 +1,35 @@
+#pragma once
+// Inside the ad simulation: what it keeps about one ad object. Not for the SDK layers.
+#include <string>
+
+#include "platform/sdk/ad_simulation.h"
+
+namespace platform {
+
+struct SimulatedAd::State {
+    AdSimulation* sim = nullptr;   // null once the simulation is gone
+    SimulatedAd* owner = nullptr;
+    std::string network;
+    AdKind kind = AdKind::Interstitial;
+    std::string placementId;
+    int serial = 0;
+
+    bool loading = false;
+    bool loaded = false;
+    bool shown = false;     // full-screen: this load has been put on screen (or is about to be)
+    double loadedAt = 0;    // device clock
+    int loadNumber = 0;
+
+    bool bannerWanted = false;
+    bool bannerOnScreen = false;
+    BannerPosition position = BannerPosition::Bottom;
+    BannerSize size;
+    std::string label;  // the banner's or full-screen ad's second line, built once
+
+    NativeAdContent native;
+
+    const AdKindBehaviour& behaviour() const { return sim->settings().network(network).kind(kind); }
+    bool expired() const { return sim && sim->clock() - loadedAt > behaviour().expirySeconds; }
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// The wobble program against the development server over HTTPS, as scripts/play.sh runs
+// it: the server's record is the one in play (no intro), the sample pack arrives before
+// the start decision (the headless clock waits for it) and its levels are played, and the
+// secret shows up nowhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/wobble_process.h"
+#include "dev_server.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+#include "tls_identity.h"
+
+namespace {
+
+constexpr const char* kSecret = "run-secret-Qx81";
+
+std::string asset(const std::string& relative) { return apptest::readText(std::string(WOBBLE_BUILD_ASSETS) + "/" + relative); }
+
+TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
+    testsupport::TempDir dir;
+    devserver::TlsFiles tls;
+    std::string error;
+    ASSERT_TRUE(devserver::makeTlsIdentity(dir.path(), "Wobble run test", tls, error)) << error;
+    std::filesystem::create_directory(dir.file("packs"));
+    testsupport::ZipBuilder pack;
+    pack.add("manifest.json", testsupport::manifestText({"pack1_cloud", "pack1_rain"}));
+    for (const char* name : {"pack1_cloud", "pack1_rain"})
+        pack.add(std::string(name) + ".json", asset(std::string("packs/pack1/") + name + ".json"));
+    ASSERT_TRUE(pack.write(dir.file("packs/pack1.zip"), &error)) << error;
+
+    devserver::DevServerOptions options;
+    options.packsDir = dir.file("packs");
+    options.configRecord = asset("devserver/config_record.json");
+    options.geoAnswer = asset("devserver/geo.json");
+    options.secret = kSecret;
+    options.certFile = tls.certFile;
+    options.keyFile = tls.keyFile;
+    // Half a second of wall time for the pack list: a headless clock racing ahead would
+    // make its start decision long before the list arrives.
+    ASSERT_TRUE(devserver::Fault::parse("slow:0.5", options.faults["levels"]));
+    std::mutex mutex;
+    std::vector<std::string> serverLog;
+    devserver::DevServer server(options, [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        serverLog.push_back(line);
+    });
+    ASSERT_GT(server.bind(0), 0);
+    std::thread serving([&] { server.run(); });
+
+    const std::string settings = dir.file("settings.json");
+    apptest::writeText(settings, server.gameSettings(tls.caFile));
+    const std::string report = dir.file("report.json");
+    const std::string log = dir.file("run.log");
+    apptest::ProcessResult run = apptest::runWobble(
+        {"--headless", "--autoplay", "--level", "level36", "--levels", "2", "--settings", settings, "--data-dir",
+         dir.file("data"), "--report", report, "--log", log},
+        dir.path(), {{"WOBBLE_APP_SECRET", kSecret}});
+    server.stop();
+    serving.join();
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const nlohmann::json doc = nlohmann::json::parse(apptest::readText(report));
+    EXPECT_EQ(doc["config"]["source"], "server");
+    EXPECT_EQ(doc["config"]["writeDataCount"], 1);
+    EXPECT_EQ(doc["panels"], nlohmann::json::array({0})) << "the server's record shows no intro";
+    EXPECT_EQ(doc["levelsPlayed"], nlohmann::json::array({"level36", "pack1_cloud", "pack1_rain"}));
+
+    const std::string logText = apptest::readText(log);
+    EXPECT_NE(logText.find("info: 777FResponse: "), std::string::npos);
+    EXPECT_NE(logText.find("\"app_secret\":\"***\""), std::string::npos);
+    std::vector<std::string> places = {logText, run.err, run.out, apptest::readText(report)};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("data")))
+        if (entry.is_regular_file()) places.push_back(apptest::readText(entry.path().string()));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        places.insert(places.end(), serverLog.begin(), serverLog.end());
+    }
+    for (const std::string& text : places) EXPECT_EQ(text.find(kSecret), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Hostile documents through the one JSON entry point and every reader that uses it:
+// nesting and size limits, and error texts that never repeat the document.
+#include "platform/json/json_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/app/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/core/template.h"
+#include "platform/json/json_record.h"
+#include "platform/storage/bundle.h"
+#include "platform/storage/files.h"
+#include "platform/storage/key_value_store.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+std::string nested(std::size_t depth, const std::string& inner = "1") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+std::string nestedObjects(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+    return text + "1" + std::string(depth, '}');
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct List {
+    std::vector<std::string> levelURL;
+    template <class V>
+    void visit(V& v) {
+        v("levelURL", levelURL);
+    }
+};
+
+TEST(JsonParse, DepthAndSizeLimits) {
+    struct Case {
+        const char* name;
+        std::string text;
+        platform::JsonLimits limits;
+        const char* error;  // null: parses
+    } cases[] = {
+        {"at the depth limit", nested(64), {}, nullptr},
+        {"one past it", nested(65), {}, "too deeply nested: more than the 64 levels allowed"},
+        {"objects past it", nestedObjects(65), {}, "too deeply nested"},
+        {"100 000 levels", nested(100000), {}, "too deeply nested"},
+        {"deep and unclosed", std::string(100000, '['), {}, "too deeply nested"},
+        {"own depth limit", nested(3), {.maxDepth = 2}, "too deeply nested: more than the 2 levels allowed"},
+        {"at the size limit", "[1,2]", {.maxBytes = 5}, nullptr},
+        {"past it", "[1,22]", {.maxBytes = 5}, "too large: 6 bytes, more than the 5 allowed"},
+        {"syntax", "{\"a\":\n  tru}", {}, "not valid JSON: syntax error at line 2, column"},
+        {"empty", "", {}, "not valid JSON"},
+        {"trailing text", "{} x", {}, "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json doc = "unchanged";
+        std::string error;
+        const bool ok = platform::parseJson(c.text, doc, error, c.limits);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << error;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(doc, "unchanged");
+    }
+}
+
+TEST(JsonParse, KeepsWhatNlohmannWouldBuild) {
+    const std::string text = R"({"b":[1,-2,3.5,"x\u00e9",true,null,{}],"a":{"c":[]},"b2":18446744073709551615,"a":2})";
+    nlohmann::ordered_json ours;
+    std::string error;
+    ASSERT_TRUE(platform::parseJson(text, ours, error)) << error;
+    EXPECT_EQ(ours, nlohmann::ordered_json::parse(text));
+    EXPECT_EQ(ours.dump(), nlohmann::ordered_json::parse(text).dump()) << "same order, same duplicate rule";
+}
+
+TEST(JsonParse, ErrorsNeverQuoteTheDocument) {
+    // The secret sits right where the parser stops.
+    const std::string secret = "s3cr3t-Value";
+    const std::string texts[] = {
+        R"({"app_secret": ")" + secret + R"(" oops})",
+        R"({"app_secret": )" + secret + "}",
+        "{\"app_secret\": \"" + secret + "\", \"x\": " + nested(200) + "}",
+    };
+    for (const std::string& text : texts) {
+        nlohmann::json doc;
+        std::string error;
+        ASSERT_FALSE(platform::parseJson(text, doc, error));
+        EXPECT_EQ(error.find(secret), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cr"), std::string::npos) << error;
+    }
+}
+
+TEST(JsonParse, ExcerptsAreShortAndEscaped) {
+    EXPECT_EQ(platform::escapedExcerpt("plain"), "plain");
+    EXPECT_EQ(platform::escapedExcerpt("a\x1b[31mb\\", 40), "a\\x1b[31mb\\x5c");
+    EXPECT_EQ(platform::escapedExcerpt(std::string(100, 'x'), 10), std::string(10, 'x') + "...");
+}
+
+TEST(JsonRecordErrors, BigValuesAreDescribedBriefly) {
+    List out;
+    std::string error;
+    std::string bigArray = "[";
+    for (int i = 0; i < 200000; ++i) bigArray += "1,";
+    bigArray += "\"x\"]";
+    std::string huge(1 << 20, 'y');
+    huge.insert(huge.begin(), '"');
+    huge += "\x1b\"";
+    for (const std::string& value : {bigArray, huge, nested(60)}) {
+        EXPECT_FALSE(platform::readJsonRecord("{\"levelURL\":" + value + "}", out, error));
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
+        EXPECT_EQ(error.find('\x1b'), std::string::npos);
+    }
+    EXPECT_FALSE(platform::readJsonRecord(R"({"levelURL":["a",[1,2]]})", out, error));
+    EXPECT_EQ(error, "levelURL[1]: expected a text, got array [1,2]");
+}
+
+// Every reader of outside JSON refuses a deep document with a clear message, no crash.
+TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
+    testsupport::TempDir dir;
+    const std::string deep = nested(100000);
+    const std::string deepObject = "{\"levelURL\":" + deep + "}";
+    std::string error;
+
+    List list;
+    EXPECT_FALSE(platform::readJsonRecord(deepObject, list, error));
+    EXPECT_NE(error.find("too deeply nested"), std::string::npos) << error;
+
+    EXPECT_EQ(platform::parseTemplate("pack.zip:deep", "{\"children\":" + deep + "}", error), nullptr);
+    EXPECT_EQ(error.rfind("pack.zip:deep: too deeply nested", 0), 0u) << error;
+
+    testsupport::ZipBuilder zip;
+    zip.add("manifest.json", "{\"assets\":" + deep + "}");
+    ASSERT_TRUE(zip.write(dir.file("deep.zip")));
+    EXPECT_EQ(platform::Bundle::open(dir.file("deep.zip"), error), nullptr);
+    EXPECT_NE(error.find("manifest.json too deeply nested"), std::string::npos) << error;
+
+    writeText(dir.file("settings.json"), "{\"AdsConfig\":{\"x\":" + deep + "}}");
+    platform::Settings settings;
+    EXPECT_FALSE(settings.mergeFile(dir.file("settings.json"), &error));
+    EXPECT_NE(error.find("is too deeply nested"), std::string::npos) << error;
+
+    writeText(dir.file("prefs.json"), "{\"Level\":" + deep + "}");
+    platform::log::Capture capture;
+    platform::KeyValueStore store(dir.file("prefs.json"));
+    EXPECT_FALSE(store.hasKey("Level"));
+    EXPECT_TRUE(capture.containsPart("is damaged (too deeply nested"));
+}
+
+TEST(HostileJson, SettingsParseErrorNeverShowsTheSecret) {
+    testsupport::TempDir dir;
+    writeText(dir.file("s.json"), "{\"levelsURL\": \"http://x\",\n \"app_secret\": \"hunter2-hunter2\n}");
+    platform::Settings settings;
+    std::string error;
+    EXPECT_FALSE(settings.mergeFile(dir.file("s.json"), &error));
+    EXPECT_NE(error.find("is not valid JSON: syntax error at line 2"), std::string::npos) << error;
+    EXPECT_EQ(error.find("hunter"), std::string::npos) << error;
+}
+
+// A huge file is refused from its size: none of it is read (a sparse file costs no disk).
+TEST(HostileJson, OversizedFilesAreRefusedBeforeReading) {
+    testsupport::TempDir dir;
+    const std::string big = dir.file("big.json");
+    { std::ofstream(big) << "{"; }
+    std::filesystem::resize_file(big, 1ull << 30);
+
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(platform::readFileCapped(big, 4u << 20, bytes), platform::ReadResult::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(bytes.capacity(), 0u) << "nothing was reserved for it";
+    EXPECT_EQ(platform::readFileCapped(dir.file("none"), 10, bytes), platform::ReadResult::Missing);
+    EXPECT_EQ(platform::readFileCapped(dir.path(), 10, bytes), platform::ReadResult::Unreadable);
+
+    platform::Settings settings;
+    std::string error;
+    EXPECT_FALSE(settings.mergeFile(big, &error));
+    EXPECT_NE(error.find("too large to be a settings file"), std::string::npos) << error;
+
+    const std::string prefs = dir.file("prefs.json");
+    std::filesystem::copy_file(big, prefs);
+    platform::log::Capture capture;
+    platform::KeyValueStore store(prefs);
+    EXPECT_TRUE(capture.containsPart("is damaged (it is larger than the 1048576 bytes a store may hold)"));
+    EXPECT_TRUE(platform::fileExists(prefs + ".corrupt"));
+}
+
+}  // namespace

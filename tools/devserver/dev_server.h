@@ -1,0 +1,107 @@
+#pragma once
+// The development server behind `wobble-devserver`: one process on 127.0.0.1 that answers
+// everything the game asks for at start.
+//   POST /game/api.php?p=kavroWobble  the configuration record (from a file); with a
+//                                     secret set, a request whose app_secret differs gets 403
+//   GET  /json/                       a geo-lookup answer
+//   GET  /config.json                 the test-mode configuration document
+//   GET  /levels.json                 the pack list: every .zip of the packs folder, sorted
+//   GET  /packs/<file>.zip            one pack (plain names of the folder's own zips only)
+// Over HTTP, or HTTPS with a given certificate. Each endpoint can be told to misbehave
+// (faults) so that the game's failure paths can be tried and watched.
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace devserver {
+
+// How one endpoint misbehaves.
+struct Fault {
+    enum class Kind { None, Status500, Garbage, Slow, Hang, Close, Huge };
+    Kind kind = Kind::None;
+    double seconds = 0;  // Slow: the delay before the normal answer
+
+    // "500", "garbage", "slow:SECONDS", "hang", "close" or "huge". False on anything else.
+    static bool parse(const std::string& text, Fault& out);
+};
+
+struct DevServerOptions {
+    std::string packsDir = ".";
+    std::string configRecord;  // body of the configuration answer (JSON text)
+    std::string geoAnswer;     // body of the geo-lookup answer
+    std::string testDocument;  // body of /config.json; empty: the configuration record
+    std::string secret;        // empty: any app_secret is accepted
+    std::string certFile;      // both set: HTTPS
+    std::string keyFile;
+    // By endpoint: "config" (the POST), "geo", "test" (/config.json), "levels" (list and packs).
+    std::map<std::string, Fault> faults;
+    // A hanging answer gives up after this long even when the client stays.
+    double hangLimitSeconds = 60;
+};
+
+class DevServer {
+public:
+    using LogLine = std::function<void(const std::string&)>;
+
+    // `logLine` hears one line per request (and per configuration request its body, with
+    // the secret masked); may be empty.
+    DevServer(DevServerOptions options, LogLine logLine);
+    DevServer(std::string packsDir, LogLine logLine);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // False when the TLS certificate or key could not be used.
+    bool valid() const;
+    // Binds 127.0.0.1:`port` (0 picks a free port). The bound port, or -1 when it failed.
+    int bind(int port);
+    // Serves until stop(); call after a successful bind(), from any thread.
+    bool run();
+    // Safe to call from another thread, before or while run() is serving; ends slow and
+    // hanging answers at once.
+    void stop();
+    int port() const { return port_; }
+    bool tls() const;
+    // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
+    std::string baseUrl() const;
+    // The settings that point a game at this server (caFile: the CA a client must trust).
+    std::string gameSettings(const std::string& caFile) const;
+
+    // The pack list document for the folder as it is now.
+    std::string levelsDocument() const;
+
+    // A name the server will send from the folder: [A-Za-z0-9_.-] only, ending ".zip",
+    // not starting with '.'.
+    static bool isServableName(const std::string& name);
+    // The request body as logged: the app_secret value replaced by "***".
+    static std::string maskedBody(const std::string& body);
+    static constexpr const char* kEndpoints[] = {"config", "geo", "test", "levels"};
+
+private:
+    void log(const std::string& line) const;
+    // Applies the endpoint's fault; true when it answered (the normal answer is skipped).
+    bool misbehave(const std::string& endpoint, httplib::Response& res);
+    // Waits up to `seconds`; false once the server is stopping.
+    bool pause(double seconds);
+    void answerConfig(const httplib::Request& req, httplib::Response& res);
+    void answerPack(const httplib::Request& req, httplib::Response& res);
+
+    DevServerOptions options_;
+    LogLine logLine_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = -1;
+    std::mutex mutex_;
+    std::condition_variable stopping_;
+    bool stopped_ = false;
+};
+
+}  // namespace devserver
