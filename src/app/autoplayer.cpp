@@ -17,6 +17,7 @@
 #include "platform/sdk/ad_simulation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_rect.h"
 
@@ -90,8 +91,9 @@ Routine Autoplayer::tap(Vec2 screen) {
     co_await NextFrame{};
 }
 
-// Moves the pointer through `points` in `seconds`, pressed or not, one event a frame.
-Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pressed) {
+// Moves the pointer through `points` in `seconds`, pressed or not, one event a frame,
+// resting `restSeconds` at the end before a pressed pointer is lifted.
+Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pressed, float restSeconds) {
     auto& input = engine().input();
     if (points.empty()) co_return;
     input.queuePointerMove(points.front());
@@ -118,6 +120,7 @@ Routine Autoplayer::moveAlong(std::vector<Vec2> points, float seconds, bool pres
         }
     }
     co_await NextFrame{};
+    if (restSeconds > 0) co_await WaitSeconds{restSeconds};
     if (pressed) {
         input.queuePointerUp(points.back());
         co_await NextFrame{};
@@ -144,13 +147,19 @@ Routine Autoplayer::rub(Vec3 center, Vec2 size, float seconds, float spacing) {
 Routine Autoplayer::pressNext() {
     GameScript* game = GameScript::instance.get();
     if (!game || !game->gameComplete) co_return;
-    auto* button = game->gameComplete->getComponentInChildren<platform::Button>();
+    auto* button = game->gameComplete->getComponentInChildren<platform::Button>(true);
     if (!button) {
         platform::log::warning("autoplay: the level-complete panel has no button");
         co_return;
     }
+    // The card comes in after the after-state has played: a person waits for the button.
+    platform::Ref<GameObject> next(&button->gameObject());
+    const double asked = engine().time();
+    platform::WaitUntil shown{[this, next, asked] { return !next || next->activeInHierarchy() || engine().time() - asked > 8; }};
+    co_await shown;
+    co_await WaitSeconds{1.0f};  // reading the closing line
     Vec2 point;
-    if (!visiblePoint(button->gameObject(), point)) co_return;
+    if (!next || !visiblePoint(*next, point)) co_return;
     co_await tap(point);
 }
 
@@ -179,10 +188,10 @@ Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
             co_await moveAlong(points, seconds, true);
         } else if (auto h = step.find("hover"); h != step.end()) {
             float seconds = step.value("seconds", 0.5f);
+            // There is no hover on a touch screen: the finger slides onto it and rests.
             if (resolveTarget(*h, root.get(), a)) {
                 std::vector<Vec2> points{engine().input().pointerPosition(), a};
-                co_await moveAlong(points, 0.3f, false);
-                co_await WaitSeconds{seconds};
+                co_await moveAlong(points, 0.3f, true, seconds);
             }
         } else if (auto r = step.find("rub"); r != step.end()) {
             float seconds = step.value("seconds", 3.0f);
@@ -291,12 +300,22 @@ Routine Autoplayer::playJigsaw(platform::Ref<PuzzleScript> puzzle) {
         return true;
     };
     // The countdown, then the pieces fly apart; a person waits for them to land.
-    co_await platform::WaitUntil{[&] {
-        if (!puzzle || !puzzle->gameObject().activeInHierarchy()) return true;
+    auto gone = [puzzle] { return !puzzle || !puzzle->gameObject().activeInHierarchy(); };
+    platform::WaitUntil freed{[puzzle, gone] {
+        if (gone()) return true;
         for (const auto& piece : puzzle->Pieces)
-            if (piece && (!piece->enabled() || piece->scattering())) return false;
+            if (piece && !piece->enabled()) return false;
         return true;
     }};
+    co_await freed;
+    co_await NextFrame{};  // their flight begins with their first frame
+    platform::WaitUntil landed{[puzzle, gone] {
+        if (gone()) return true;
+        for (const auto& piece : puzzle->Pieces)
+            if (piece && piece->scattering()) return false;
+        return true;
+    }};
+    co_await landed;
     co_await WaitSeconds{0.4f};
     int laidAside = 0;
     for (int move = 0; move < kMaxMoves && puzzle && puzzle->gameObject().activeInHierarchy() && !solved(); ++move) {
@@ -359,7 +378,16 @@ Routine Autoplayer::playIntro(GameScript& game) {
     } else if (shown(panel(3))) {
         GameObject* button = game.Btn2 && game.Btn2->activeInHierarchy() ? game.Btn2.get() : game.Btn1.get();
         if (button && button->activeInHierarchy()) {
-            co_await WaitSeconds{1.5f};  // reading the rest of the page
+            // Reading the page to its end, as it types out.
+            const bool second = button == game.Btn2.get();
+            platform::Ref<platform::TextLabel> label(second ? game.TutText2.get() : game.TutText1.get());
+            const std::string& full = second ? game.Tut2 : game.Tut1;
+            const double from = engine().time();
+            platform::WaitUntil typed{[this, label, &full, from] {
+                return !label || label->text().size() >= full.size() || engine().time() - from > 12;
+            }};
+            co_await typed;
+            co_await WaitSeconds{1.2f};
             if (tapButtonIn(button)) co_await tap(pendingTap_);
             co_await WaitSeconds{0.5f};
         }
@@ -400,8 +428,9 @@ Routine Autoplayer::play() {
             if (!solved) {
                 solved = true;
                 co_await WaitSeconds{0.8f};
-                co_await pressNext();
             }
+            // Again on the next pass if an ad was in the way of the button.
+            co_await pressNext();
             continue;
         }
         if (engine().time() - levelStarted > kLevelTimeLimit) {

@@ -44,7 +44,7 @@ private:
     platform::Routine closeAds();
     platform::Routine playLevel(platform::GameObject* level, nlohmann::json solution);
     platform::Routine tap(platform::Vec2 screen);
-    platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed);
+    platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed, float restSeconds = 0);
     platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);
     platform::Routine pressNext();
     // Taps the hint button on the level numbered `levelNumber` (from 1) when the

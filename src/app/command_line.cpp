@@ -76,12 +76,14 @@ const std::vector<OptionEntry>& optionTable() {
              o.seedGiven = true;
              return std::string();
          }},
-        {"--screenshots", "DIR", "write a PNG at the start and completion of every level into DIR",
+        {"--screenshots", "DIR", "write PNGs of the intro screens and of the start and completion of every level into DIR",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.launch.screenshotsDir); }},
         {"--report", "FILE", "write a JSON report of the run to FILE at exit",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.reportFile); }},
         {"--log", "FILE", "also append the log to FILE",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.logFile); }},
+        {"--verbose", nullptr, "also show the step-by-step log lines on the console (the log file always has them)",
+         [](CommandLineOptions& o, const std::string&) { return o.verbose = true, std::string(); }},
         {"--help", nullptr, "show this list and exit", nullptr},
     };
     return table;

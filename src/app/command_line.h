@@ -15,6 +15,7 @@ struct CommandLineOptions {
     std::string settingsFile;
     std::string reportFile;
     std::string logFile;
+    bool verbose = false;  // every info line on the console, not only warnings, errors and level lines
 };
 
 struct ParsedCommandLine {

@@ -46,6 +46,7 @@ public:
     explicit Run(wobble::CommandLineOptions options) : options_(std::move(options)) {}
 
     int play() {
+        platform::log::setVerbose(options_.verbose);
         if (!options_.logFile.empty() && !platform::log::openFile(options_.logFile)) {
             startFailure("cannot open the log file " + options_.logFile);
             return platform::exit_status::kBadUsage;

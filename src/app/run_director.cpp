@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "game/complete_panel.h"
 #include "game/game_script.h"
+#include "game/jigsaw_pieces.h"
+#include "game/jigsaw_puzzle.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
@@ -10,29 +13,91 @@
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
+#include "platform/ui/text_label.h"
 
 namespace wobble {
+
+using platform::GameObject;
+
 namespace {
 
 // Pictures are taken once the level has settled and once the after-state has played a little.
 constexpr double kStartShotDelay = 0.25;
 constexpr double kCompleteShotDelay = 0.6;
+constexpr double kIntroShotDelay = 1.2;
 
 }  // namespace
 
 void RunDirector::describe(platform::TypeBuilder<RunDirector>&) {}
 
-void RunDirector::capture(const std::string& moment) {
+void RunDirector::writePicture(const std::string& name) {
     const auto& launch = platform::launchOptions(engine());
-    if (launch.screenshotsDir.empty()) return;
     auto* renderer = platform::RenderSystem::of(engine());
-    if (!renderer) return;
+    if (launch.screenshotsDir.empty() || !renderer) return;
+    std::string error;
+    if (!renderer->captureScreenshot(launch.screenshotsDir + "/" + name + ".png", &error))
+        platform::log::warning("screenshot not written: " + error);
+}
+
+void RunDirector::capture(const std::string& moment) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", levelNumber_);
-    const std::string what = level_ ? level_->name : std::string("loading");
-    std::string path = launch.screenshotsDir + "/" + number + "_" + what + "_" + moment + ".png";
-    std::string error;
-    if (!renderer->captureScreenshot(path, &error)) platform::log::warning("screenshot not written: " + error);
+    writePicture(std::string(number) + "_" + (level_ ? level_->name : std::string("loading")) + "_" + moment);
+}
+
+// Each intro screen once its pop-in has played; the jigsaw also once its pieces have
+// landed apart and once it is solved. Named so they sort before the levels.
+void RunDirector::captureIntro(double now) {
+    GameScript* game = GameScript::instance.get();
+    if (!game || platform::launchOptions(engine()).screenshotsDir.empty()) return;
+    static const char* const kNames[] = {"", "00_intro_1_cards", "00_intro_2_jigsaw", "00_intro_3_tutorial"};
+    int screen = -1;
+    for (int i = 1; i < 4 && i < static_cast<int>(game->AllPanels.size()); ++i) {
+        GameObject* panel = game->AllPanels[static_cast<size_t>(i)].get();
+        if (!panel || !panel->activeInHierarchy()) continue;
+        screen = i * 10;
+        // The tutorial's second page is a screen of its own.
+        if (i == 3 && panel->childCount() > 1 && panel->child(1)->activeInHierarchy()) screen = 31;
+    }
+    if (screen != introScreen_) {
+        introScreen_ = screen;
+        introShownAt_ = now;
+        introShot_ = false;
+    }
+    if (screen < 0) return;
+    // A tutorial page once it has typed out.
+    bool typed = true;
+    if (screen >= 30) {
+        const platform::TextLabel* label = (screen == 31 ? game->TutText2 : game->TutText1).get();
+        const std::string& full = screen == 31 ? game->Tut2 : game->Tut1;
+        typed = !label || label->text().size() >= full.size() || now - introShownAt_ > 10;
+    }
+    if (!introShot_ && typed && now - introShownAt_ >= kIntroShotDelay) {
+        introShot_ = true;
+        writePicture(std::string(kNames[screen / 10]) + (screen == 31 ? "_page2" : ""));
+    }
+    if (screen != 20) return;
+    for (const auto& each : game->AllPuzzles) {
+        GameObject* object = each.get();
+        auto* puzzle = object && object->activeInHierarchy() ? object->getComponent<PuzzleScript>() : nullptr;
+        if (!puzzle) continue;
+        // The countdown, then the flight apart.
+        constexpr double kApart = 3 * (PuzzleScript::kLabelSeconds + PuzzleScript::kGapSeconds) +
+                                  PuzzleScript::kPauseBeforeGo + PuzzleScript::kLabelSeconds +
+                                  DragController::kScatterSeconds + 0.2;
+        bool landed = !puzzle->Pieces.empty() && now - introShownAt_ >= kApart;
+        for (const auto& piece : puzzle->Pieces)
+            if (!piece || !piece->enabled() || piece->scattering()) landed = false;
+        if (landed && !jigsawScatteredShot_) {
+            jigsawScatteredShot_ = true;
+            writePicture("00_intro_2_jigsaw_scattered");
+        }
+        GameObject* next = puzzle->NextBtn.get();
+        if (next && next->activeInHierarchy() && !jigsawSolvedShot_) {
+            jigsawSolvedShot_ = true;
+            writePicture("00_intro_2_jigsaw_solved");
+        }
+    }
 }
 
 void RunDirector::noteFullScreenAd() {
@@ -59,6 +124,7 @@ void RunDirector::lateUpdate() {
     if (!game) return;
     platform::GameObject* current = game->currentObject.get();
     double now = engine().time();
+    captureIntro(now);
     if (current && current != level_.get()) {
         // A new level copy: the first one, or the one a next-level step made.
         if (level_ || levelNumber_ > 0) ++steps_;
@@ -67,6 +133,7 @@ void RunDirector::lateUpdate() {
         levelShownAt_ = now;
         completeShownAt_ = -1;
         startShot_ = completeShot_ = false;
+        platform::log::notice("level " + std::to_string(levelNumber_) + " started: " + level_->name);
         int limit = platform::launchOptions(engine()).levels;
         if (steps_ > 0 && limit > 0 && steps_ >= limit) {
             platform::log::info("level limit reached after " + std::to_string(steps_) + " next-level steps");
@@ -80,8 +147,17 @@ void RunDirector::lateUpdate() {
         capture("start");
     }
     bool complete = game->gameComplete && game->gameComplete->activeInHierarchy();
-    if (complete && completeShownAt_ < 0) completeShownAt_ = now;
-    if (complete && !completeShot_ && now - completeShownAt_ >= kCompleteShotDelay) {
+    if (complete && completeShownAt_ < 0) {
+        completeShownAt_ = now;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", now - levelShownAt_);
+        platform::log::notice("level " + std::to_string(levelNumber_) + " completed: " + level_->name + " after " +
+                              seconds + " s");
+    }
+    // With a staged panel, the picture waits until its card has landed.
+    const CompletePanel* staged = complete ? game->gameComplete->getComponent<CompletePanel>() : nullptr;
+    bool landed = staged ? staged->ready() : now - completeShownAt_ >= kCompleteShotDelay;
+    if (complete && !completeShot_ && landed) {
         completeShot_ = true;
         capture("complete");
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Watches the game on behalf of the command line: ends the run right after the N-th step
-// to the next level (--levels N) and writes a screenshot at the start and at the
-// completion of every level (--screenshots DIR), and of every full-screen ad, which the
-// report lists with the level it came up on. Lives on a kept object of its own.
+// to the next level (--levels N) and writes a screenshot of each intro screen when shown
+// (the jigsaw once scattered and once solved), at the start and at the completion of every
+// level, and of every full-screen ad, which the report lists with the level it came up on
+// (--screenshots DIR). Lives on a kept object of its own.
 #include <string>
 
 #include "platform/core/component.h"
@@ -18,6 +19,8 @@ public:
 
 private:
     void capture(const std::string& moment);
+    void captureIntro(double now);
+    void writePicture(const std::string& name);
     void noteFullScreenAd();
 
     platform::Ref<platform::GameObject> level_;
@@ -27,6 +30,12 @@ private:
     double completeShownAt_ = -1;
     bool startShot_ = false;
     bool completeShot_ = false;
+    // The intro: the panel (and tutorial page) on screen, since when, and whether taken.
+    int introScreen_ = -1;
+    double introShownAt_ = 0;
+    bool introShot_ = false;
+    bool jigsawScatteredShot_ = false;
+    bool jigsawSolvedShot_ = false;
     bool adOnScreen_ = false;
 };
 

@@ -35,9 +35,16 @@ void DragController::awake() {
 }
 
 void DragController::start() {
-    const float x = (engine().randomValue() * 2 - 1) * kScatterHalfWidth;
-    const float y = (engine().randomValue() * 2 - 1) * kScatterHalfHeight;
-    scatter_ = platform::tween::moveTo(gameObject(), {x, y, 0}, kScatterSeconds);
+    GameObject* puzzle = ParentObj ? ParentObj->parent() : nullptr;
+    const PuzzleScript* script = puzzle ? puzzle->getComponent<PuzzleScript>() : nullptr;
+    const platform::Vec3 target = script ? script->scatterTarget(*this) : middleScatterSpot(engine());
+    scatter_ = platform::tween::moveTo(gameObject(), target, kScatterSeconds);
+}
+
+platform::Vec3 DragController::middleScatterSpot(platform::Engine& engine) {
+    const float x = (engine.randomValue() * 2 - 1) * kScatterHalfWidth;
+    const float y = (engine.randomValue() * 2 - 1) * kScatterHalfHeight;
+    return {x, y, 0};
 }
 
 void DragController::onBeginDrag(platform::PointerEvent&) {

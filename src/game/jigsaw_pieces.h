@@ -25,10 +25,12 @@ public:
     // The puzzle's free area, which holds the piece while dragged or lying loose.
     ObjectRef PanelObj;
 
-    // Where the scatter sends the pieces: world units around the screen centre.
+    // Where the scatter sends the pieces when the puzzle has no room around its board:
+    // world units around the screen centre.
     static constexpr float kScatterHalfWidth = 1.0f;
     static constexpr float kScatterHalfHeight = 2.5f;
     static constexpr float kScatterSeconds = 1.0f;
+    static platform::Vec3 middleScatterSpot(platform::Engine& engine);
 
     static void describe(platform::TypeBuilder<DragController>& t);
 

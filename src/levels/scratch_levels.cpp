@@ -125,10 +125,17 @@ void Scratch_Level_2::update() {
     const platform::Input& input = e.input();
     platform::Vec3 world = e.camera().screenToWorld(input.pointerPosition());
     world.z = 0;
-    if (GameObject* sponge = eraser.get()) sponge->transform().setPosition(world);
+    // The sponge is under the finger: it moves only while touching, and a release counts
+    // wherever it happens, so a lifted finger (a hovering mouse) never goes on wiping.
+    if (input.pointerPressed()) pressPending_ = 2;
+    if (!input.pointerHeld()) pressed = false, pressPending_ = 0;
+    if (GameObject* sponge = eraser.get(); sponge && input.pointerHeld()) sponge->transform().setPosition(world);
 
     const EraserScript* tracker = EraserScript::instance.get();
-    if (!tracker || !tracker->flag) return;
+    if (!tracker || !tracker->flag) {
+        if (pressPending_ > 0) --pressPending_;
+        return;
+    }
 
     GameObject* parent = parentOb.get();
     if (pressed && mask && parent) {
@@ -137,9 +144,7 @@ void Scratch_Level_2::update() {
             stamp->transform().setEulerAngles({0, 0, 0});
         }
     }
-
-    if (input.pointerPressed()) pressed = true;
-    else if (input.pointerReleased()) pressed = false;
+    if (pressPending_ > 0) pressed = true, pressPending_ = 0;
 
     if (parent && parent->childCount() > kWipeStampsNeeded && !isLevelComplete) {
         isLevelComplete = true;

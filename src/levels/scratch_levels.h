@@ -60,6 +60,9 @@ private:
     ObjectRef eraser;
     // The sponge goes back where the game scene keeps it when the level goes away.
     platform::Vec3 eraserRestPosition_{};
+    // Frames a fresh press may still wait for the sponge's contact with the glass: the
+    // sponge jumps to the finger in the press frame, its contact is known a frame later.
+    int pressPending_ = 0;
 };
 
 // The blind date behind the bouquet.

@@ -21,9 +21,16 @@ TEST(AutoplayRun, EveryBuiltInLevelCompletesInOrder) {
     std::string report = dir.file("report.json");
     apptest::ProcessResult run = apptest::runWobble(
         {"--headless", "--autoplay", "--levels", "36", "--settings", settings, "--data-dir",
-         dir.file("data"), "--report", report},
+         dir.file("data"), "--report", report, "--log", dir.file("run.log")},
         dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
+    // A quiet console: the levels' step-by-step lines stay in the log file.
+    const std::string logText = apptest::readText(dir.file("run.log"));
+    EXPECT_NE(logText.find("info: BB\n"), std::string::npos);
+    EXPECT_EQ(run.err.find("info: BB\n"), std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_EQ(run.err.find("info: MOuse"), std::string::npos);
+    EXPECT_NE(run.err.find("info: level 1 started: level01\n"), std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_NE(run.err.find("info: level 36 completed: level36 after "), std::string::npos);
     auto doc = nlohmann::json::parse(apptest::readText(report));
     std::vector<std::string> played = doc["levelsPlayed"].get<std::vector<std::string>>();
     ASSERT_GE(played.size(), 36u);

@@ -19,7 +19,8 @@ namespace {
 
 const std::vector<std::string> kAllOptions = {"--headless", "--autoplay", "--levels",      "--level",
                                               "--gallery",  "--data-dir", "--settings",    "--seed",
-                                              "--screenshots", "--report", "--log",        "--help"};
+                                              "--screenshots", "--report", "--log",        "--verbose",
+                                              "--help"};
 
 struct ValidCase {
     std::vector<std::string> args;
@@ -35,10 +36,12 @@ TEST(CommandLine, ValidArgumentLists) {
              EXPECT_EQ(o.launch.levels, 0);
              EXPECT_FALSE(o.seedGiven);
              EXPECT_TRUE(o.reportFile.empty());
+             EXPECT_FALSE(o.verbose);
          }},
         {{"--headless", "--autoplay", "--levels", "3", "--level", "level07", "--gallery", "--data-dir", "d",
-          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt"},
+          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose"},
          [](const CommandLineOptions& o) {
+             EXPECT_TRUE(o.verbose);
              EXPECT_TRUE(o.launch.headless);
              EXPECT_TRUE(o.launch.autoplay);
              EXPECT_TRUE(o.launch.gallery);

@@ -31,7 +31,9 @@ TEST(SteadyGameFrame, APlayedLevelAllocatesNothingPerFrame) {
     ASSERT_TRUE(engine.runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600));
     engine.runFrames(240);
     ASSERT_TRUE(banner->bannerVisible());
-    for (int i = 0; i < 5; ++i) {  // every cache filled once
+    // Every cache filled once: pictures are rasterised at the size drawn, so a figure
+    // that pulses needs a cycle of its animation to see each of its sizes.
+    for (int i = 0; i < 120; ++i) {
         engine.step();
         renderer.drawFrame(engine);
     }

@@ -1,4 +1,4 @@
-// The foggy-window level: the sponge follows the pointer every frame; while it touches the
+// The foggy-window level: the sponge follows the finger while it touches; while it touches the
 // glass, a press arms stamping and every frame adds one reveal-mask stamp; more than 40
 // children under the stamp parent complete the level. And the contact tracker behind it.
 #include <string>
@@ -61,11 +61,15 @@ protected:
     void hold(int frames) { engine.runFrames(frames); }
 };
 
-// The sponge is moved to the pointer's world point every frame, pressed or not, before
-// and after completion.
-TEST_F(MaskStampTest, SpongeFollowsThePointer) {
+// The sponge is moved to the finger's world point every frame it touches, before and after
+// completion; a mouse moving with its button up leaves it where the finger was lifted.
+TEST_F(MaskStampTest, SpongeFollowsTheTouchingPointer) {
     makeWindow();
     ASSERT_EQ(controller->eraserObject(), eraser);
+    const Vec3 rest = eraser->transform().position();
+    moveTo({-2.0f, 3.0f});
+    EXPECT_EQ(eraser->transform().position(), rest) << "a hovering mouse is no finger";
+    press({1.5f, -2.5f});
     for (Vec2 p : {Vec2{-2.0f, 3.0f}, Vec2{1.5f, -2.5f}, kOnGlass}) {
         moveTo(p);
         Vec3 at = eraser->transform().position();
@@ -73,12 +77,17 @@ TEST_F(MaskStampTest, SpongeFollowsThePointer) {
         EXPECT_NEAR(at.y, p.y, 1e-4);
         EXPECT_EQ(at.z, 0.0f);
     }
+    release(kOnGlass);
     press(kOnGlass);
     hold(45);
     ASSERT_TRUE(controller->isLevelComplete);
     moveTo({-1.0f, -1.0f});
     EXPECT_NEAR(eraser->transform().position().x, -1.0f, 1e-4);
     EXPECT_GT(stamps(), 41);  // stamping goes on after completion
+    release({-1.0f, -1.0f});
+    moveTo({1.0f, 2.0f});
+    hold(3);
+    EXPECT_NEAR(eraser->transform().position().x, -1.0f, 1e-4);
 
     // Gone with the level, the sponge goes back off screen.
     engine.destroy(level);
@@ -93,7 +102,9 @@ class FortyFirstChildTest : public MaskStampTest, public ::testing::WithParamInt
 TEST_P(FortyFirstChildTest, CompletesWithTheFortyFirstChild) {
     makeWindow(GetParam());
     const int needed = 41 - GetParam();
-    moveTo(kOnGlass);
+    press(kOnGlass);  // a tap puts the sponge on the glass
+    release(kOnGlass);
+    EXPECT_EQ(stamps(), 0);
     press(kOnGlass);
     ASSERT_TRUE(touching());
     ASSERT_TRUE(controller->pressed);
@@ -159,27 +170,28 @@ TEST_F(MaskStampTest, PressOffTheGlassDoesNotArm) {
     EXPECT_EQ(stamps(), 3);
 }
 
-// A release while the sponge is off the glass is not seen: stamping stays armed and
-// resumes as soon as the sponge is back on the glass, without a new press.
-TEST_F(MaskStampTest, ReleaseOffTheGlassKeepsStampingArmed) {
+// A release counts wherever it happens: a finger lifted off the glass and a mouse then
+// hovering back over it wipes nothing until the next press on the glass.
+TEST_F(MaskStampTest, ReleaseOffTheGlassStopsStampingToo) {
     makeWindow();
-    moveTo(kOnGlass);
     press(kOnGlass);
     hold(5);
     moveTo(kOffGlass);
     hold(2);
     ASSERT_FALSE(touching());
     release(kOffGlass);
-    EXPECT_TRUE(controller->pressed);
+    EXPECT_FALSE(controller->pressed);
     int whileAway = stamps();
+    moveTo(kOnGlass);  // not pressed
     hold(10);
     EXPECT_EQ(stamps(), whileAway);
+    EXPECT_FALSE(controller->pressed);
 
-    moveTo(kOnGlass);  // not pressed
-    hold(5);
-    EXPECT_GE(stamps(), whileAway + 5);
+    press(kOnGlass);  // straight onto the glass, from off it: armed once the sponge is there
+    hold(1);
     EXPECT_TRUE(controller->pressed);
-    EXPECT_FALSE(engine.input().pointerHeld());
+    hold(3);
+    EXPECT_EQ(stamps(), whileAway + 3);
 }
 
 // A release on the glass disarms stamping.
@@ -200,7 +212,7 @@ TEST_F(MaskStampTest, RemovedDuringTheWaitNeverShowsThePanel) {
     makeWindow();
     moveTo(kOnGlass);
     press(kOnGlass);
-    hold(41);
+    hold(42);  // armed a frame after the press, once the sponge is on the glass
     ASSERT_TRUE(controller->isLevelComplete);
     runSeconds(0.5);
     engine.destroy(level);

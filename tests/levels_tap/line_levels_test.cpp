@@ -135,7 +135,7 @@ struct Member {
     const char* name;
     json controller;
     std::vector<Switch> switches;
-    bool completesOnHover;
+    bool completesOnTouch;  // a finger put straight on the target
 };
 
 json pictureFor(const Member& m) {
@@ -187,11 +187,15 @@ TEST_F(LineLevel, MembersSwitchTheirPictureAtSetUpAndCompletion) {
         check(false);
         EXPECT_EQ(points(), 1);
 
-        // The pointer only passes over the target, nothing pressed.
+        // A mouse only passing over the target, nothing pressed, is no finger.
         moveTo(kTarget, 3);
-        check(m.completesOnHover);
+        check(false);
         moveTo({-2, -3});
-        if (m.completesOnHover) {
+        press(kTarget);
+        moveTo(kTarget, 2);
+        check(m.completesOnTouch);
+        release();
+        if (m.completesOnTouch) {
             engine.runSeconds(1.4);
             EXPECT_EQ(panelsShown(), 0);
             engine.runSeconds(0.2);
@@ -207,7 +211,7 @@ TEST_F(LineLevel, MembersSwitchTheirPictureAtSetUpAndCompletion) {
         moveTo(kTarget, 2);
         check(true);
         release();
-        if (!m.completesOnHover) {
+        if (!m.completesOnTouch) {
             engine.runSeconds(1.4);
             EXPECT_EQ(panelsShown(), 0);
             engine.runSeconds(0.2);
@@ -278,6 +282,9 @@ TEST_F(LineLevel, HiddenSpotCompletesOnceAndSwitchesItselfOff) {
     EXPECT_TRUE(shown("Dark"));
     for (const char* path : {"Bright", "Man", "Girl"}) EXPECT_FALSE(shown(path)) << path;
 
+    moveTo({1.4f, 0.4f}, 3);  // a hovering mouse finds nothing
+    EXPECT_TRUE(shown("Dark"));
+    press({-1, -1});
     moveTo({1.4f, 0.4f});
     EXPECT_FALSE(shown("Dark"));
     for (const char* path : {"Bright", "Man", "Girl"}) EXPECT_TRUE(shown(path)) << path;
@@ -288,15 +295,17 @@ TEST_F(LineLevel, HiddenSpotCompletesOnceAndSwitchesItselfOff) {
     for (int round = 0; round < 3; ++round) {
         moveTo({-1, -1}, 2);
         moveTo({1.5f, 0.5f}, 2);
-        press({1.5f, 0.5f});
         release();
+        press({1.5f, 0.5f});
     }
+    release();
     engine.runSeconds(4);
     EXPECT_EQ(panelsShown(), 1);
 }
 
 TEST_F(LineLevel, RemovingTheLevelDuringTheWaitCancelsThePanel) {
     load(level17());
+    press(kTarget);
     moveTo(kTarget, 2);
     ASSERT_TRUE(component<platform::Animator>("Girl")->enabled());
     engine.runSeconds(1.0);

@@ -60,11 +60,12 @@ TEST_F(PointerTest, DragFollowsWhileHeldAndEndsOnRelease) {
     EXPECT_EQ(at(piece), Vec2(3, -4));
 
     up({3, -4});
-    EXPECT_EQ(frame(), (Lines{"Piece up", "Piece enter", "Piece over"}));
+    // A lifted finger is over nothing, even though the piece now lies under it.
+    EXPECT_EQ(frame(), (Lines{"Piece up"}));
     EXPECT_EQ(physics.pointerEvents().pressed(), nullptr);
-    EXPECT_EQ(frame(), (Lines{"Piece over"}));
+    EXPECT_TRUE(frame().empty());
     move({1, 1});
-    EXPECT_EQ(frame(), (Lines{"Piece exit"}));
+    EXPECT_TRUE(frame().empty());
     EXPECT_EQ(at(piece), Vec2(3, -4));
 }
 
@@ -78,12 +79,19 @@ TEST_F(PointerTest, OnlyAPressOnTheObjectStartsADrag) {
     move({0.2f, 2});
     EXPECT_EQ(frame(), (Lines{"Piece over"}));
     up({0.2f, 2});
-    EXPECT_EQ(frame(), (Lines{"Piece over"}));
+    EXPECT_EQ(frame(), (Lines{"Piece exit"}));
     EXPECT_EQ(at(piece), Vec2(0, 2));
 }
 
-TEST_F(PointerTest, OverFiresEveryFrameWhileHovering) {
+TEST_F(PointerTest, OverFiresEveryFrameWhileTouchingAndNeverOnHover) {
     box("Goal", {1, 1});
+    // A mouse passing over with its button up is no finger: nothing happens.
+    move({1.3f, 1.3f});
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame().empty());
+    EXPECT_EQ(physics.pointerEvents().hovered(), nullptr);
+
+    down({0, -3});
+    frame();
     move({1.3f, 1.3f});
     EXPECT_EQ(frame(), (Lines{"Goal enter", "Goal over"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), (Lines{"Goal over"}));
@@ -92,6 +100,13 @@ TEST_F(PointerTest, OverFiresEveryFrameWhileHovering) {
     EXPECT_EQ(frame(), (Lines{"Goal exit"}));
     EXPECT_TRUE(frame().empty());
     EXPECT_EQ(physics.pointerEvents().hovered(), nullptr);
+
+    move({1.3f, 1.3f});
+    EXPECT_EQ(frame(), (Lines{"Goal enter", "Goal over"}));
+    up({1.3f, 1.3f});
+    EXPECT_EQ(frame(), (Lines{"Goal exit"}));  // lifting the finger leaves it
+    move({1.2f, 1.2f});
+    EXPECT_TRUE(frame().empty());
 }
 
 TEST_F(PointerTest, PressesAndReleasesWithinOneFrame) {
@@ -99,7 +114,9 @@ TEST_F(PointerTest, PressesAndReleasesWithinOneFrame) {
     box("Right", {1, 0});
     down({-1, 0});
     up({-1, 0});
+    // A quick tap touched the spot for that one frame.
     EXPECT_EQ(frame(), (Lines{"Left down", "Left up", "Left enter", "Left over"}));
+    EXPECT_EQ(frame(), (Lines{"Left exit"}));
 
     down({-1, 0});
     frame();
@@ -121,6 +138,8 @@ TEST_F(PointerTest, TheObjectNearestTheCameraGetsThePointer) {
 TEST_F(PointerTest, ColliderSwitchedOffUnderThePointerEndsTheHover) {
     BoxCollider2D* goal = box("Goal", {2, 2});
     goal->gameObject().addComponent<OffWhenReached>();
+    down({-3, -3});
+    frame();
     move({2, 2});
     EXPECT_EQ(frame(), (Lines{"Goal enter", "Goal over"}));
     EXPECT_FALSE(goal->isInWorld());

@@ -48,9 +48,11 @@ TEST_F(RenderTest, EmojiAreRasterisedOnceInColour) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a.texture, b.texture);
     EXPECT_EQ(g.stats().emojiRasters, 1u);
+    // The CPU copy for masks is a raster of its own, made once.
     const SDL_Surface* s = g.emojiSurface("🍎");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(g.stats().emojiRasters, 1u);
+    EXPECT_EQ(g.emojiSurface("🍎"), s);
+    EXPECT_EQ(g.stats().emojiRasters, 2u);
     int red = 0;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
@@ -59,7 +61,7 @@ TEST_F(RenderTest, EmojiAreRasterisedOnceInColour) {
         }
     EXPECT_GT(red, s->w * s->h / 20);
     g.emojiTexture("🌳");
-    EXPECT_EQ(g.stats().emojiRasters, 2u);
+    EXPECT_EQ(g.stats().emojiRasters, 3u);
 }
 
 TEST_F(RenderTest, TextCacheStaysWithinItsLimitAndDropsTheLeastRecentlyUsed) {

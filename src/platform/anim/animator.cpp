@@ -100,6 +100,11 @@ void Animator::enterState(int stateIndex, double atTime) {
     std::fill(appliedStepKey_.begin() + s.firstTrack, appliedStepKey_.begin() + s.firstTrack + s.trackCount, -1);
 }
 
+bool Animator::isLooping() const {
+    return playing_ && state_ >= 0 && static_cast<std::size_t>(state_) < states.states.size() &&
+           states.states[static_cast<std::size_t>(state_)].loop;
+}
+
 void Animator::advance(double seconds) {
     if (!playing_) return;
     time_ += seconds;

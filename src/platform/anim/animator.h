@@ -39,6 +39,8 @@ public:
     void play(const std::string& state);
 
     bool isPlaying() const { return playing_; }
+    // Playing a state that loops forever (an idle sway): as finished as it will ever be.
+    bool isLooping() const;
     // The state started last ("" before any); kept after the state ends or is stopped.
     const std::string& currentState() const;
     // Position in the current state, 0..1 (a looping state wraps back to 0).

@@ -259,6 +259,15 @@ bool TweenSystem::isRunning(TweenId id) const {
     return false;
 }
 
+bool TweenSystem::finiteTweenUnder(const GameObject& root) const {
+    for (const auto& s : slots_) {
+        if (s.id == kNoTween || (s.loop != TweenLoop::None && s.loops == 0)) continue;
+        for (const GameObject* o = s.target.get(); o; o = o->parent())
+            if (o == &root) return true;
+    }
+    return false;
+}
+
 namespace tween {
 
 TweenId scaleTo(GameObject& target, Vec3 scale, float seconds, Ease ease, TweenOptions options) {

@@ -66,6 +66,8 @@ public:
     int stopAll(const GameObject& target);  // returns how many were stopped
     bool isRunning(TweenId id) const;
     std::size_t runningCount() const { return running_; }
+    // A tween that will end (not a looping one) runs on `root` or below it, or waits to begin.
+    bool finiteTweenUnder(const GameObject& root) const;
     std::size_t poolSize() const { return slots_.size(); }
 
 private:

@@ -10,6 +10,7 @@ namespace {
 struct LogState {
     std::ofstream file;
     bool quiet = false;
+    bool verbose = false;
     std::vector<Capture*> captures;
 };
 
@@ -61,10 +62,10 @@ std::string formatLine(LogLevel level, std::string_view message) {
     return line;
 }
 
-void write(LogLevel level, std::string_view message) {
+void emit(LogLevel level, std::string_view message, bool toConsole) {
     auto& s = state();
     const std::string line = formatLine(level, message);
-    if (!s.quiet) {
+    if (toConsole && !s.quiet) {
         std::fputs(line.c_str(), stderr);
         std::fputc('\n', stderr);
     }
@@ -75,7 +76,12 @@ void write(LogLevel level, std::string_view message) {
     for (Capture* c : s.captures) c->lines_.push_back(line);
 }
 
+void write(LogLevel level, std::string_view message) {
+    emit(level, message, level != LogLevel::Info || state().verbose);
+}
+
 void info(std::string_view message) { write(LogLevel::Info, message); }
+void notice(std::string_view message) { emit(LogLevel::Info, message, true); }
 void warning(std::string_view message) { write(LogLevel::Warning, message); }
 void error(std::string_view message) { write(LogLevel::Error, message); }
 
@@ -89,6 +95,7 @@ bool openFile(const std::string& path) {
 
 void closeFile() { state().file.close(); }
 void setQuiet(bool quiet) { state().quiet = quiet; }
+void setVerbose(bool verbose) { state().verbose = verbose; }
 
 Capture::Capture() { state().captures.push_back(this); }
 Capture::~Capture() {

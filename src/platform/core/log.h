@@ -13,9 +13,13 @@ enum class LogLevel { Info, Warning, Error };
 
 namespace log {
 
+// Info lines are the step-by-step detail: always in the log file and in captures, on the
+// console only when verbose. Warnings, errors and notices always reach the console.
 void info(std::string_view message);
 void warning(std::string_view message);
 void error(std::string_view message);
+// An info line the console shows even when not verbose (a level started or completed).
+void notice(std::string_view message);
 void write(LogLevel level, std::string_view message);
 
 // Messages carry text from servers, packs and files: each entry keeps at most this many
@@ -30,6 +34,11 @@ bool openFile(const std::string& path);
 void closeFile();
 // Silences stderr (the file and captures still receive entries).
 void setQuiet(bool quiet);
+// Lets every info line reach stderr too (off by default).
+void setVerbose(bool verbose);
+
+// Every entry goes through here; `toConsole` says whether stderr gets it too.
+void emit(LogLevel level, std::string_view message, bool toConsole);
 
 // Collects every entry ("info: text") while alive; for tests.
 class Capture {
@@ -45,7 +54,7 @@ public:
     void clear() { lines_.clear(); }
 
 private:
-    friend void write(LogLevel, std::string_view);
+    friend void emit(LogLevel, std::string_view, bool);
     std::vector<std::string> lines_;
 };
 

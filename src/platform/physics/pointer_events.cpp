@@ -17,12 +17,13 @@ void send(const Ref<GameObject>& target, void (Component::*callback)()) {
 
 void PointerEvents::update(Engine& engine, PhysicsSystem& physics) {
     Input& input = engine.input();
-    Vec2 world = engine.camera().screenToWorld(input.pointerPosition()).xy();
-    Collider2D* hit = physics.overlapPoint(world);
-    Ref<GameObject> under(hit ? &hit->gameObject() : nullptr);
-
     bool down = input.pointerPressed();
     bool held = input.pointerHeld();
+    // A finger has no hover: only a touching pointer is over anything. A mouse moving
+    // with its button up must not reach the world, or passing over a goal would count.
+    Collider2D* hit = nullptr;
+    if (held || down) hit = physics.overlapPoint(engine.camera().screenToWorld(input.pointerPosition()).xy());
+    Ref<GameObject> under(hit ? &hit->gameObject() : nullptr);
     // Released and pressed again within one frame: the earlier press ends first.
     if (down && held && input.pointerReleased() && pressed_) {
         Ref<GameObject> up = pressed_;

@@ -3,7 +3,8 @@
 // each frame after its contact events. The pointer's screen position is turned into a
 // world point by the main camera and the collider there is picked as by
 // PhysicsSystem::overlapPoint (closest to the camera, then drawn on top). Every component
-// (enabled or not) of the picked collider's object is called:
+// (enabled or not) of the picked collider's object is called. As on a touch screen there
+// is no hover: the pointer is under nothing unless it is held (or pressed this frame).
 //   onPointerEnter  the frame the object becomes the one under the pointer,
 //   onPointerOver   every frame it is under the pointer, the enter frame included,
 //   onPointerExit   the frame it stops being under the pointer.

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include "platform/core/log.h"
+#include "platform/render/emoji_art.h"
 
 namespace platform {
 
@@ -129,6 +130,7 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         alive_ = std::make_shared<int>(1);
     }
+    emojiArt_ = std::make_unique<EmojiArt>(resolveAsset(kEmojiFolder));
     if (TTF_Init() == 0) ttfStarted_ = true;
     else log::warning(std::string("text is unavailable: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -137,6 +139,7 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
 
 Graphics::~Graphics() {
     alive_.reset();
+    emojiArt_.reset();
     for (auto* map : {&emoji_, &images_})
         for (auto& [name, e] : *map)
             if (e.surface) SDL_FreeSurface(e.surface);
@@ -197,6 +200,7 @@ void Graphics::setClip(const SDL_Rect* rect) {
 void Graphics::endFrame() {
     ++frame_;
     evictText(false);
+    emojiArt_->trim(frame_);
 }
 
 // --- primitives --------------------------------------------------------------------------
@@ -631,6 +635,8 @@ void Graphics::setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
 
 const GraphicsStats& Graphics::stats() const {
     stats_.textCacheEntries = textLru_.size();
+    stats_.emojiCacheEntries = emojiArt_->entries();
+    stats_.emojiCacheBytes = emojiArt_->bytes();
     return stats_;
 }
 
@@ -656,6 +662,12 @@ int Graphics::lineHeight(std::string_view fontFile, int px) {
 Graphics::PictureEntry& Graphics::emojiEntry(std::string_view utf8) {
     if (auto it = emoji_.find(utf8); it != emoji_.end()) return it->second;
     PictureEntry e;
+    if (emojiArt_->has(utf8)) {
+        ++stats_.emojiRasters;
+        e.surface = emojiArt_->rasterise(utf8, kEmojiSurfacePx);
+        e.failed = !e.surface;
+        return emoji_.emplace(std::string(utf8), e).first->second;
+    }
     if (!emojiFont_ && !emojiFontFailed_ && ttfStarted_) {
         std::string path = resolveAsset(kEmojiFont);
         emojiFont_ = TTF_OpenFont(path.c_str(), kEmojiRasterPx);
@@ -696,7 +708,31 @@ Graphics::PictureEntry& Graphics::imageEntry(std::string_view assetPath, bool ke
     return e;
 }
 
-CachedTexture Graphics::emojiTexture(std::string_view utf8) { return emojiEntry(utf8).tex; }
+CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
+    if (!renderer_ || utf8.empty()) return {};
+    if (!emojiArt_->has(utf8)) return emojiEntry(utf8).tex;
+    const int px = EmojiArt::stepPx(onScreenPx);
+    if (const EmojiArt::Texture* hit = emojiArt_->find(utf8, px, frame_)) return {hit->texture, hit->w, hit->h};
+    SDL_Surface* raster = emojiArt_->rasterise(utf8, px);
+    ++stats_.emojiRasters;
+    CachedTexture tex = makeTexture(raster);
+    if (raster) SDL_FreeSurface(raster);
+    // A broken file is remembered as an empty entry, not rasterised again every frame.
+    const EmojiArt::Texture& kept = emojiArt_->insert(utf8, px, {tex.texture, tex.w, tex.h}, frame_);
+    emojiArt_->trim(frame_);
+    return {kept.texture, kept.w, kept.h};
+}
+
+Vec2 Graphics::emojiSize(std::string_view utf8) {
+    if (emojiArt_->has(utf8)) return {static_cast<float>(kEmojiRasterPx), static_cast<float>(kEmojiRasterPx)};
+    CachedTexture tex = emojiEntry(utf8).tex;
+    return {static_cast<float>(tex.w), static_cast<float>(tex.h)};
+}
+
+void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
+    emojiArt_->setLimits(maxEntries, maxBytes);
+    emojiArt_->trim(frame_);
+}
 const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) { return emojiEntry(utf8).surface; }
 CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
 const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface; }

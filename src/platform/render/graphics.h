@@ -34,6 +34,7 @@ struct CachedTexture {
 using TextureHandle = CachedTexture;
 
 class Graphics;
+class EmojiArt;
 
 // A texture a component owns (render targets, streaming composites). Destroyed with its
 // owner, or with the renderer if that goes first.
@@ -74,7 +75,9 @@ struct TextStyle {
 // Rasterisation and load counts, so callers (and tests) can see that caches hold.
 struct GraphicsStats {
     std::uint64_t textRasters = 0;
-    std::uint64_t emojiRasters = 0;
+    std::uint64_t emojiRasters = 0;  // font glyphs and SVG rasters
+    std::size_t emojiCacheEntries = 0;
+    std::size_t emojiCacheBytes = 0;
     std::uint64_t imageLoads = 0;
     std::uint64_t fontOpens = 0;
     std::size_t textCacheEntries = 0;
@@ -88,6 +91,8 @@ public:
     static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
     static constexpr const char* kEmojiFont = "fonts/NotoColorEmoji.ttf";
     static constexpr int kEmojiRasterPx = 109;  // the one size of the colour bitmap strikes
+    static constexpr const char* kEmojiFolder = "emoji";  // Twemoji SVGs, by code points
+    static constexpr int kEmojiSurfacePx = 512;
 
     // Headless: software renderer on a 1080x1920 surface. Windowed: a resizable portrait
     // window fitted to the desktop. `assetsRoot` resolves asset-relative font and PNG paths.
@@ -152,15 +157,21 @@ public:
     Vec2 measureText(std::string_view utf8, std::string_view fontFile, int px, bool bold = false, bool italic = false);
     // Line height of a font at a size, in pixels.
     int lineHeight(std::string_view fontFile, int px);
-    // A colour emoji (one glyph or sequence) at the 109 px strike; scale when drawing.
-    CachedTexture emojiTexture(std::string_view utf8);
+    // A colour emoji (one glyph or sequence) for drawing `onScreenPx` pixels across: the
+    // Twemoji SVG rasterised near that size (cached, bounded), or for a glyph without an
+    // SVG the font's 109 px strike. Without a size, a raster of 109 px.
+    CachedTexture emojiTexture(std::string_view utf8, float onScreenPx = kEmojiRasterPx);
+    // The emoji's natural size in pixels (its aspect), without rasterising it at any size.
+    Vec2 emojiSize(std::string_view utf8);
     // A PNG (asset-relative path, e.g. "art/card1.png").
     CachedTexture imageTexture(std::string_view assetPath);
-    // CPU copies (RGBA32) of emoji and PNG pictures, for masks and composites.
+    // CPU copies (RGBA32) of emoji (SVG at kEmojiSurfacePx) and PNG pictures, for masks
+    // and composites.
     const SDL_Surface* emojiSurface(std::string_view utf8);
     const SDL_Surface* imageSurface(std::string_view assetPath);
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
+    void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     const GraphicsStats& stats() const;
 
     // --- owned textures ---------------------------------------------------------------
@@ -292,7 +303,8 @@ private:
     std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
     std::size_t textLimitEntries_ = 512;
     std::size_t textLimitBytes_ = 64u << 20;
-    PictureMap emoji_;
+    PictureMap emoji_;  // per glyph: the font raster, or the SVG surface for masks
+    std::unique_ptr<EmojiArt> emojiArt_;
     PictureMap images_;
     mutable GraphicsStats stats_;
     std::uint64_t frame_ = 1;

@@ -54,11 +54,16 @@ bool SpriteRenderer::computePose(Graphics& graphics, SpritePose& pose) {
         case PictureKind::None: return false;
         case PictureKind::Emoji:
         case PictureKind::Png: {
-            CachedTexture tex = picture.kind == PictureKind::Emoji ? graphics.emojiTexture(picture.source)
-                                                                   : graphics.imageTexture(picture.source);
-            if (!tex || tex.w <= 0 || tex.h <= 0) return false;
-            float k = std::min(size.x / static_cast<float>(tex.w), size.y / static_cast<float>(tex.h));
-            pose.localSize = {static_cast<float>(tex.w) * k, static_cast<float>(tex.h) * k};
+            Vec2 natural;
+            if (picture.kind == PictureKind::Emoji) {
+                natural = graphics.emojiSize(picture.source);
+            } else {
+                CachedTexture tex = graphics.imageTexture(picture.source);
+                natural = {static_cast<float>(tex.w), static_cast<float>(tex.h)};
+            }
+            if (natural.x <= 0 || natural.y <= 0) return false;
+            float k = std::min(size.x / natural.x, size.y / natural.y);
+            pose.localSize = natural * k;
             return true;
         }
         case PictureKind::Polygon: {
@@ -100,8 +105,15 @@ void SpriteRenderer::draw(Graphics& graphics, const Camera& camera) {
         drawShape(graphics, camera, pose);
         return;
     }
-    CachedTexture tex =
-        picture.kind == PictureKind::Emoji ? graphics.emojiTexture(picture.source) : graphics.imageTexture(picture.source);
+    CachedTexture tex;
+    if (picture.kind == PictureKind::Emoji) {
+        // Rasterised at the size it is drawn: crisp at any scale, and no scaling each frame.
+        const float ppu = camera.pixelsPerUnit();
+        tex = graphics.emojiTexture(picture.source, std::max(std::fabs(pose.localSize.x * pose.scale.x),
+                                                             std::fabs(pose.localSize.y * pose.scale.y)) * ppu);
+    } else {
+        tex = graphics.imageTexture(picture.source);
+    }
     drawPicture(graphics, camera, tex, pose);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/raw_image.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/ui_draw.h"
@@ -39,7 +41,9 @@ void RawImage::draw(Graphics& graphics, const Camera&) {
     if (!prepareDraw(s)) return;
     CachedTexture tex = texture_;
     if (!tex) {
-        if (picture.kind == PictureKind::Emoji) tex = graphics.emojiTexture(picture.source);
+        if (picture.kind == PictureKind::Emoji)
+            tex = graphics.emojiTexture(picture.source, std::max(s.local.width * s.mapping.scaleX(),
+                                                                 s.local.height * s.mapping.scaleY()));
         else if (picture.kind == PictureKind::Png) tex = graphics.imageTexture(picture.source);
     }
     if (tex) ui_draw::texture(graphics, s.mapping, tex, SDL_Rect{0, 0, tex.w, tex.h}, s.local, s.color);

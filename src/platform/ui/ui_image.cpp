@@ -56,8 +56,8 @@ void UiImage::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0
 
 void UiImage::setPictureName(const std::string& name) { Sprite::assignOrWarn(name, picture, gameObject().name); }
 
-CachedTexture UiImage::textureFor(Graphics& graphics) const {
-    if (picture.kind == PictureKind::Emoji) return graphics.emojiTexture(picture.source);
+CachedTexture UiImage::textureFor(Graphics& graphics, float onScreenPx) const {
+    if (picture.kind == PictureKind::Emoji) return graphics.emojiTexture(picture.source, onScreenPx);
     if (picture.kind == PictureKind::Png) return graphics.imageTexture(picture.source);
     return {};
 }
@@ -65,10 +65,16 @@ CachedTexture UiImage::textureFor(Graphics& graphics) const {
 Rect UiImage::pictureRect(Graphics* graphics) const {
     Rect r = UiRect::localRectOf(gameObject());
     if (!preserveAspect || !graphics) return r;
-    CachedTexture tex = textureFor(*graphics);
-    if (!tex || tex.w <= 0 || tex.h <= 0) return r;
+    Vec2 natural;
+    if (picture.kind == PictureKind::Emoji) {
+        natural = graphics->emojiSize(picture.source);
+    } else {
+        CachedTexture tex = textureFor(*graphics);
+        natural = {static_cast<float>(tex.w), static_cast<float>(tex.h)};
+    }
+    if (natural.x <= 0 || natural.y <= 0) return r;
     // The aspect of the part shown.
-    float texW = static_cast<float>(tex.w) * std::fabs(uvRect.width), texH = static_cast<float>(tex.h) * std::fabs(uvRect.height);
+    float texW = natural.x * std::fabs(uvRect.width), texH = natural.y * std::fabs(uvRect.height);
     if (texW <= 0 || texH <= 0) return r;
     float k = std::min(r.width / texW, r.height / texH);
     float w = texW * k, h = texH * k;
@@ -97,7 +103,8 @@ void UiImage::draw(Graphics& graphics, const Camera&) {
     switch (picture.kind) {
         case PictureKind::Emoji:
         case PictureKind::Png: {
-            CachedTexture tex = textureFor(graphics);
+            CachedTexture tex = textureFor(graphics, std::max(whole.width * s.mapping.scaleX(),
+                                                              whole.height * s.mapping.scaleY()));
             if (!tex) return;
             // The texture part matching the filled part of the uv rectangle (texture rows run
             // top-down, the uv rectangle's y up).

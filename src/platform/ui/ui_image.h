@@ -47,7 +47,7 @@ public:
     void draw(Graphics& graphics, const Camera& camera) override;
 
 private:
-    CachedTexture textureFor(Graphics& graphics) const;
+    CachedTexture textureFor(Graphics& graphics, float onScreenPx = Graphics::kEmojiRasterPx) const;
     float fillAmount_ = 1;
     std::vector<Vec2> outline_, clipped_, scratch_, screen_;
 };

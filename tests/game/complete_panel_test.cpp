@@ -1,0 +1,124 @@
+// The level-complete panel in the real game scene: the after-state plays out first (the
+// level's own tweens finish, then a beat), then the compact card comes in where it hides
+// least of the level's figures, with a seeded headline and decorations off the figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "game/complete_panel.h"
+#include "game/game_script.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/storage/data_folder.h"
+#include "platform/ui/text_label.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Rect;
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
+           std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
+}
+
+// The game scene on the fixed clock with its first level on screen.
+class GameScene {
+public:
+    GameScene() {
+        platform::log::setQuiet(true);
+        engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{dir.path()}));
+        engine.addSystem<platform::PhysicsSystem>();
+        engine.addSystem<platform::TweenSystem>();
+        platform::RenderSystem::install(engine, true, "test");
+        loaded = engine.loadSceneNow("Wobble") && (game = wobble::GameScript::instance.get()) &&
+                 engine.runUntil([this] { return game->currentObject.get() != nullptr; }, 600);
+        staging = loaded ? game->gameComplete->getComponent<wobble::CompletePanel>() : nullptr;
+    }
+    ~GameScene() { platform::log::setQuiet(false); }
+
+    testsupport::TempDir dir;
+    platform::Engine engine;
+    wobble::GameScript* game = nullptr;
+    wobble::CompletePanel* staging = nullptr;
+    bool loaded = false;
+};
+
+TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
+    struct Case {
+        const char* name;
+        float figureY;  // world units; the screen spans -5..5
+        bool cardOnTop;
+    } cases[] = {{"figure at the bottom", -3.6f, true}, {"figure at the top", 3.6f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScene scene;
+        ASSERT_TRUE(scene.loaded);
+        platform::Engine& engine = scene.engine;
+        wobble::GameScript* game = scene.game;
+        GameObject* level = game->currentObject.get();
+
+        // A big figure, and a piece of the after-state still gliding into place for 2 s.
+        GameObject* figure = engine.createObject("Figure", level);
+        figure->transform().setPosition({0, c.figureY, 0});
+        auto* sprite = figure->addComponent<platform::SpriteRenderer>();
+        ASSERT_TRUE(platform::Sprite::parse("emoji:🧑", sprite->picture, nullptr));
+        sprite->size = {2.6f, 2.6f};
+        GameObject* glider = engine.createObject("Glider", level);
+        platform::tween::moveTo(*glider, {1, 1, 0}, 2.0f);
+
+        game->leveComplete();
+        wobble::CompletePanel* staging = scene.staging;
+        ASSERT_NE(staging, nullptr);
+        GameObject* card = staging->Card.get();
+        ASSERT_NE(card, nullptr);
+        engine.runSeconds(2.0);
+        EXPECT_FALSE(card->activeSelf()) << "the after-state is still playing";
+        EXPECT_FALSE(staging->ready());
+        ASSERT_TRUE(engine.runUntil([&] { return staging->ready(); }, 240));
+        EXPECT_TRUE(card->activeSelf());
+        EXPECT_EQ(staging->cardOnTop(), c.cardOnTop);
+
+        std::vector<wobble::CompletePanel::Figure> figures;
+        wobble::CompletePanel::figuresOf(engine, *level, figures);
+        auto it = std::find_if(figures.begin(), figures.end(), [](const auto& f) { return !f.scenery; });
+        ASSERT_NE(it, figures.end());
+        const Rect cardRect = card->getComponent<platform::UiRect>()->screenRect();
+        EXPECT_FALSE(overlaps(cardRect, it->rect));
+        for (const auto& d : staging->Decorations) {
+            if (!d->activeSelf()) continue;
+            const Rect r = d->getComponent<platform::UiRect>()->screenRect();
+            for (const auto& f : figures) {
+                if (f.backdrop) continue;
+                EXPECT_FALSE(overlaps(r, f.rect)) << d->name;
+            }
+            EXPECT_FALSE(overlaps(r, cardRect)) << d->name;
+        }
+        const std::string& headline = staging->Headline->getComponent<platform::TextLabel>()->text();
+        EXPECT_NE(std::find(staging->Headlines.begin(), staging->Headlines.end(), headline), staging->Headlines.end());
+    }
+}
+
+// Over many completions the headline is not always the same word.
+TEST(CompletePanel, TheHeadlineVariesFromLevelToLevel) {
+    GameScene scene;
+    ASSERT_TRUE(scene.loaded);
+    ASSERT_NE(scene.staging, nullptr);
+    std::set<std::string> seen;
+    for (int i = 0; i < 6; ++i) {
+        scene.game->leveComplete();
+        ASSERT_TRUE(scene.engine.runUntil([&] { return scene.staging->ready(); }, 600));
+        seen.insert(scene.staging->Headline->getComponent<platform::TextLabel>()->text());
+        scene.game->NextLevl();
+        scene.engine.runFrames(2);
+    }
+    EXPECT_GE(seen.size(), 2u);
+}
+
+}  // namespace
