@@ -21,10 +21,19 @@ namespace platform {
 
 class Engine;
 
+// Strips at the top and bottom edge of the screen, in screen pixels.
+struct ScreenInsets {
+    float top = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 // A part of the frame that is not a component: physics, UI events, animation, drawing.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // An overlay that keeps strips of the screen for itself (an ad banner): the game's own
+    // controls belong outside them.
+    virtual ScreenInsets heldScreenInsets() const { return {}; }
     virtual void afterInput(Engine&) {}    // right after the frame's input: overlays that take the pointer
     virtual void beforeUpdate(Engine&) {}  // after input and starts: physics, pointer and UI events
     virtual void afterUpdate(Engine&) {}   // after late updates: animation, tweens
@@ -88,6 +97,8 @@ public:
     // --- input and camera ---------------------------------------------------------------
     Input& input() { return input_; }
     Camera& camera() { return camera_; }
+    // The strips every overlay holds together: the widest one at each edge.
+    ScreenInsets heldScreenInsets() const;
     Vec2 screenSize() const { return options_.screenSize; }
 
     // --- frame --------------------------------------------------------------------------
