@@ -89,8 +89,11 @@ public:
         // A final class is found by its exact type: far cheaper than a dynamic_cast per
         // component, and layout code asks for its UI rect up every parent chain.
         if constexpr (std::is_final_v<T>) {
+            // Spelled as a type that depends on T, so that Component need only be complete
+            // where this is used (clang checks a non-dependent typeid at the definition).
+            using Base = std::conditional_t<true, const Component, T>;
             for (auto& c : components_)
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                if (typeid(*static_cast<Base*>(c.get())) == typeid(T)) return static_cast<T*>(c.get());
         } else {
             for (auto& c : components_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
