@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ad_network_adapter.h"
+#include "ads/ad_scene.h"
 #include "ads/ads_manager.h"
 #include "ads/networks/admob_ads.h"
 #include "platform/core/engine.h"
@@ -40,38 +41,20 @@ Root admobRecord(int splash) {
     return r;
 }
 
-// A loading scene in small with the real core and the real AdMob adapter template.
-struct AdmobWorld {
-    explicit AdmobWorld(const Root& config, const char* adNetworks = "{}") {
+// The loading scene in small with the real AdMob adapter template.
+struct AdmobWorld : adtest::AdScene {
+    explicit AdmobWorld(const Root& config, const char* adNetworks = "{}") : AdScene(config, adNetworks, 9) {
         AdmobAds::_isInitialized = false;  // a new process, as far as the SDK knows
-        http().settings().offline = false;
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
-        sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 9);
-
-        GameObject* shellObject = engine.createObject("DDOL_Manager");
-        loader = engine.createObject("Loader", shellObject);
-        loader->setActive(false);
-        shell = shellObject->addComponent<wobble::DDOL_Manager>();
-        shell->Loader = loader;
-        core = engine.createObject("AdsManager")->addComponent<AdsManager>();
-        core->AdsConfig = config;
-        core->AdmobAdsPrefab = engine.loadTemplate("templates/ads/AdmobAdsPrefab", error);
-        EXPECT_TRUE(core->AdmobAdsPrefab) << error;
+        core->AdmobAdsPrefab = adapterTemplate("templates/ads/AdmobAdsPrefab");
     }
 
     AdmobAds* admob() const { return AdmobAds::Instance.get(); }
-    const AdCounts& counts(AdKind kind) const { return sim->counts("Admob", kind); }
+    const AdCounts& counts(AdKind kind) const { return AdScene::counts("Admob", kind); }
     const SimulatedAd* onScreen() const { return sim->fullScreenAd(); }
     bool until(const std::function<bool()>& done, double seconds = 5) {
         return engine.runUntil(done, static_cast<int>(seconds * 60));
     }
-    // Starts the core as the start-up exchange does once the record has arrived.
-    void start() {
-        core->startRoutine(core->AfterRemoteConfig());
-        engine.step();
-    }
+    void start() { startCore(); }
     // Starts the core and waits until the adapter holds its first app-open ad (if any comes).
     void startAndSettle(double seconds = 2) {
         start();
@@ -83,22 +66,7 @@ struct AdmobWorld {
         engine.setApplicationPaused(false);
         engine.runFrames(2);
     }
-    bool close() { return testsupport::closeFullScreenAd(engine, *sim); }
-
-    log::Capture log;
-    Engine engine;
-    AdSimulation* sim = nullptr;
-    GameObject* loader = nullptr;
-    wobble::DDOL_Manager* shell = nullptr;
-    AdsManager* core = nullptr;
 };
-
-// The index of the first log line containing `part`, or -1.
-int lineOf(const log::Capture& log, std::string_view part) {
-    for (size_t i = 0; i < log.lines().size(); ++i)
-        if (log.lines()[i].find(part) != std::string::npos) return static_cast<int>(i);
-    return -1;
-}
 
 }  // namespace
 
@@ -291,11 +259,11 @@ TEST(AdmobAds, LoadBannerTwiceDestroysTheFirstViewAndPlacesByDualAds) {
         const admob::BannerView* first = w.admob()->bannerView();
         w.engine.runSeconds(2);
         ASSERT_TRUE(first && first->isVisible()) << c.dualAds;
-        EXPECT_EQ(lineOf(w.log, "Destroying banner view."), -1);
+        EXPECT_EQ(w.lineOf("Destroying banner view."), -1);
 
         w.admob()->LoadBanner();
-        EXPECT_NE(lineOf(w.log, "info: 777F Admob - Destroying banner view."), -1);
-        EXPECT_LT(lineOf(w.log, "Destroying banner view."), static_cast<int>(w.log.lines().size()) - 1)
+        EXPECT_NE(w.lineOf("info: 777F Admob - Destroying banner view."), -1);
+        EXPECT_LT(w.lineOf("Destroying banner view."), static_cast<int>(w.log.lines().size()) - 1)
             << "destroyed before the second one loads";
         const admob::BannerView* second = w.admob()->bannerView();
         ASSERT_NE(second, nullptr);
@@ -332,11 +300,11 @@ TEST(AdmobAds, FailedLoadsAskTheCoreForTheNextNetworkBeforeTheWarning) {
     for (const Case& c : cases) {
         AdmobWorld w(admobRecord(2), c.adNetworks);
         w.startAndSettle();
-        const int warning = lineOf(w.log, c.warning);
+        const int warning = w.lineOf(c.warning);
         ASSERT_NE(warning, -1) << c.warning;
-        EXPECT_EQ(lineOf(w.log, c.absent), -1);
+        EXPECT_EQ(w.lineOf(c.absent), -1);
         // AdMob alone in the sequence: the core gives up, and says so first.
-        const int giveUp = lineOf(w.log, "777F every network failed to load the");
+        const int giveUp = w.lineOf("777F every network failed to load the");
         ASSERT_NE(giveUp, -1);
         EXPECT_LT(giveUp, warning);
     }

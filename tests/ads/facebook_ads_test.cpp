@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/ad_network_adapter.h"
+#include "ads/ad_scene.h"
 #include "ads/ads_manager.h"
 #include "ads/networks/facebook_ads.h"
 #include "platform/app/run_report.h"
@@ -69,24 +70,10 @@ private:
     std::vector<std::unique_ptr<SimulatedAd>> ads_;
 };
 
-// A loading scene in small with the real core and the real Audience Network template.
-struct FacebookWorld {
-    explicit FacebookWorld(const Root& config, const char* adNetworks = "{}") {
-        http().settings().offline = false;
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
-        sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 5);
-
-        GameObject* shellObject = engine.createObject("DDOL_Manager");
-        loader = engine.createObject("Loader", shellObject);
-        loader->setActive(false);
-        shell = shellObject->addComponent<wobble::DDOL_Manager>();
-        shell->Loader = loader;
-        core = engine.createObject("AdsManager")->addComponent<AdsManager>();
-        core->AdsConfig = config;
-        core->FacebookAdsPrefab = engine.loadTemplate("templates/ads/FacebookAdsPrefab", error);
-        EXPECT_TRUE(core->FacebookAdsPrefab) << error;
+// The loading scene in small with the real Audience Network template.
+struct FacebookWorld : adtest::AdScene {
+    explicit FacebookWorld(const Root& config, const char* adNetworks = "{}") : AdScene(config, adNetworks, 5) {
+        core->FacebookAdsPrefab = adapterTemplate("templates/ads/FacebookAdsPrefab");
     }
     ~FacebookWorld() {
         for (auto& [name, network] : failing) wobble::ad_networks::leave(name, network.get());
@@ -100,27 +87,13 @@ struct FacebookWorld {
     }
     // Starts the core as the start-up exchange does and lets the first loads arrive.
     void start(double seconds = 1.5) {
-        core->startRoutine(core->AfterRemoteConfig());
-        engine.step();
+        startCore();
         engine.runSeconds(seconds);
     }
 
     FacebookAds* facebook() const { return FacebookAds::Instance.get(); }
-    const AdCounts& counts(AdKind kind) const { return sim->counts("Facebook", kind); }
+    const AdCounts& counts(AdKind kind) const { return AdScene::counts("Facebook", kind); }
     int undisposed() const { return sim->undisposedAdObjects(); }
-    bool close() { return testsupport::closeFullScreenAd(engine, *sim); }
-    int lineOf(std::string_view part) const {
-        for (size_t i = 0; i < log.lines().size(); ++i)
-            if (log.lines()[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
-
-    log::Capture log;
-    Engine engine;
-    AdSimulation* sim = nullptr;
-    GameObject* loader = nullptr;
-    wobble::DDOL_Manager* shell = nullptr;
-    AdsManager* core = nullptr;
     std::vector<std::pair<std::string, std::unique_ptr<FailingNetwork>>> failing;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ad_network_adapter.h"
+#include "ads/ad_scene.h"
 #include "ads/ads_manager.h"
 #include "ads/networks/unity_ads.h"
 #include "platform/core/engine.h"
@@ -53,22 +54,10 @@ public:
 
 // The loading scene in small: the shell with its loader overlay, the core with the
 // shipped Unity Ads template, and the simulated networks.
-struct UnityAdsWorld {
-    explicit UnityAdsWorld(const Root& config, const char* adNetworks = "{}") : engine(seeded()) {
-        http().settings().offline = false;
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
-        sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 11);
-        GameObject* shellObject = engine.createObject("Shell");
-        loader = engine.createObject("Loader", shellObject);
-        loader->setActive(false);
-        shell = shellObject->addComponent<wobble::DDOL_Manager>();
-        shell->Loader = loader;
-        core = engine.createObject("Ads")->addComponent<AdsManager>();
-        core->AdsConfig = config;
-        core->UnityAdsPrefab = engine.loadTemplate("templates/ads/UnityAdsPrefab", error);
-        EXPECT_TRUE(core->UnityAdsPrefab) << error;
+struct UnityAdsWorld : adtest::AdScene {
+    explicit UnityAdsWorld(const Root& config, const char* adNetworks = "{}")
+        : AdScene(config, adNetworks, 11, seeded()) {
+        core->UnityAdsPrefab = adapterTemplate("templates/ads/UnityAdsPrefab");
         core->AdmobAdsPrefab = empty("AdmobStandIn");
         wobble::ad_networks::enter("Admob", &admob);
     }
@@ -86,27 +75,15 @@ struct UnityAdsWorld {
         return t;
     }
     // The core's start, as the start-up exchange runs it; the adapter comes from the template.
-    void start() {
-        core->startRoutine(core->AfterRemoteConfig());
-        engine.step();
-    }
+    void start() { startCore(); }
     UnityAds& adapter() { return *UnityAds::Instance; }
-    const AdCounts& counts(AdKind kind) const { return sim->counts("Unity", kind); }
-    void closeAd() {
-        Vec2 close;
-        ASSERT_TRUE(engine.runUntil([&] { return sim->closeButtonCenter(close); }, 1200));
-        engine.input().queuePointerDown(close);
-        engine.step();
-        engine.input().queuePointerUp(close);
-        engine.runFrames(3);
+    const AdCounts& counts(AdKind kind) const { return AdScene::counts("Unity", kind); }
+    // Closes the ad on screen and lets its completion reach the adapter.
+    bool closeAd() {
+        bool closed = close();
+        engine.runFrames(2);
+        return closed;
     }
-
-    Engine engine;
-    log::Capture logs;
-    AdSimulation* sim = nullptr;
-    GameObject* loader = nullptr;
-    wobble::DDOL_Manager* shell = nullptr;
-    AdsManager* core = nullptr;
     FailingAdapter admob;
 };
 
@@ -121,7 +98,7 @@ TEST(UnityAds, ALaterCopyDestroysItselfButStillInitialises) {
     EXPECT_EQ(UnityAds::Instance.get(), first);
     EXPECT_EQ(wobble::ad_networks::find("Unity"), first);
     int initialisations = 0;
-    for (const std::string& line : world.logs.lines())
+    for (const std::string& line : world.log.lines())
         if (line == "info: Unity Ads: initializing game id \"1234567\", test mode on") ++initialisations;
     EXPECT_EQ(initialisations, 2) << "the copy initialised as well, with the configured game id";
     EXPECT_TRUE(first->isInitialized);
@@ -157,7 +134,7 @@ TEST(UnityAds, BannerErrorIsOnlyLogged) {
     world.start();
     world.core->DestroyAndLoadAgainBanner(true, false);
     world.engine.runSeconds(5);
-    EXPECT_TRUE(world.logs.contains("warning: Unity Banner Error"));
+    EXPECT_TRUE(world.log.contains("warning: Unity Banner Error"));
     EXPECT_EQ(world.counts(AdKind::Banner).requests, 1) << "no retry";
     EXPECT_EQ(world.core->BannerAdsLoaded, std::vector<std::string>{"Unity"}) << "the core hears nothing";
 }
@@ -176,15 +153,15 @@ TEST(UnityAds, LoadsWaitForTheEndOfInitialisationEvenAFailedOne) {
         EXPECT_EQ(world.counts(AdKind::Interstitial).requests, 0) << "waiting, frame by frame";
         world.engine.runSeconds(3);
         EXPECT_TRUE(world.adapter().isInitialized);
-        EXPECT_EQ(world.logs.contains("warning: Unity Ads Failed to Initialize"), c.fails);
+        EXPECT_EQ(world.log.contains("warning: Unity Ads Failed to Initialize"), c.fails);
         if (!c.fails) {
             EXPECT_EQ(world.counts(AdKind::Interstitial).loads, 1);
             EXPECT_EQ(world.counts(AdKind::Rewarded).loads, 1);
             continue;
         }
         // Sent all the same: the SDK refuses, and the core hears of it as a failed load.
-        EXPECT_TRUE(world.logs.contains("warning: Unity Interstitial Failed to Load"));
-        EXPECT_TRUE(world.logs.contains("warning: Unity Reward Failed to Load"));
+        EXPECT_TRUE(world.log.contains("warning: Unity Interstitial Failed to Load"));
+        EXPECT_TRUE(world.log.contains("warning: Unity Reward Failed to Load"));
         EXPECT_TRUE(world.core->InterstitialAdsLoaded.empty()) << "a sequence of one network gives up";
     }
 }
@@ -195,7 +172,7 @@ TEST(UnityAds, InterstitialShowFailureLogsAndStartsTheSequenceOver) {
     UnityAdsWorld world(config, R"({"Unity": {"interstitial": {"showFails": true}}})");
     world.start();
     world.engine.runSeconds(3);
-    EXPECT_TRUE(world.logs.contains(
+    EXPECT_TRUE(world.log.contains(
         "warning: Unity Interstitial Failed to Show - VIDEO_PLAYER_ERROR , The ad failed to show."));
     EXPECT_FALSE(world.loader->activeSelf());
     EXPECT_TRUE(world.shell->isGameStart) << "a start-up interstitial that cannot show lets the game open";
@@ -217,10 +194,10 @@ TEST(UnityAds, StartUpInterstitialIsShownOnceThoughItsOverlayIsUp) {
     world.engine.runSeconds(2);
     // The second ask in the same callback would start another interstitial behind this one.
     EXPECT_EQ(world.counts(AdKind::Interstitial).requests, 1);
-    world.closeAd();
+    ASSERT_TRUE(world.closeAd());
     EXPECT_TRUE(world.shell->isGameStart);
     EXPECT_FALSE(world.loader->activeSelf());
-    EXPECT_TRUE(world.logs.contains("info: 777F OnUnityAdsShowComplete - COMPLETED"));
+    EXPECT_TRUE(world.log.contains("info: 777F OnUnityAdsShowComplete - COMPLETED"));
     world.engine.runSeconds(3);
     EXPECT_EQ(world.counts(AdKind::Interstitial).shows, 1);
     EXPECT_EQ(world.counts(AdKind::Interstitial).loads, 2) << "the next one is ready, not shown";
@@ -255,16 +232,16 @@ TEST(UnityAds, CompletionStateDecidesWhetherTheNextInterstitialIsAskedFor) {
             world.engine.input().queuePointerUp(button);
             world.engine.runFrames(3);
         } else {
-            world.closeAd();
+            ASSERT_TRUE(world.closeAd());
         }
         world.engine.runSeconds(1);
         EXPECT_FALSE(world.loader->activeSelf()) << c.adNetworks;
         EXPECT_TRUE(world.shell->isGameStart) << c.adNetworks;
         EXPECT_FALSE(world.core->isAdShowing) << c.adNetworks;
         EXPECT_EQ(world.counts(AdKind::Interstitial).requests, c.requestsAfter) << c.adNetworks;
-        EXPECT_EQ(world.logs.containsPart("OnUnityAdsShowComplete"), c.line != nullptr) << c.adNetworks;
+        EXPECT_EQ(world.log.containsPart("OnUnityAdsShowComplete"), c.line != nullptr) << c.adNetworks;
         if (c.line) {
-            EXPECT_TRUE(world.logs.contains(c.line)) << c.adNetworks;
+            EXPECT_TRUE(world.log.contains(c.line)) << c.adNetworks;
         }
     }
 }
@@ -277,7 +254,7 @@ TEST(UnityAds, RewardedAdLoadedWhileTheOverlayShowsIsShownAtOnce) {
     EXPECT_EQ(world.sim->fullScreenAd()->kind(), AdKind::Rewarded);
     EXPECT_EQ(world.sim->fullScreenAd()->placementId(), "Rewarded_Android");
     EXPECT_TRUE(world.core->isAdShowing);
-    world.closeAd();
+    ASSERT_TRUE(world.closeAd());
     EXPECT_FALSE(world.loader->activeSelf());
     world.engine.runSeconds(3);
     EXPECT_EQ(world.counts(AdKind::Rewarded).requests, 2) << "the next rewarded ad from the first network";
@@ -297,7 +274,7 @@ TEST(UnityAds, ServesTheInterstitialsThatTheNetworkBeforeItCannot) {
         world.core->InterstitialAdsShow(true, 0);
         ASSERT_TRUE(world.engine.runUntil([&] { return world.sim->fullScreenAd() != nullptr; }, 60));
         EXPECT_EQ(world.sim->fullScreenAd()->network(), "Unity");
-        world.closeAd();
+        ASSERT_TRUE(world.closeAd());
         world.engine.runSeconds(2);
         EXPECT_EQ(world.counts(AdKind::Interstitial).shows, shown);
         EXPECT_EQ(world.admob.interstitialLoads, shown + 1) << "every attempt starts with the first network";
