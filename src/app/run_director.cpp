@@ -6,6 +6,7 @@
 #include "game/game_script.h"
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
+#include "platform/app/application.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
@@ -35,7 +36,7 @@ void RunDirector::writePicture(const std::string& name) {
     auto* renderer = platform::RenderSystem::of(engine());
     if (launch.screenshotsDir.empty() || !renderer) return;
     std::string error;
-    if (!renderer->captureScreenshot(launch.screenshotsDir + "/" + name + ".png", &error))
+    if (!renderer->queueScreenshot(launch.screenshotsDir + "/" + name + ".png", &error))
         platform::log::warning("screenshot not written: " + error);
 }
 
@@ -118,6 +119,21 @@ void RunDirector::noteFullScreenAd() {
     capture(std::string("ad_") + platform::adKindName(ad->kind()));
 }
 
+// How long a player waits from starting the game to seeing a level.
+void RunDirector::logFirstLevelFrame() {
+    auto* renderer = platform::RenderSystem::of(engine());
+    if (firstFrameLogged_ || !renderer || renderer->graphics().headless()) return;
+    if (firstLevelFrame_ == 0) {
+        firstLevelFrame_ = renderer->framesDrawn() + 1;  // drawn and presented at the end of this frame
+        return;
+    }
+    if (renderer->framesDrawn() < firstLevelFrame_) return;
+    firstFrameLogged_ = true;
+    platform::log::info("first level frame presented " +
+                        std::to_string(static_cast<long long>(platform::Application::secondsSinceStart() * 1000.0 + 0.5)) +
+                        " ms after start");
+}
+
 void RunDirector::lateUpdate() {
     noteFullScreenAd();
     GameScript* game = GameScript::instance.get();
@@ -142,6 +158,7 @@ void RunDirector::lateUpdate() {
         }
     }
     if (!level_) return;
+    logFirstLevelFrame();
     if (!startShot_ && now - levelShownAt_ >= kStartShotDelay) {
         startShot_ = true;
         capture("start");

@@ -4,6 +4,7 @@
 // (the jigsaw once scattered and once solved), at the start and at the completion of every
 // level, and of every full-screen ad, which the report lists with the level it came up on
 // (--screenshots DIR). Lives on a kept object of its own.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
@@ -22,6 +23,7 @@ private:
     void captureIntro(double now);
     void writePicture(const std::string& name);
     void noteFullScreenAd();
+    void logFirstLevelFrame();
 
     platform::Ref<platform::GameObject> level_;
     int levelNumber_ = 0;
@@ -37,6 +39,9 @@ private:
     bool jigsawScatteredShot_ = false;
     bool jigsawSolvedShot_ = false;
     bool adOnScreen_ = false;
+    // Windowed: the frame count at which the first level was on screen, until logged.
+    std::uint64_t firstLevelFrame_ = 0;
+    bool firstFrameLogged_ = false;
 };
 
 }  // namespace wobble

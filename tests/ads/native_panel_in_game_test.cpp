@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ads/ads_manager.h"
@@ -48,20 +49,23 @@ wobble::Root nativeRecord() {
     return r;
 }
 
-// Lowest screen row any shown sprite of the object tree reaches.
-float lowestRow(Engine& engine, GameObject& root) {
+// Lowest (bottom) or highest (top) screen row any shown sprite of the object tree reaches.
+float extremeRow(Engine& engine, GameObject& root, bool bottom) {
     std::vector<SpriteRenderer*> sprites;
     root.getComponentsInChildren(sprites, false);
-    float lowest = 0;
+    float row = bottom ? 0.0f : 1e9f;
     for (SpriteRenderer* s : sprites) {
         const Transform& t = s->gameObject().transform();
         const float half = s->size.y * std::abs(t.lossyScale().y) / 2;
-        Vec3 bottom = t.position();
-        bottom.y -= half;
-        lowest = std::max(lowest, engine.camera().worldToScreen(bottom).y);
+        Vec3 edge = t.position();
+        edge.y += bottom ? -half : half;
+        const float y = engine.camera().worldToScreen(edge).y;
+        row = bottom ? std::max(row, y) : std::min(row, y);
     }
-    return lowest;
+    return row;
 }
+float lowestRow(Engine& engine, GameObject& root) { return extremeRow(engine, root, true); }
+float highestRow(Engine& engine, GameObject& root) { return extremeRow(engine, root, false); }
 
 struct GameScreen {
     GameScreen() {
@@ -132,4 +136,48 @@ TEST(NativePanelInGame, ComesWithTheLevelAndCoversNoneOfTheGame) {
     const Vec2 head = s.rectOf("Canvas/GamePanel/NativeAd/Head").center();
     testsupport::tap(s.engine, head);
     EXPECT_EQ(runReport(s.engine).get("ads").value("nativeClicks", 0), 1);
+}
+
+// With a banner at the top (dual ads) or at the bottom, the game's controls, the native
+// panel and every level keep out from under it and out of each other's way.
+TEST(NativePanelInGame, NothingOfTheGameLiesUnderTheBanner) {
+    for (int dualAds : {1, 0}) {
+        SCOPED_TRACE(dualAds ? "banner at the top" : "banner at the bottom");
+        GameScreen s;
+        ASSERT_TRUE(s.engine.loadSceneNow("Wobble"));
+        wobble::GameScript* game = nullptr;
+        ASSERT_TRUE(s.engine.runUntil([&] { return (game = wobble::GameScript::instance.get()) && game->currentObject; }, 600));
+        // A 320x50 banner where the SDK layers put it for this record.
+        std::unique_ptr<SimulatedAd> ad = s.sim->createAd("Admob", AdKind::Banner, "banner-unit");
+        ad->load();
+        ad->showBanner(dualAds == 1 ? BannerPosition::Top : BannerPosition::Bottom);
+        SDL_FRect strip{};
+        ASSERT_TRUE(s.engine.runUntil([&] { return s.sim->bannerRect(strip); }, 300)) << "the banner";
+        s.engine.step();
+        const Rect banner{strip.x, strip.y, strip.w, strip.h};
+        EXPECT_EQ(banner.y == 0, dualAds == 1);
+        // The panel's place is kept whether or not an ad fills it.
+        game->AdsImage->gameObject().parent()->setActive(true);
+
+        const Rect card = s.rectOf("Canvas/GamePanel/UI/TopBar");
+        const Rect native = s.rectOf("Canvas/GamePanel/NativeAd");
+        const Rect bar = s.rectOf("Canvas/GamePanel/UI/BottomBar");
+        for (const char* control : {"Canvas/GamePanel/UI/TopBar", "Canvas/GamePanel/UI/BottomBar/Options",
+                                    "Canvas/GamePanel/UI/BottomBar/HintButton", "Canvas/GamePanel/NativeAd"}) {
+            const Rect r = s.rectOf(control);
+            EXPECT_FALSE(GameScreen::overlap(r, banner)) << control;
+            EXPECT_GE(r.y, 0) << control;
+            EXPECT_LE(r.y + r.height, 1920) << control;
+        }
+        EXPECT_FALSE(GameScreen::overlap(native, bar));
+        EXPECT_GE(card.height, 240) << "the question card keeps its size";
+        for (const TemplatePtr& level : game->Levels) {
+            GameObject* copy = s.engine.instantiate(*level);
+            ASSERT_NE(copy, nullptr) << level->name();
+            EXPECT_LT(lowestRow(s.engine, *copy), native.y) << level->name();
+            EXPECT_GT(highestRow(s.engine, *copy), card.y + card.height) << level->name();
+            s.engine.destroy(copy);
+            s.engine.step();
+        }
+    }
 }

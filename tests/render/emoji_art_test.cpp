@@ -139,7 +139,14 @@ TEST(EmojiArt, EveryGlyphTheGameDrawsHasItsSvg) {
         if (!doc.is_discarded()) collectGlyphs(doc, glyphs);
     }
     ASSERT_GT(glyphs.size(), 50u);
+    std::ifstream listed(assets / "emoji" / "from_font.json");
+    const auto fromFont = nlohmann::json::parse(listed).at("glyphs").get<std::set<std::string>>();
     for (const std::string& glyph : glyphs) {
+        if (fromFont.count(glyph)) {
+            EXPECT_FALSE(std::filesystem::exists(assets / "emoji" / EmojiArt::fileName(glyph)))
+                << glyph << " is listed in from_font.json: run tools/art/make_emoji_subset.py";
+            continue;
+        }
         bool ascii = std::all_of(glyph.begin(), glyph.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) continue;
         EXPECT_TRUE(std::filesystem::exists(assets / "emoji" / EmojiArt::fileName(glyph)))

@@ -41,6 +41,30 @@ TEST_F(RenderTest, TextTexturesAreCachedPerTextFontSizeAndStyle) {
     EXPECT_EQ(size.y, static_cast<float>(t.h));
 }
 
+TEST_F(RenderTest, MeasuringNewTextRastersNothingAndMatchesTheTextureDrawnLater) {
+    Graphics& g = graphics();
+    struct Case {
+        const char* text;
+        int px;
+        bool bold, italic;
+    } cases[] = {
+        {"W", 40, false, false},           {"Wobble wobble", 52, false, false}, {"Tap the odd one!", 40, true, false},
+        {"Rub gently", 36, false, true},   {"Ünïcødé ça va", 44, true, true},   {"  spaced  ", 30, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto rasters = g.stats().textRasters;
+        auto entries = g.stats().textCacheEntries;
+        Vec2 size = g.measureText(c.text, Graphics::kDefaultFont, c.px, c.bold, c.italic);
+        EXPECT_EQ(g.stats().textRasters, rasters);
+        EXPECT_EQ(g.stats().textCacheEntries, entries);
+        CachedTexture t = g.textTexture(c.text, Graphics::kDefaultFont, c.px, c.bold, c.italic);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(size.x, static_cast<float>(t.w));
+        EXPECT_EQ(size.y, static_cast<float>(t.h));
+    }
+}
+
 TEST_F(RenderTest, EmojiAreRasterisedOnceInColour) {
     Graphics& g = graphics();
     CachedTexture a = g.emojiTexture("🍎");

@@ -7,7 +7,8 @@
 The glyphs are found by scanning the game's data: every "emoji:..." picture in the JSON
 files under assets/ and in the C++ sources under src/. Run it again after adding levels:
 new glyphs are picked up, glyphs no longer used are removed. A glyph Twemoji does not
-have is listed and left to the colour emoji font at run time.
+have is listed and left to the colour emoji font at run time; so is every glyph named in
+assets/emoji/from_font.json (Twemoji art that does not fit the scene, e.g. a tile).
 
 File names follow Twemoji: the code points in lower-case hex joined by '-', without the
 variation selector U+FE0F unless the sequence joins with U+200D.
@@ -26,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 ASSETS = os.path.join(ROOT, "assets")
 OUT = os.path.join(ASSETS, "emoji")
 PACKAGE = "@twemoji/svg"
+FROM_FONT = os.path.join(OUT, "from_font.json")
 
 LICENCE = """# Emoji artwork
 
@@ -102,6 +104,8 @@ def main():
     parser.add_argument("--package", help="folder of an unpacked @twemoji/svg package")
     args = parser.parse_args()
     glyphs = used_glyphs()
+    with open(FROM_FONT, encoding="utf-8") as f:
+        from_font = set(json.load(f)["glyphs"])
     with tempfile.TemporaryDirectory() as work:
         folder = args.package or fetch_package(work)
         os.makedirs(OUT, exist_ok=True)
@@ -109,6 +113,9 @@ def main():
         for glyph in glyphs:
             name = twemoji_name(glyph) + ".svg"
             source = os.path.join(folder, name)
+            if glyph in from_font:
+                print(f"drawn from the font by choice: {glyph} ({twemoji_name(glyph)})")
+                continue
             if not os.path.exists(source):
                 missing.append(glyph)
                 continue

@@ -1,5 +1,7 @@
 #include "platform/app/application.h"
 
+#include <chrono>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,6 +15,15 @@
 extern char** environ;
 
 namespace platform {
+
+namespace {
+const auto gProgramStart = std::chrono::steady_clock::now();
+}
+
+double Application::secondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - gProgramStart).count();
+}
+
 namespace {
 
 constexpr std::size_t kMaxUrlLength = 8192;

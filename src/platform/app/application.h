@@ -35,6 +35,8 @@ public:
 
     // The build's version ("1.0.0").
     static std::string versionText();
+    // Seconds since the program started (its static set-up), for start-up figures.
+    static double secondsSinceStart();
 
     // Ends the run after the current frame with this exit status.
     void quit(int exitCode = exit_status::kOk);

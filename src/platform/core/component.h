@@ -69,6 +69,9 @@ public:
     virtual void onCollisionExit(Collider2D& /*other*/) {}
 
     // UI events (through the UI event dispatcher's raycast).
+    // UI layout: brings this object's pose up to date with its parent's (canvases and UI
+    // rects do; walked from the root down before a UI element is drawn or hit-tested).
+    virtual void refreshLayout() {}
     virtual void onUiPointerDown(PointerEvent&) {}
     virtual void onUiPointerUp(PointerEvent&) {}
     virtual void onUiClick(PointerEvent&) {}

@@ -82,6 +82,16 @@ float Engine::randomValue() {
 
 // --- frame -----------------------------------------------------------------------------
 
+ScreenInsets Engine::heldScreenInsets() const {
+    ScreenInsets held;
+    for (const auto& system : systems_) {
+        const ScreenInsets s = system->heldScreenInsets();
+        held.top = std::max(held.top, s.top);
+        held.bottom = std::max(held.bottom, s.bottom);
+    }
+    return held;
+}
+
 void Engine::step() {
     gCurrent = this;
     frameFrozen_ = timeFrozen_;

@@ -21,10 +21,19 @@ namespace platform {
 
 class Engine;
 
+// Strips at the top and bottom edge of the screen, in screen pixels.
+struct ScreenInsets {
+    float top = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 // A part of the frame that is not a component: physics, UI events, animation, drawing.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // An overlay that keeps strips of the screen for itself (an ad banner): the game's own
+    // controls belong outside them.
+    virtual ScreenInsets heldScreenInsets() const { return {}; }
     virtual void afterInput(Engine&) {}    // right after the frame's input: overlays that take the pointer
     virtual void beforeUpdate(Engine&) {}  // after input and starts: physics, pointer and UI events
     virtual void afterUpdate(Engine&) {}   // after late updates: animation, tweens
@@ -88,6 +97,8 @@ public:
     // --- input and camera ---------------------------------------------------------------
     Input& input() { return input_; }
     Camera& camera() { return camera_; }
+    // The strips every overlay holds together: the widest one at each edge.
+    ScreenInsets heldScreenInsets() const;
     Vec2 screenSize() const { return options_.screenSize; }
 
     // --- frame --------------------------------------------------------------------------
@@ -159,9 +170,20 @@ public:
     }
     template <class T>
     T* system() const {
+        // Asked many times a frame; each dynamic_cast that misses compares type names, so
+        // the answer is kept per type until this engine's set of systems changes.
+        struct Slot {
+            std::uint64_t engine = 0;
+            std::size_t systems = 0;
+            T* found = nullptr;
+        };
+        static thread_local Slot slot;
+        if (slot.engine == serial_ && slot.systems == systems_.size()) return slot.found;
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        slot = Slot{serial_, systems_.size(), found};
+        return found;
     }
     template <class T>
     void setService(std::shared_ptr<T> service) { services_[std::type_index(typeid(T))] = std::move(service); }
@@ -264,6 +286,11 @@ private:
     bool inEndOfFrame_ = false;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    const std::uint64_t serial_ = nextSerial();  // tells engines apart, even at one address
+    static std::uint64_t nextSerial() {
+        static std::uint64_t counter = 0;
+        return ++counter;
+    }
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::unordered_map<std::string, TemplatePtr> templateCache_;
 };

@@ -3,6 +3,8 @@
 // (position, z rotation, scale) and the components attached to it.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -84,8 +86,15 @@ public:
     Component* addComponent(std::unique_ptr<Component> component);
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        // A final class is found by its exact type: far cheaper than a dynamic_cast per
+        // component, and layout code asks for its UI rect up every parent chain.
+        if constexpr (std::is_final_v<T>) {
+            for (auto& c : components_)
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

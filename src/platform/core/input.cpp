@@ -58,12 +58,12 @@ void Input::applyView() {
 
 Vec3 Camera::screenToWorld(Vec2 screen, float depth) const {
     float ppu = pixelsPerUnit();
-    return {(screen.x - screenSize.x / 2) / ppu, (screenSize.y / 2 - screen.y) / ppu, z + depth};
+    return {centre.x + (screen.x - screenSize.x / 2) / ppu, centre.y + (screenSize.y / 2 - screen.y) / ppu, z + depth};
 }
 
 Vec2 Camera::worldToScreen(Vec3 world) const {
     float ppu = pixelsPerUnit();
-    return {world.x * ppu + screenSize.x / 2, screenSize.y / 2 - world.y * ppu};
+    return {(world.x - centre.x) * ppu + screenSize.x / 2, screenSize.y / 2 - (world.y - centre.y) * ppu};
 }
 
 }  // namespace platform

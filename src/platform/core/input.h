@@ -57,11 +57,12 @@ private:
 };
 
 // The main camera: orthographic, 10 world units high, centred on the origin, looking
-// along +z from z = -10.
+// along +z from z = -10. A layout may move it (`centre`) or widen its view.
 struct Camera {
     float orthographicSize = 5;  // half the height in world units
     Vec2 screenSize{1080, 1920};
     float z = -10;
+    Vec2 centre{0, 0};  // the world point at the middle of the screen
 
     float pixelsPerUnit() const { return screenSize.y / (2 * orthographicSize); }
     // Screen pixels to world; `depth` units in front of the camera (default: the z = 0 plane).

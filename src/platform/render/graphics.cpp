@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include <SDL_image.h>
 
 #include "platform/core/log.h"
 #include "platform/render/emoji_art.h"
+#include "platform/render/png_writer.h"
 
 namespace platform {
 
@@ -126,6 +128,8 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
             }
         }
     }
+    // Benchmarks run the game the first way too, to measure both in one go.
+    if (const char* b = std::getenv("WOBBLE_RENDER_BASELINE")) baseline_ = std::string_view(b) == "1";
     if (renderer_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         alive_ = std::make_shared<int>(1);
@@ -167,8 +171,71 @@ std::string Graphics::resolveAsset(std::string_view path) const {
 void Graphics::clear(Color c) {
     if (!renderer_) return;
     SDL_Color s = toSdl(c);
+    if (collecting()) {
+        drawList_.begin(kWidth, kHeight, s);  // a clear drops what the frame drew so far
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     SDL_RenderClear(renderer_);
+}
+
+void Graphics::beginFrame(Color background) {
+    if (!renderer_) return;
+    // Only a canvas that keeps its pixels between frames can be redrawn in parts.
+    if (headless_ && !baseline_ && !targetActive_) drawList_.begin(kWidth, kHeight, toSdl(background));
+    else clear(background);
+}
+
+void Graphics::finishFrame() {
+    if (!renderer_ || !drawList_.recording()) return;
+    drawList_.finish(renderer_, fullRedraw_);
+    if (hasClip_) SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+std::uint64_t Graphics::revisionOf(SDL_Texture* tex) const {
+    if (!tex) return 0;
+    auto it = revisions_.find(tex);
+    return it == revisions_.end() ? 0 : it->second;
+}
+
+void Graphics::touched(SDL_Texture* tex) {
+    if (tex) revisions_[tex] = ++revisionCounter_;
+}
+
+void Graphics::forget(SDL_Texture* tex) { revisions_.erase(tex); }
+
+void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
+                          SDL_Color tint) {
+    if (collecting()) {
+        drawList_.copy(tex.texture, revisionOf(tex.texture), src, tex.w, tex.h, dst, angle, flip, tint, clipRect());
+        return;
+    }
+    SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex.texture, tint.a);
+    SDL_RenderCopyExF(renderer_, tex.texture, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Graphics::submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                              int indexCount, SDL_BlendMode blend) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    if (collecting()) {
+        drawList_.geometry(tex, revisionOf(tex), vertices, vertexCount, indices, indexCount, blend, clipRect());
+        return;
+    }
+    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, indices, indexCount);
+    if (!tex && blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Graphics::submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend) {
+    if (collecting()) {
+        drawList_.fill(rect, color, blend, clipRect());
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderFillRectF(renderer_, &rect);
+    if (blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::present() {
@@ -185,15 +252,21 @@ void Graphics::setOffscreen(bool offscreen) {
     }
     offscreenActive_ = offscreen && offscreen_;
     SDL_SetRenderTarget(renderer_, offscreenActive_ ? offscreen_ : nullptr);
+    drawList_.invalidate();
 }
 
 void Graphics::setTarget(OwnedTexture* target) {
     if (!renderer_) return;
     SDL_Texture* t = target && target->texture() ? target->texture() : (offscreenActive_ ? offscreen_ : nullptr);
     SDL_SetRenderTarget(renderer_, t);
+    // Draws into a texture happen at once; the texture then shows changed pictures.
+    targetActive_ = target && target->texture();
+    if (targetActive_) touched(target->texture());
 }
 
 void Graphics::setClip(const SDL_Rect* rect) {
+    hasClip_ = rect != nullptr;
+    if (rect) clip_ = *rect;
     if (renderer_) SDL_RenderSetClipRect(renderer_, rect);
 }
 
@@ -208,21 +281,15 @@ void Graphics::endFrame() {
 void Graphics::drawTexture(const CachedTexture& tex, const SDL_FRect& dst, float angleDeg, Color tint, bool flipX,
                            bool flipY) {
     if (!renderer_ || !tex.texture || tint.a <= 0) return;
-    SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex.texture, c.a);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+    submitCopy(tex, nullptr, dst, angleDeg, flip, toSdl(tint));
 }
 
 void Graphics::drawTextureRegion(const CachedTexture& tex, const SDL_Rect& src, const SDL_FRect& dst, float angleDeg,
                                  Color tint, bool flipX, bool flipY) {
     if (!renderer_ || !tex.texture || tint.a <= 0) return;
-    SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(tex.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex.texture, c.a);
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+    submitCopy(tex, &src, dst, angleDeg, flip, toSdl(tint));
 }
 
 void Graphics::drawTexturedTriangles(const CachedTexture& tex, std::span<const Vec2> points, std::span<const Vec2> uv,
@@ -233,20 +300,21 @@ void Graphics::drawTexturedTriangles(const CachedTexture& tex, std::span<const V
     v.clear();
     for (size_t i = 0; i < points.size(); ++i)
         v.push_back(SDL_Vertex{{points[i].x, points[i].y}, c, {uv[i].x, uv[i].y}});
-    SDL_RenderGeometry(renderer_, tex.texture, v.data(), static_cast<int>(v.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    submitGeometry(tex.texture, v.data(), static_cast<int>(v.size()), indices.data(), static_cast<int>(indices.size()),
+                   SDL_BLENDMODE_BLEND);
 }
 
-void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
-    SDL_RenderGeometry(renderer_, tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data(), indexCount);
+void Graphics::geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex, SDL_BlendMode blend) {
+    submitGeometry(tex, scratch_->vertices.data(), vertexCount, scratch_->indices.data() + firstIndex, indexCount, blend);
 }
 
 void Graphics::fillRect(const SDL_FRect& rect, Color c) {
     if (!renderer_ || c.a <= 0) return;
     SDL_Color s = toSdl(c);
-    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-    SDL_RenderFillRectF(renderer_, &rect);
+    // Opaque needs no blending; on the software renderer that is the difference between a
+    // plain fill and a read-modify-write of every pixel.
+    const bool opaque = s.a == 255 && !baseline_;
+    submitFill(rect, s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::drawRectOutline(const SDL_FRect& r, float t, Color c) {
@@ -358,11 +426,35 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
         v.push_back(SDL_Vertex{{p.x + m.x * h, p.y + m.y * h}, clear, {0, 0}});
     }
     auto inner = [](size_t i) { return static_cast<int>(2 * i); };
-    if (convex) {
+    const bool opaque = color.a == 255 && !baseline_;
+    SDL_Rect hole{0, 0, 0, 0};
+    if (convex && baseline_) {
         for (size_t i = 1; i + 1 < n; ++i) {
             idx.push_back(inner(0));
             idx.push_back(inner(i));
             idx.push_back(inner(i + 1));
+        }
+    } else if (convex && opaque && appendHoleBand(n, orient, hole)) {
+        // the band is in the index list; the hole is filled below
+    } else if (convex) {
+        // A zig-zag strip across the shape: the same pixels as a fan from one corner, but
+        // short triangles, and the software renderer's cost follows each triangle's bounds.
+        // Every other triangle first: SDL's software path turns two neighbours that make an
+        // upright rectangle into a rect fill with other edge rules, which leaves a seam.
+        for (int pass = 0; pass < 2; ++pass) {
+            size_t lo = 0, hi = n - 1;
+            int a = inner(lo), b = inner(++lo);
+            bool fromLow = false;
+            for (int k = 0; lo < hi; ++k) {
+                int c = fromLow ? inner(++lo) : inner(hi--);
+                if (k % 2 == pass) {
+                    if (fromLow) idx.insert(idx.end(), {a, c, b});
+                    else idx.insert(idx.end(), {a, b, c});
+                }
+                a = b;
+                b = c;
+                fromLow = !fromLow;
+            }
         }
     } else {
         // Ear clipping on the original outline, O(n^2): fine for the handful of points shapes have.
@@ -404,11 +496,106 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
             idx.push_back(inner(ring[k + 1]));
         }
     }
+    const int solidCount = static_cast<int>(idx.size());
     for (size_t i = 0; i < n; ++i) {
         int a = static_cast<int>(2 * i), b = static_cast<int>(2 * ((i + 1) % n));
         idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
     }
-    geometry(nullptr, static_cast<int>(v.size()), static_cast<int>(idx.size()));
+    const int vertexCount = static_cast<int>(v.size());
+    if (!opaque) {
+        geometry(nullptr, vertexCount, static_cast<int>(idx.size()));
+        return;
+    }
+    // An opaque inside needs no blending: written straight, without the software renderer's
+    // per-triangle blend buffer. Only the soft rim is blended.
+    if (hole.w > 0 && hole.h > 0)
+        submitFill(SDL_FRect{float(hole.x), float(hole.y), float(hole.w), float(hole.h)}, color, SDL_BLENDMODE_NONE);
+    geometry(nullptr, vertexCount, solidCount, 0, SDL_BLENDMODE_NONE);
+    geometry(nullptr, vertexCount, static_cast<int>(idx.size()) - solidCount, solidCount);
+}
+
+// The inside of a large opaque convex fill as one plain rectangle (`hole`, whole pixels,
+// well inside the solid part) and a band of triangles between it and the outline: each
+// outline edge fans to the rectangle corner of its quadrant, and where the quadrant changes
+// a triangle joins the outline vertex to that rectangle side. The band is checked (every
+// triangle turns the polygon's way, and the areas add up to the polygon's); false leaves
+// the index list as it was, for the plain strip.
+bool Graphics::appendHoleBand(std::size_t n, float orient, SDL_Rect& hole) {
+    Scratch& s = *scratch_;
+    auto& v = s.vertices;
+    auto& idx = s.indices;
+    auto at = [&](std::size_t i) { return Vec2{v[2 * i].position.x, v[2 * i].position.y}; };
+    Vec2 lo = at(0), hi = at(0);
+    for (std::size_t i = 1; i < n; ++i) {
+        Vec2 p = at(i);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const Vec2 half = (hi - lo) * 0.5f, centre = (lo + hi) * 0.5f;
+    constexpr float kMinSide = 48.0f;  // below this the plain strip is as cheap
+    if (half.x * 2 < kMinSide || half.y * 2 < kMinSide) return false;
+    // The largest rectangle of the bounds' proportions about the centre inside every edge.
+    float t = 1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 a = at(i), b = at((i + 1) % n);
+        Vec2 e = b - a;
+        Vec2 out = Vec2{e.y, -e.x} * orient;  // outward normal (unnormalised)
+        float d = dot(out, a) - dot(out, centre);
+        float reach = std::fabs(out.x) * half.x + std::fabs(out.y) * half.y;
+        if (reach > 1e-6f) t = std::min(t, d / reach);
+    }
+    constexpr float kMargin = 2.0f;  // keeps the rectangle clear of the rim after pixel snapping
+    int x0 = static_cast<int>(std::ceil(centre.x - half.x * t + kMargin));
+    int x1 = static_cast<int>(std::floor(centre.x + half.x * t - kMargin));
+    int y0 = static_cast<int>(std::ceil(centre.y - half.y * t + kMargin));
+    int y1 = static_cast<int>(std::floor(centre.y + half.y * t - kMargin));
+    if (x1 - x0 < kMinSide / 2 || y1 - y0 < kMinSide / 2) return false;
+
+    // Rectangle corners in the polygon's turning order, by quadrant (sign of x, sign of y).
+    const SDL_Color solid = v[0].color;
+    const int base = static_cast<int>(v.size());
+    const Vec2 corners[4] = {{float(x1), float(y1)}, {float(x0), float(y1)}, {float(x0), float(y0)}, {float(x1), float(y0)}};
+    for (Vec2 c : corners) v.push_back(SDL_Vertex{{c.x, c.y}, solid, {0, 0}});
+    auto quadrant = [&](Vec2 p) {
+        bool right = p.x >= centre.x, below = p.y >= centre.y;
+        return below ? (right ? 0 : 1) : (right ? 3 : 2);
+    };
+    // corners[k] -> corners[k+1] turns the same way as the polygon when this is +1.
+    const int step = cross(corners[1] - corners[0], corners[2] - corners[1]) * orient > 0 ? 1 : -1;
+    const std::size_t mark = idx.size();
+    auto edgeQuadrant = [&](std::size_t i) { return quadrant((at(i) + at((i + 1) % n)) * 0.5f); };
+    int q = edgeQuadrant(n - 1);
+    double area = 0;
+    auto add = [&](int a, int b, int c) {
+        Vec2 pa{v[a].position.x, v[a].position.y}, pb{v[b].position.x, v[b].position.y}, pc{v[c].position.x, v[c].position.y};
+        float turn = cross(pb - pa, pc - pb) * orient;
+        if (turn < 0) return false;
+        area += turn * 0.5;
+        idx.insert(idx.end(), {a, b, c});
+        return true;
+    };
+    bool ok = true;
+    for (std::size_t i = 0; i < n && ok; ++i) {
+        int next = edgeQuadrant(i);
+        // Walk the rectangle's corners up to this edge's one, joined at outline vertex i.
+        for (int guard = 0; q != next && ok && guard < 4; ++guard) {
+            int r = (q + step + 4) % 4;
+            ok = add(static_cast<int>(2 * i), base + r, base + q);
+            q = r;
+        }
+        if (q != next) ok = false;
+        if (ok) ok = add(static_cast<int>(2 * i), static_cast<int>(2 * ((i + 1) % n)), base + q);
+    }
+    double polygon = 0;
+    for (std::size_t i = 0; i < n; ++i) polygon += cross(at(i), at((i + 1) % n)) * 0.5 * orient;
+    double rect = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    if (!ok || std::fabs(area + rect - polygon) > 1.0 + polygon * 1e-5) {
+        idx.resize(mark);
+        v.resize(static_cast<std::size_t>(base));
+        return false;
+    }
+    hole = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Color c) {
@@ -565,6 +752,7 @@ CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    touched(t);
     return {t, surface->w, surface->h};
 }
 
@@ -620,7 +808,10 @@ void Graphics::evictText(bool keepThisFrame) {
            (textLru_.size() > textLimitEntries_ || stats_.textCacheBytes > textLimitBytes_)) {
         TextEntry& last = textLru_.back();
         if (keepThisFrame && last.lastFrame >= frame_) break;  // still possibly held by a caller this frame
-        if (last.tex.texture) SDL_DestroyTexture(last.tex.texture);
+        if (last.tex.texture) {
+            forget(last.tex.texture);
+            SDL_DestroyTexture(last.tex.texture);
+        }
         stats_.textCacheBytes -= static_cast<std::size_t>(last.tex.w) * static_cast<std::size_t>(last.tex.h) * 4;
         textIndex_.erase(last.key);
         textLru_.pop_back();
@@ -646,8 +837,20 @@ Vec2 Graphics::measureText(std::string_view utf8, std::string_view fontFile, int
 
 Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& style) {
     if (utf8.empty()) return {0, 0};
-    // Measuring rasterises into the cache: the layout and the drawn texture then agree to
-    // the pixel, and measuring the same text again each frame costs a lookup.
+    TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
+    if (auto it = textIndex_.find(key); it != textIndex_.end())
+        return {static_cast<float>(it->second->tex.w), static_cast<float>(it->second->tex.h)};
+    // One line is sized without rasterising: SDL_ttf sizes the surface of a render with
+    // the same measurement, so layout and drawn texture agree to the pixel. Layouts try
+    // every growing prefix of a line; rasterising each kept them all in the cache.
+    bool multiLine = style.wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
+    if (!multiLine && !baseline_) {
+        TTF_Font* f = renderer_ ? styledFont(style) : nullptr;
+        if (!f) return {0, 0};
+        cString_.assign(utf8);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, cString_.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+    }
     CachedTexture t = textTexture(utf8, style);
     return {static_cast<float>(t.w), static_cast<float>(t.h)};
 }
@@ -749,6 +952,7 @@ OwnedTexture Graphics::createTexture(Uint32 format, int access, int w, int h, co
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    touched(t);
     out.tex_ = {t, w, h};
     out.rendererAlive_ = alive_;
     return out;
@@ -765,6 +969,7 @@ OwnedTexture Graphics::createTargetTexture(int w, int h) {
 void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {
     if (!tex || area.w <= 0 || area.h <= 0) return;
     SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
+    touched(tex.texture());
 }
 
 // --- read back -----------------------------------------------------------------------------
@@ -789,8 +994,13 @@ bool Graphics::savePng(const std::string& path, std::string* error) {
         if (error) *error = "cannot read the canvas";
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    bool ok = true;
+    if (baseline_) {
+        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    } else {
+        ok = PngWriter::write(s, path, error);
+    }
     SDL_FreeSurface(s);
     return ok;
 }

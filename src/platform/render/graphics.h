@@ -22,6 +22,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/math.h"
+#include "platform/render/draw_list.h"
 
 namespace platform {
 
@@ -111,6 +112,14 @@ public:
 
     // --- frame --------------------------------------------------------------------------
     void clear(Color c);
+    // A frame of the render system: from beginFrame to finishFrame the draws are collected
+    // and, where the canvas keeps its pixels (headless), only the regions that differ from
+    // the last frame are drawn again. Elsewhere the frame is drawn as it comes.
+    void beginFrame(Color background);
+    void finishFrame();
+    // Every frame drawn whole, as before regions were tracked (benchmarks compare both).
+    void setFullRedraw(bool on) { fullRedraw_ = on; }
+    const DrawList::FrameStats& lastFrameStats() const { return drawList_.lastFrame(); }
     void present();  // windowed: shows the frame; headless: the surface keeps it
     // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
     // (windowed screenshots). Headless draws into its surface anyway.
@@ -172,6 +181,10 @@ public:
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
+    // Benchmarks: draw the way the renderer first did (fan fills, every draw blended, a
+    // full redraw each frame), to show the gain beside the same run's figures.
+    void setBaseline(bool on) { baseline_ = on; }
+    bool baseline() const { return baseline_; }
     const GraphicsStats& stats() const;
 
     // --- owned textures ---------------------------------------------------------------
@@ -278,7 +291,20 @@ private:
     PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
     TTF_Font* styledFont(const TextStyle& style);
     CachedTexture makeTexture(SDL_Surface* surface);
-    void geometry(SDL_Texture* tex, int vertexCount, int indexCount);
+    void geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex = 0,
+                  SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // Every draw reaches SDL through these three: straight, or into the frame's draw list.
+    void submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
+                    SDL_Color tint);
+    void submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount, SDL_BlendMode blend);
+    void submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend);
+    bool collecting() const { return drawList_.recording() && !targetActive_; }
+    const SDL_Rect* clipRect() const { return hasClip_ ? &clip_ : nullptr; }
+    std::uint64_t revisionOf(SDL_Texture* tex) const;
+    void touched(SDL_Texture* tex);  // its pixels changed (or it is new)
+    void forget(SDL_Texture* tex);
+    bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
 
@@ -293,6 +319,14 @@ private:
     bool ttfStarted_ = false;
     bool videoStarted_ = false;
     bool offscreenActive_ = false;
+    bool baseline_ = false;
+    bool fullRedraw_ = false;
+    bool targetActive_ = false;
+    bool hasClip_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
+    DrawList drawList_;
+    std::unordered_map<SDL_Texture*, std::uint64_t> revisions_;
+    std::uint64_t revisionCounter_ = 0;
 
     std::unordered_map<FontKey, TTF_Font*, FontHash, FontEq> fonts_;
     // Font file -> its bold face ("" when the family has none: bold is synthesised).
@@ -302,7 +336,7 @@ private:
     TextList textLru_;  // most recently used first
     std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
     std::size_t textLimitEntries_ = 512;
-    std::size_t textLimitBytes_ = 64u << 20;
+    std::size_t textLimitBytes_ = 12u << 20;  // a few screens of text; typed texts pass through
     PictureMap emoji_;  // per glyph: the font raster, or the SVG surface for masks
     std::unique_ptr<EmojiArt> emojiArt_;
     PictureMap images_;

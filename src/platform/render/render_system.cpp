@@ -22,6 +22,7 @@ RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const 
     : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot)) {}
 
 RenderSystem::~RenderSystem() {
+    finishScreenshots();
     for (Drawable* d : drawables_) {
         d->releaseGraphics();
         d->system_ = nullptr;
@@ -108,7 +109,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     engine_ = &engine;
     Graphics& g = *graphics_;
     checkMasks();
-    g.clear(background_);
+    g.beginFrame(background_);
     frame_.clear();
     treeCounter_ = 0;
     for (auto& root : engine.roots()) collect(*root);
@@ -134,6 +135,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     const Camera& camera = engine.camera();
     for (size_t i = 0; i < frame_.size(); ++i)
         if (Drawable* d = frame_[i]) d->draw(g, camera);
+    g.finishFrame();
     ++framesDrawn_;
 }
 
@@ -143,7 +145,8 @@ void RenderSystem::render(Engine& engine) {
     graphics_->endFrame();
 }
 
-bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* error) {
+template <class Save>
+bool RenderSystem::capture(std::string* error, Save save) {
     Engine* engine = engine_ ? engine_ : Engine::currentOrNull();
     if (!graphics_->ok() || !engine) {
         if (error) *error = graphics_->ok() ? "no engine" : graphics_->error();
@@ -153,7 +156,7 @@ bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* er
     if (windowed) graphics_->setOffscreen(true);
     drawFrame(*engine);
     std::string problem;
-    bool ok = graphics_->savePng(pngPath, &problem);
+    bool ok = save(problem);
     if (windowed) {
         graphics_->setOffscreen(false);
         drawFrame(*engine);
@@ -165,6 +168,35 @@ bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* er
         if (error) *error = problem;
     }
     return ok;
+}
+
+bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* error) {
+    return capture(error, [&](std::string& problem) { return graphics_->savePng(pngPath, &problem); });
+}
+
+bool RenderSystem::queueScreenshot(const std::string& pngPath, std::string* error) {
+    if (graphics_->baseline()) return captureScreenshot(pngPath, error);
+    logScreenshotErrors();
+    return capture(error, [&](std::string& problem) {
+        SDL_Surface* pixels = graphics_->readPixels();
+        if (!pixels) {
+            problem = "cannot read the canvas";
+            return false;
+        }
+        if (!pngWriter_) pngWriter_ = std::make_unique<PngWriter>();
+        return pngWriter_->queue(pixels, pngPath, &problem);
+    });
+}
+
+void RenderSystem::finishScreenshots() {
+    if (!pngWriter_) return;
+    pngWriter_->finish();
+    logScreenshotErrors();
+}
+
+void RenderSystem::logScreenshotErrors() {
+    if (!pngWriter_) return;
+    for (const std::string& e : pngWriter_->takeErrors()) log::warning("screenshot failed: " + e);
 }
 
 }  // namespace platform

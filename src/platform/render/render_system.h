@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/drawable.h"
 #include "platform/render/graphics.h"
+#include "platform/render/png_writer.h"
 
 namespace platform {
 
@@ -36,6 +37,11 @@ public:
     void drawFrame(Engine& engine);
     // Renders the current state right now (headless too) and writes it as a PNG.
     bool captureScreenshot(const std::string& pngPath, std::string* error = nullptr);
+    // The same, but the PNG is compressed on a worker thread (a run taking many pictures
+    // does not wait for it). A path that cannot be opened fails at once; later errors are
+    // logged. finishScreenshots() waits for all of them (the render system does on its way out).
+    bool queueScreenshot(const std::string& pngPath, std::string* error = nullptr);
+    void finishScreenshots();
     // Frames drawn so far (rendered frames and screenshots).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
 
@@ -54,9 +60,13 @@ public:
 
 private:
     void collect(GameObject& object);
+    void logScreenshotErrors();
+    template <class Save>
+    bool capture(std::string* error, Save save);
     void checkMasks();
 
     std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<PngWriter> pngWriter_;  // made on the first queued screenshot
     Engine* engine_ = nullptr;
     Color background_{0.12f, 0.16f, 0.22f, 1};
     std::vector<Drawable*> drawables_;

@@ -219,6 +219,8 @@ public:
     bool skipButtonCenter(Vec2& out) const;
     // Screen rect of the visible banner drawn on top (the one shown last).
     bool bannerRect(SDL_FRect& out) const;
+    // The strips visible banners take at the top and bottom of the screen.
+    ScreenInsets heldScreenInsets() const override;
     // Whether an ad lies over a screen point (a tap there would be the ad's).
     bool covers(Vec2 screen) const;
     // Forgets a tap area registered under `key` (its element is gone).

@@ -229,6 +229,16 @@ bool AdSimulation::bannerRect(SDL_FRect& out) const {
     return true;
 }
 
+ScreenInsets AdSimulation::heldScreenInsets() const {
+    ScreenInsets held;
+    for (const SimulatedAd::State* banner : banners_) {
+        const SDL_FRect r = bannerRectOf(*banner);
+        if (banner->position == BannerPosition::Top) held.top = std::max(held.top, r.y + r.h);
+        else held.bottom = std::max(held.bottom, kH - r.y);
+    }
+    return held;
+}
+
 bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || tappableAt(screen); }
 
 // --- drawing -------------------------------------------------------------------------------

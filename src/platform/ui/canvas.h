@@ -34,7 +34,7 @@ public:
     float scaleFactorFor(Vec2 screen) const;
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     int sortingOrder = 0;  // "sortingOrder"
 
@@ -52,6 +52,7 @@ public:
 
     // Puts the object where the canvas must be (done before every layout use; cheap).
     void refreshPose();
+    void refreshLayout() override { refreshPose(); }
 
     // The nearest Canvas on the object or above it (enabled or not); null outside any canvas.
     static Canvas* of(const GameObject& object);

@@ -158,10 +158,8 @@ void UiRect::setSizeDelta(Vec2 v) {
 
 void UiRect::refreshChain(GameObject& g) {
     if (GameObject* parent = g.parent()) refreshChain(*parent);
-    for (auto& c : g.components()) {
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->refreshPose();
-        else if (auto* rect = dynamic_cast<UiRect*>(c.get())) rect->refresh();
-    }
+    // A virtual call, not a type test: this runs for every UI element hit-tested or drawn.
+    for (auto& c : g.components()) c->refreshLayout();
 }
 
 ScreenMapping UiRect::mappingOf(GameObject& g) {

@@ -53,7 +53,7 @@ struct ScreenMapping {
     bool mirrored() const { return determinant() > 0; }
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     static void describe(TypeBuilder<UiRect>& t);
 
@@ -87,6 +87,7 @@ public:
 
     // Brings the position up to date with the anchors' reference point.
     void refresh();
+    void refreshLayout() override { refresh(); }
 
     void awake() override { ensureInit(); }
 

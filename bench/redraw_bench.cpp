@@ -1,0 +1,60 @@
+// One frame of a level on screen at 1080x1920 on the software renderer: when nothing on
+// screen changed (nothing is redrawn), drawn whole with today's fills, drawn whole the
+// first way (WOBBLE_RENDER_BASELINE=1 runs every case that way), and the frame step alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/game_script.h"
+#include "platform/anim/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
+#include "platform/storage/data_folder.h"
+
+namespace {
+
+struct LevelOnScreen {
+    std::string data = (std::filesystem::temp_directory_path() / "wobble-redraw-bench").string();
+    platform::Engine engine;
+    platform::RenderSystem* renderer = nullptr;
+    LevelOnScreen() {
+        platform::log::setQuiet(true);
+        std::filesystem::remove_all(data);
+        engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{data}));
+        engine.addSystem<platform::PhysicsSystem>();
+        engine.addSystem<platform::TweenSystem>();
+        renderer = &platform::RenderSystem::install(engine, true, "bench");
+        engine.loadSceneNow("Wobble");
+        engine.runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600);
+        engine.runFrames(240);  // the level has settled
+        renderer->drawFrame(engine);
+    }
+    ~LevelOnScreen() { std::filesystem::remove_all(data); }
+};
+
+void BM_FrameNothingChanged(benchmark::State& state) {
+    LevelOnScreen s;
+    for (auto _ : state) s.renderer->drawFrame(s.engine);
+    state.counters["redrawnPixels"] = static_cast<double>(s.renderer->graphics().lastFrameStats().pixels);
+}
+BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDrawnWhole(benchmark::State& state) {
+    LevelOnScreen s;
+    s.renderer->graphics().setFullRedraw(true);
+    for (auto _ : state) s.renderer->drawFrame(s.engine);
+}
+BENCHMARK(BM_FrameDrawnWhole)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameStepOnly(benchmark::State& state) {
+    LevelOnScreen s;
+    for (auto _ : state) s.engine.step();
+}
+BENCHMARK(BM_FrameStepOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds Release and prints one table of the speed and memory figures, each beside its
+# naive baseline measured in this same run (WOBBLE_RENDER_BASELINE=1 draws the way the
+# renderer first did: fan fills, every draw blended, a full redraw each frame, text
+# measured by rasterising, screenshots through IMG_SavePNG).
+# LEVELS=N plays only the first N levels in the frame benchmarks (default all 36; the
+# baseline alone then takes about a quarter of an hour).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+LEVELS=${LEVELS:-36}
+scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release -j"${JOBS:-6}" >/dev/null
+bin=build/release
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+seconds() { # command... -> wall seconds
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+peak_mb() { # command... -> peak resident MB
+  /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f", $1 / 1024}'
+}
+game_seconds() { sed -n 's/.*"gameSeconds": *\([0-9.]*\).*/\1/p' "$1"; }
+row() { printf '| %-52s | %-30s | %-30s | %-18s |\n' "$1" "$2" "$3" "$4"; }
+
+echo "level frames, every frame drawn ($LEVELS levels) ..." >&2
+"$bin/bench/level_frames_bench" --levels "$LEVELS" --only level01 --only level05 >"$work/new.txt"
+"$bin/bench/level_frames_bench" --levels "$LEVELS" --full-redraw --only level01 --only level05 >"$work/whole.txt"
+"$bin/bench/level_frames_bench" --levels "$LEVELS" --baseline --summary >"$work/base.txt"
+dist() { awk -v k="$2" '$1 == k || ($1" "$2) == k { n = NF; printf "p50 %.2f, p99 %.2f, max %.1f ms", $(n-2), $(n-1), $n }' "$1"; }
+peak_of() { sed -n 's/peak memory \([0-9.]*\) MB/\1 MB/p' "$1"; }
+
+echo "frame when nothing changed ..." >&2
+"$bin/bench/redraw_bench" --benchmark_format=csv 2>/dev/null >"$work/redraw.csv"
+WOBBLE_RENDER_BASELINE=1 "$bin/bench/redraw_bench" --benchmark_filter=Whole --benchmark_format=csv 2>/dev/null >"$work/redraw_base.csv"
+us() { awk -F, -v k="\"$2\"" '$1 == k { printf "%.1f", $3 }' "$1"; }
+
+echo "autoplay runs ..." >&2
+shots() { # extra env -> "seconds game_seconds"
+  rm -rf "$work/d" "$work/s"
+  local t
+  t=$(seconds env "$@" "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" --screenshots "$work/s" --report "$work/r.json")
+  echo "$t $(game_seconds "$work/r.json")"
+}
+read -r shot_t shot_g < <(shots X=1)
+read -r shotb_t shotb_g < <(shots WOBBLE_RENDER_BASELINE=1)
+rm -rf "$work/d"
+plain_t=$(seconds "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" --report "$work/r.json")
+plain_g=$(game_seconds "$work/r.json")
+rm -rf "$work/d"
+plain_mb=$(peak_mb "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d")
+help_t=$(seconds "$bin/wobble" --help)
+
+printf '\nMachine: %s, %s cores, load %s\n\n' "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+row "figure" "now" "naive baseline (same run)" "goal"
+row "---" "---" "---" "---"
+row "level frame, 1080x1920, software, all levels" "$(dist "$work/new.txt" "all levels")" "$(dist "$work/base.txt" "all levels")" "p50 <= 2, p99 <= 4"
+row "rub frame (level01): changed regions vs whole" "$(dist "$work/new.txt" level01)" "$(dist "$work/whole.txt" level01)" "regions only"
+row "drag frame (level05): changed regions vs whole" "$(dist "$work/new.txt" level05)" "$(dist "$work/whole.txt" level05)" "regions only"
+row "share of the canvas redrawn per level frame" "$(sed -n 's/.*mean share of the canvas redrawn \(.*\)/\1/p' "$work/new.txt")" "100%" ""
+row "frame, nothing changed (us)" "$(us "$work/redraw.csv" BM_FrameNothingChanged)" "$(us "$work/redraw.csv" BM_FrameDrawnWhole) whole, $(us "$work/redraw_base.csv" BM_FrameDrawnWhole) first way" "~ frame step"
+row "frame step alone (us)" "$(us "$work/redraw.csv" BM_FrameStepOnly)" "" ""
+row "peak memory, every frame drawn" "$(peak_of "$work/new.txt")" "$(peak_of "$work/base.txt")" "<= 60 MB"
+row "peak memory, headless without drawing" "$plain_mb MB" "" "<= 35 MB"
+row "autoplay of 36 levels with screenshots" "$(echo "$shot_g / $shot_t" | bc -l | xargs printf '%.1fx real time')" "$(echo "$shotb_g / $shotb_t" | bc -l | xargs printf '%.1fx real time')" ">= 100x"
+row "headless autoplay without drawing" "$(echo "$plain_g / $plain_t" | bc -l | xargs printf '%.0fx real time')" "" ">= 1000x"
+row "wobble --help, whole process" "$(echo "$help_t * 1000" | bc -l | xargs printf '%.0f ms')" "" "<= 10 ms"

@@ -1,0 +1,289 @@
+#include "platform/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// FNV-1a over raw bytes; every field that reaches SDL goes in.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return !empty(intersect(a, b)); }
+
+std::uint64_t area(const SDL_Rect& r) { return static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h); }
+
+// Whole pixels around a float box, with a pixel to spare for the renderer's rounding.
+SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
+    int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+constexpr std::size_t kMaxRegions = 12;
+
+}  // namespace
+
+void DrawList::begin(int w, int h, SDL_Color background) {
+    if (w != w_ || h != h_) havePrevious_ = false;
+    w_ = w;
+    h_ = h;
+    background_ = background;
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    recording_ = true;
+}
+
+void DrawList::push(Command& c, const SDL_Rect* clip) {
+    SDL_Rect canvas{0, 0, w_, h_};
+    c.hasClip = clip != nullptr;
+    if (clip) c.clip = *clip;
+    c.bounds = intersect(c.bounds, c.hasClip ? intersect(canvas, c.clip) : canvas);
+    if (empty(c.bounds)) return;  // nothing of it on the canvas
+    Hasher hs;
+    hs.add(c.kind);
+    hs.add(c.blend);
+    hs.add(c.hasSrc);
+    hs.add(c.flip);
+    hs.add(c.texture);
+    hs.add(c.color);
+    hs.add(c.src);
+    hs.add(c.dst);
+    hs.add(c.angle);
+    hs.add(c.hasClip);
+    if (c.hasClip) hs.add(c.clip);
+    hs.add(c.bounds);
+    hs.add(c.hash);  // the caller's part (texture revision)
+    if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
+    if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
+    c.hash = hs.h;
+    commands_.push_back(c);
+}
+
+void DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
+                    const SDL_FRect& dst, double angle, int flip, SDL_Color tint, const SDL_Rect* clip) {
+    Command c;
+    c.kind = Kind::Copy;
+    c.texture = texture;
+    c.hasSrc = src != nullptr;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = angle;
+    c.flip = flip;
+    c.color = tint;
+    c.hash = revision;
+    int sw = src ? src->w : texW, sh = src ? src->h : texH;
+    c.wholeOnly = angle != 0 || std::fabs(dst.w - static_cast<float>(sw)) > 0.01f ||
+                  std::fabs(dst.h - static_cast<float>(sh)) > 0.01f;
+    if (angle == 0) {
+        c.bounds = boundsOf(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
+    } else {
+        float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+        float r = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
+        c.bounds = boundsOf(cx - r, cy - r, cx + r, cy + r);
+    }
+    push(c, clip);
+}
+
+void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_Vertex* vertices, int vertexCount,
+                        const int* indices, int indexCount, SDL_BlendMode blend, const SDL_Rect* clip) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    Command c;
+    c.kind = Kind::Geometry;
+    c.texture = texture;
+    c.blend = blend;
+    c.hash = revision;
+    c.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+    c.vertexCount = static_cast<std::uint32_t>(vertexCount);
+    c.firstIndex = static_cast<std::uint32_t>(indices_.size());
+    c.indexCount = static_cast<std::uint32_t>(indexCount);
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    indices_.insert(indices_.end(), indices, indices + indexCount);
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x);
+        x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    c.bounds = boundsOf(x0, y0, x1, y1);
+    c.wholeOnly = texture != nullptr;
+    push(c, clip);
+    if (commands_.empty() || commands_.back().firstVertex != c.firstVertex) {
+        vertices_.resize(c.firstVertex);  // off the canvas: keep nothing
+        indices_.resize(c.firstIndex);
+    }
+}
+
+void DrawList::fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend, const SDL_Rect* clip) {
+    Command c;
+    c.kind = Kind::Fill;
+    c.dst = rect;
+    c.color = color;
+    c.blend = blend;
+    c.bounds = boundsOf(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
+    push(c, clip);
+}
+
+void DrawList::addDirty(const SDL_Rect& r) {
+    if (empty(r)) return;
+    SDL_Rect grown = r;
+    // Fold into any region it touches, until it stands alone.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < dirty_.size(); ++i) {
+            if (!overlaps(dirty_[i], grown)) continue;
+            grown = unite(dirty_[i], grown);
+            dirty_[i] = dirty_.back();
+            dirty_.pop_back();
+            merged = true;
+            break;
+        }
+    }
+    dirty_.push_back(grown);
+    if (dirty_.size() > kMaxRegions) {
+        // Too many pieces: the two whose union wastes least become one.
+        std::size_t bi = 0, bj = 1;
+        std::uint64_t best = UINT64_MAX;
+        for (std::size_t i = 0; i < dirty_.size(); ++i)
+            for (std::size_t j = i + 1; j < dirty_.size(); ++j) {
+                std::uint64_t waste = area(unite(dirty_[i], dirty_[j])) - area(dirty_[i]) - area(dirty_[j]);
+                if (waste < best) best = waste, bi = i, bj = j;
+            }
+        SDL_Rect u = unite(dirty_[bi], dirty_[bj]);
+        dirty_[bj] = dirty_.back();
+        dirty_.pop_back();
+        dirty_[bi] = dirty_.back();
+        dirty_.pop_back();
+        addDirty(u);
+    }
+}
+
+void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) const {
+    SDL_Rect clip = c.hasClip ? intersect(c.clip, region) : region;
+    if (empty(clip)) return;
+    SDL_RenderSetClipRect(renderer, &clip);
+    switch (c.kind) {
+        case Kind::Copy:
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            SDL_RenderCopyExF(renderer, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr,
+                              static_cast<SDL_RendererFlip>(c.flip));
+            break;
+        case Kind::Geometry:
+            SDL_SetRenderDrawBlendMode(renderer, c.blend);
+            SDL_RenderGeometry(renderer, c.texture, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
+                               &indices_[c.firstIndex], static_cast<int>(c.indexCount));
+            break;
+        case Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, c.blend);
+            SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRectF(renderer, &c.dst);
+            break;
+    }
+}
+
+void DrawList::finish(SDL_Renderer* renderer, bool full) {
+    recording_ = false;
+    dirty_.clear();
+    const SDL_Rect canvas{0, 0, w_, h_};
+    const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    full = full || !havePrevious_ || !sameColor(background_, previousBackground_);
+    if (full) {
+        dirty_.push_back(canvas);
+    } else {
+        matched_.assign(previous_.size(), 0);
+        std::uint32_t lastOld = 0;
+        bool any = false;
+        for (const Command& c : commands_) {
+            auto it = std::lower_bound(previous_.begin(), previous_.end(), c.hash,
+                                       [](const Seen& s, std::uint64_t h) { return s.hash < h; });
+            bool found = false;
+            for (; it != previous_.end() && it->hash == c.hash; ++it) {
+                std::size_t k = static_cast<std::size_t>(it - previous_.begin());
+                if (matched_[k]) continue;
+                matched_[k] = 1;
+                found = true;
+                // A call drawn before one it used to follow may now cover it differently.
+                if (any && it->index < lastOld) addDirty(c.bounds);
+                else lastOld = it->index, any = true;
+                break;
+            }
+            if (!found) addDirty(c.bounds);
+        }
+        for (std::size_t k = 0; k < previous_.size(); ++k)
+            if (!matched_[k]) addDirty(previousBounds_[previous_[k].index]);
+        // A scaled or turned picture is drawn whole or not at all: its sampling may shift when
+        // cut at a region's edge.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Command& c : commands_)
+                if (c.wholeOnly)
+                    for (const SDL_Rect& d : dirty_)
+                        if (SDL_Rect part = intersect(d, c.bounds); !empty(part) && !SDL_RectEquals(&part, &c.bounds)) {
+                            addDirty(c.bounds);
+                            grew = true;
+                            break;
+                        }
+        }
+    }
+
+    stats_ = FrameStats{};
+    stats_.commands = commands_.size();
+    stats_.full = full;
+    for (const SDL_Rect& region : dirty_) {
+        SDL_Rect r = intersect(region, canvas);
+        if (empty(r)) continue;
+        ++stats_.regions;
+        stats_.pixels += area(r);
+        SDL_RenderSetClipRect(renderer, &r);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
+        SDL_RenderFillRect(renderer, &r);
+        for (const Command& c : commands_)
+            if (overlaps(c.bounds, r)) execute(renderer, c, r);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+
+    // This frame becomes the one the next is compared with.
+    previous_.resize(commands_.size());
+    previousBounds_.resize(commands_.size());
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        previous_[i] = Seen{commands_[i].hash, static_cast<std::uint32_t>(i)};
+        previousBounds_[i] = commands_[i].bounds;
+    }
+    std::sort(previous_.begin(), previous_.end(),
+              [](const Seen& a, const Seen& b) { return a.hash != b.hash ? a.hash < b.hash : a.index < b.index; });
+    previousBackground_ = background_;
+    havePrevious_ = true;
+}
+
+}  // namespace platform
