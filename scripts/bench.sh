@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 LEVELS=${LEVELS:-36}
 scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+# play.sh shares this build folder with benchmarks off: switch them on explicitly.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWOBBLE_BENCH=ON >/dev/null
 cmake --build build/release -j"${JOBS:-6}" >/dev/null
 bin=build/release
 work=$(mktemp -d)
