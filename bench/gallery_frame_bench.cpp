@@ -2,9 +2,11 @@
 // headless on the software renderer, and of one frame step without drawing.
 #include <benchmark/benchmark.h>
 
+#include "levels/level_components.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 
@@ -15,6 +17,7 @@ struct Gallery {
     platform::RenderSystem* renderer = nullptr;
     Gallery() {
         platform::log::setQuiet(true);
+        wobble::registerGameComponents(platform::TypeRegistry::global());
         engine.addSystem<platform::PhysicsSystem>();
         engine.addSystem<platform::TweenSystem>();
         renderer = &platform::RenderSystem::install(engine, true, "bench");

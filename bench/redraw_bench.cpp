@@ -7,9 +7,11 @@
 #include <string>
 
 #include "game/game_script.h"
+#include "levels/level_components.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/storage/data_folder.h"
@@ -22,6 +24,7 @@ struct LevelOnScreen {
     platform::RenderSystem* renderer = nullptr;
     LevelOnScreen() {
         platform::log::setQuiet(true);
+        wobble::registerGameComponents(platform::TypeRegistry::global());
         std::filesystem::remove_all(data);
         engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{data}));
         engine.addSystem<platform::PhysicsSystem>();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
+#include "platform/engine_components.h"
 #include "platform/render/coverage_grid.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
@@ -94,6 +96,7 @@ Template sceneObject(const char* json) {
 // A headless frame drawn each iteration. The pointer rubs a zig-zag over the middle of the
 // screen, so with a cover every frame stamps and refreshes part of its texture.
 void renderFrames(benchmark::State& state, Scene scene) {
+    registerEngineComponents(TypeRegistry::global());
     Engine engine;
     RenderSystem& rs = RenderSystem::install(engine, true, "bench");
     if (!rs.graphics().ok()) {

@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "levels/level_components.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 
 namespace fuzzing {
 
 const std::string& scratchFolder() {
     static const std::string folder = [] {
         platform::log::setQuiet(true);
+        // Readers that build templates need the game's component types.
+        wobble::registerGameComponents(platform::TypeRegistry::global());
         const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
         std::string pattern = std::string(base) + "/wobble-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();

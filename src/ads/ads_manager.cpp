@@ -322,6 +322,4 @@ void StartUpRelease() {
     shell->isGameStart = true;
 }
 
-WOBBLE_COMPONENT(AdsManager)
-
 }  // namespace wobble

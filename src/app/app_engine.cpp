@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <random>
 
+#include "app/app_components.h"
 #include "app/autoplayer.h"
 #include "app/run_director.h"
 #include "platform/anim/tween.h"
 #include "platform/app/application.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
@@ -52,6 +54,7 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
             return failed(platform::exit_status::kBadUsage, "cannot create the folder " + *dir + ": " + why);
     }
 
+    registerAppComponents(platform::TypeRegistry::global());
     platform::EngineOptions engineOptions;
     engineOptions.headless = launch.headless;
     engineOptions.seed = launch.seed;

@@ -445,6 +445,4 @@ Routine Autoplayer::play() {
     }
 }
 
-WOBBLE_COMPONENT(Autoplayer)
-
 }  // namespace wobble

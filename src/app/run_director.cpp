@@ -180,6 +180,4 @@ void RunDirector::lateUpdate() {
     }
 }
 
-WOBBLE_COMPONENT(RunDirector)
-
 }  // namespace wobble

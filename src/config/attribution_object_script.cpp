@@ -81,6 +81,4 @@ void AttributionObjectScript::onAppOpenAttributionFailure(const std::string& err
     platform::log::info("<color=red>777F  - " + error + "</color>");
 }
 
-WOBBLE_COMPONENT(AttributionObjectScript)
-
 }  // namespace wobble

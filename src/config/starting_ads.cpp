@@ -218,6 +218,4 @@ void StartingAds::WriteData(const Root& config, ConfigSource source) {
     startRoutine(core->AfterRemoteConfig());
 }
 
-WOBBLE_COMPONENT(StartingAds)
-
 }  // namespace wobble

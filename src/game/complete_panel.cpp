@@ -217,6 +217,4 @@ void CompletePanel::placeDecorations() {
     }
 }
 
-WOBBLE_COMPONENT(CompletePanel)
-
 }  // namespace wobble

@@ -74,6 +74,4 @@ void GameScreenLayout::apply(ScreenInsets insets) {
     engine().camera() = fittedCamera(base, insets, playAreaTop, playAreaBottom);
 }
 
-WOBBLE_COMPONENT(GameScreenLayout)
-
 }  // namespace wobble

@@ -267,6 +267,4 @@ void GameScript::showPanel(int index) {
     platform::runReport().append("panels", index);
 }
 
-WOBBLE_COMPONENT(GameScript)
-
 }  // namespace wobble

@@ -104,6 +104,4 @@ void ConfettiBurst::update() {
     }
 }
 
-WOBBLE_COMPONENT(ConfettiBurst)
-
 }  // namespace wobble

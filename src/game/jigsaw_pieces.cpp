@@ -78,7 +78,4 @@ void DropController::onDrop(platform::PointerEvent& e) {
         if (auto* script = puzzle->getComponent<PuzzleScript>()) script->CheckPuzzle();
 }
 
-WOBBLE_COMPONENT(DragController)
-WOBBLE_COMPONENT(DropController)
-
 }  // namespace wobble

@@ -121,6 +121,4 @@ void PuzzleScript::CheckPuzzle() {
     setShown(NextBtn, true);
 }
 
-WOBBLE_COMPONENT(PuzzleScript)
-
 }  // namespace wobble

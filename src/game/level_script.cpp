@@ -18,6 +18,4 @@ void LevelScript::HintOpen() {
     if (platform::GameObject* hint = HintObject.get()) hint->setActive(true);
 }
 
-WOBBLE_COMPONENT(LevelScript)
-
 }  // namespace wobble

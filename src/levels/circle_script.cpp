@@ -13,6 +13,4 @@ void CircleScript::update() {
     turned.setEulerAngles(euler);
 }
 
-WOBBLE_COMPONENT(CircleScript)
-
 }  // namespace wobble

@@ -568,18 +568,4 @@ void Moveobject::onCollisionEnter(platform::Collider2D&) {
     if (GameScript* game = GameScript::instance.get()) game->leveComplete();
 }
 
-WOBBLE_COMPONENT(Moveobject_Level_5)
-WOBBLE_COMPONENT(Level_23)
-WOBBLE_COMPONENT(Level_24)
-WOBBLE_COMPONENT(Level_25)
-WOBBLE_COMPONENT(Level_25_Dummny_Object)
-WOBBLE_COMPONENT(Level_29)
-WOBBLE_COMPONENT(Level_30)
-WOBBLE_COMPONENT(Level_31)
-WOBBLE_COMPONENT(Level_32)
-WOBBLE_COMPONENT(Level_33)
-WOBBLE_COMPONENT(Level_34)
-WOBBLE_COMPONENT(Level_36)
-WOBBLE_COMPONENT(Moveobject)
-
 }  // namespace wobble

@@ -17,6 +17,4 @@ void EraserScript::onCollisionExit(platform::Collider2D& other) {
     if (other.gameObject().tag == "Player") flag = false;
 }
 
-WOBBLE_COMPONENT(EraserScript)
-
 }  // namespace wobble

@@ -187,10 +187,4 @@ void Level_16::onPointerOver() {
     startCompletionPanel(*this);
 }
 
-WOBBLE_COMPONENT(Level_17)
-WOBBLE_COMPONENT(Level_18)
-WOBBLE_COMPONENT(Level_26)
-WOBBLE_COMPONENT(Level_28)
-WOBBLE_COMPONENT(Level_16)
-
 }  // namespace wobble

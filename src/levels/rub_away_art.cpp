@@ -60,6 +60,4 @@ void RubAwayArt::update() {
     last_ = world;
 }
 
-WOBBLE_COMPONENT(RubAwayArt)
-
 }  // namespace wobble

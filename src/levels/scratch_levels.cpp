@@ -514,19 +514,4 @@ void Level_35::update() {
     startSharedPanelWait(*this);
 }
 
-WOBBLE_COMPONENT(Scratch)
-WOBBLE_COMPONENT(Scratch_Level_2)
-WOBBLE_COMPONENT(Scratch_Level_4)
-WOBBLE_COMPONENT(Scratch_Level_6)
-WOBBLE_COMPONENT(Scratch_Level_7)
-WOBBLE_COMPONENT(Scratch_Level_9)
-WOBBLE_COMPONENT(Scratch_Level_12)
-WOBBLE_COMPONENT(Scratch_Level_14)
-WOBBLE_COMPONENT(Level_19)
-WOBBLE_COMPONENT(Level_20)
-WOBBLE_COMPONENT(Level_21)
-WOBBLE_COMPONENT(Level_22)
-WOBBLE_COMPONENT(Level_27)
-WOBBLE_COMPONENT(Level_35)
-
 }  // namespace wobble

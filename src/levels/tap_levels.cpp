@@ -227,11 +227,4 @@ Routine Level_15::Wait_Level_Completed_Panel() {
     showCompletePanel();
 }
 
-WOBBLE_COMPONENT(Level_8)
-WOBBLE_COMPONENT(Level_10)
-WOBBLE_COMPONENT(Level_11)
-WOBBLE_COMPONENT(Level_13)
-WOBBLE_COMPONENT(Level_3)
-WOBBLE_COMPONENT(Level_15)
-
 }  // namespace wobble

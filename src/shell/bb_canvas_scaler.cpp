@@ -23,6 +23,4 @@ void BBCanvasScaler::start() {
     scaler->setMatchWidthOrHeight(aspect > kPortrait9by16 ? 1.0f : 0.0f);
 }
 
-WOBBLE_COMPONENT(BBCanvasScaler)
-
 }  // namespace wobble

@@ -112,6 +112,4 @@ Routine DDOL_Manager::AllowAppOpen(float t) {
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
 }
 
-WOBBLE_COMPONENT(DDOL_Manager)
-
 }  // namespace wobble

@@ -19,6 +19,4 @@ void ItweenManager::start() {
 
 void ItweenManager::punch() { platform::tween::punchScale(gameObject(), {-0.3f, -0.3f, -0.3f}, 0.7f); }
 
-WOBBLE_COMPONENT(ItweenManager)
-
 }  // namespace wobble

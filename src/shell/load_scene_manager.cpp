@@ -108,6 +108,4 @@ void LoadSceneManager::LoadSceneAnyway() {
     if (!isstart) engine().loadScene(kGameScene);
 }
 
-WOBBLE_COMPONENT(LoadSceneManager)
-
 }  // namespace wobble

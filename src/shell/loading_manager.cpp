@@ -41,6 +41,4 @@ void LoadingManager::update() {
     }
 }
 
-WOBBLE_COMPONENT(LoadingManager)
-
 }  // namespace wobble

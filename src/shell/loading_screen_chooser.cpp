@@ -18,6 +18,4 @@ void LoadingScreenChooser::awake() {
     if (LoadingScreen) LoadingScreen->setActive(simple);
 }
 
-WOBBLE_COMPONENT(LoadingScreenChooser)
-
 }  // namespace wobble

@@ -12,6 +12,4 @@ void PopupCloser::Close() {
     if (platform::GameObject* target = Target.get()) target->setActive(false);
 }
 
-WOBBLE_COMPONENT(PopupCloser)
-
 }  // namespace wobble

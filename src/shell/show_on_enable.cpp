@@ -11,6 +11,4 @@ void ShowOnEnable::onEnable() {
         if (target) target->setActive(true);
 }
 
-WOBBLE_COMPONENT(ShowOnEnable)
-
 }  // namespace wobble

@@ -1,3 +1,4 @@
 #include "fake_drawable.h"
+#include "support/test_components.h"
 
-WOBBLE_COMPONENT(FakeDrawable)
+WOBBLE_TEST_COMPONENT(FakeDrawable)

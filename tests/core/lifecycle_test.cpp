@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
+#include "support/test_components.h"
 
 using namespace platform;
 
@@ -30,7 +31,7 @@ public:
     void onDestroy() override { gEvents.push_back(label + ".destroy"); }
     void onApplicationPause(bool p) override { gEvents.push_back(label + (p ? ".pause" : ".resume")); }
 };
-WOBBLE_COMPONENT(Recorder)
+WOBBLE_TEST_COMPONENT(Recorder)
 
 Template makeTemplate(const std::string& text) {
     Template t;

@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
+#include "support/test_components.h"
 
 using namespace platform;
 
@@ -37,7 +38,7 @@ public:
         resumedFrames.push_back(engine().frameCount());
     }
 };
-WOBBLE_COMPONENT(Waiter)
+WOBBLE_TEST_COMPONENT(Waiter)
 
 struct RoutineTest : ::testing::Test {
     Engine engine;
@@ -165,7 +166,7 @@ public:
         log.push_back("outer ends");
     }
 };
-WOBBLE_COMPONENT(Nester)
+WOBBLE_TEST_COMPONENT(Nester)
 
 TEST(NestedRoutine, WaitsForTheInnerRoutineAndEndsWithTheOwner) {
     Engine engine;

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "support/temp_dir.h"
+#include "support/test_components.h"
 
 using namespace platform;
 
@@ -39,7 +40,7 @@ public:
             .field("stamp", &Wiring::stamp);
     }
 };
-WOBBLE_COMPONENT(Wiring)
+WOBBLE_TEST_COMPONENT(Wiring)
 
 Template tmpl(const std::string& text) {
     Template t;

@@ -10,6 +10,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
+#include "support/test_components.h"
 
 using namespace platform;
 
@@ -26,7 +27,7 @@ public:
     }
     void onApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
 };
-WOBBLE_COMPONENT(GameWatcher)
+WOBBLE_TEST_COMPONENT(GameWatcher)
 
 EngineOptions seeded(std::uint32_t seed) {
     EngineOptions options;

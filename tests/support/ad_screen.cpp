@@ -1,4 +1,5 @@
 #include "support/ad_screen.h"
+#include "support/test_components.h"
 
 namespace testsupport {
 
@@ -24,6 +25,6 @@ void PressCounter::update() {
     if (engine().input().pointerPressed()) ++presses;
 }
 
-WOBBLE_COMPONENT(PressCounter)
+WOBBLE_TEST_COMPONENT(PressCounter)
 
 }  // namespace testsupport

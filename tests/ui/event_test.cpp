@@ -14,6 +14,7 @@
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "support/test_components.h"
 #include "ui_test_support.h"
 
 using namespace platform;
@@ -44,7 +45,7 @@ public:
     void TakeText(std::string v) { gCalls.push_back(label + ".text " + v); }
     void TakeBool(bool v) { gCalls.push_back(label + ".bool " + (v ? "true" : "false")); }
 };
-WOBBLE_COMPONENT(Receiver)
+WOBBLE_TEST_COMPONENT(Receiver)
 
 // A draggable piece in the manner of the jigsaw: lets rays through while held and
 // follows the pointer by its movement.
@@ -65,7 +66,7 @@ public:
         if (auto* g = gameObject().getComponent<CanvasGroup>()) g->blocksRaycasts = true;
     }
 };
-WOBBLE_COMPONENT(DragProbe)
+WOBBLE_TEST_COMPONENT(DragProbe)
 
 class DropProbe : public Component {
 public:
@@ -74,7 +75,7 @@ public:
         gCalls.push_back("drop on " + gameObject().name + " of " + (e.draggedObject ? e.draggedObject->name : "none"));
     }
 };
-WOBBLE_COMPONENT(DropProbe)
+WOBBLE_TEST_COMPONENT(DropProbe)
 
 class PressProbe : public Component {
 public:
@@ -83,7 +84,7 @@ public:
     void onUiPointerUp(PointerEvent&) override { gCalls.push_back(gameObject().name + ".up"); }
     void onUiClick(PointerEvent&) override { gCalls.push_back(gameObject().name + ".click"); }
 };
-WOBBLE_COMPONENT(PressProbe)
+WOBBLE_TEST_COMPONENT(PressProbe)
 
 const Vec2 kCentre{540, 960};
 

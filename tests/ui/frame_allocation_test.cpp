@@ -11,6 +11,7 @@
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/ui_rect.h"
 #include "support/allocation_counter.h"
+#include "support/test_components.h"
 #include "ui_test_support.h"
 
 using namespace platform;
@@ -25,7 +26,7 @@ public:
         r->setAnchoredPosition(r->anchoredPosition() + e.deltaUp());
     }
 };
-WOBBLE_COMPONENT(QuietDrag)
+WOBBLE_TEST_COMPONENT(QuietDrag)
 
 TEST(UiFrameAllocation, SteadyFramesAllocateNothing) {
     Engine engine;

@@ -342,6 +342,4 @@ void AdmobAds::onApplicationPause(bool paused) {
     ShowAppOpen();
 }
 
-WOBBLE_COMPONENT(AdmobAds)
-
 }  // namespace wobble

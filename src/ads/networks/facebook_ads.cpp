@@ -198,6 +198,4 @@ void FacebookAds::ShowRewardedVideo() {
     isLoadedReward = false;
 }
 
-WOBBLE_COMPONENT(FacebookAds)
-
 }  // namespace wobble

@@ -92,6 +92,4 @@ void NativeAdsManager::ShowNativeAd() {
     if (game->StoreText) nativeAd->registerStoreGameObject(&game->StoreText->gameObject());
 }
 
-WOBBLE_COMPONENT(NativeAdsManager)
-
 }  // namespace wobble

@@ -222,6 +222,4 @@ void UnityAds::OnBannerError(const std::string&) {
 
 void UnityAds::HideBannerAd() { Advertisement::Banner::Hide(false); }
 
-WOBBLE_COMPONENT(UnityAds)
-
 }  // namespace wobble

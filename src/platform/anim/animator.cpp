@@ -215,6 +215,4 @@ void Animator::applyTrack(std::size_t trackIndex, float time) {
     }
 }
 
-WOBBLE_COMPONENT(Animator)
-
 }  // namespace platform

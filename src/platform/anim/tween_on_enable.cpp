@@ -51,6 +51,4 @@ void TweenOnEnable::onDisable() {
     id_ = kNoTween;
 }
 
-WOBBLE_COMPONENT(TweenOnEnable)
-
 }  // namespace platform

@@ -5,10 +5,11 @@
 //       t.field("Scratch_Object", &Scratch::Scratch_Object);
 //       t.method("Wait", &Scratch::Wait);
 //   }
-//   WOBBLE_COMPONENT(Scratch)
 //
 // and that one field list serves loading from scene and template data and binding the
 // object references inside the tree. Named methods serve delayed calls and button wiring.
+// Each layer registers its classes in one function (`registry.add<Scratch>("Scratch")`),
+// called by the program before the first scene loads.
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,8 +106,10 @@ public:
     const ComponentType* findFor(const Component& c) const;
     std::vector<std::string> names() const;
 
+    // Registering a name again keeps the first registration.
     template <class T>
     const ComponentType& add(const char* name) {
+        if (const ComponentType* known = find(name)) return *known;
         auto type = std::make_unique<ComponentType>();
         type->name = name;
         type->create = [] { return std::unique_ptr<Component>(new T()); };
@@ -153,12 +156,3 @@ private:
 };
 
 }  // namespace platform
-
-#define WOBBLE_COMPONENT_CONCAT2(a, b) a##b
-#define WOBBLE_COMPONENT_CONCAT(a, b) WOBBLE_COMPONENT_CONCAT2(a, b)
-// Registers a component class under its own name (at program start).
-#define WOBBLE_COMPONENT(Class)                                                      \
-    namespace {                                                                      \
-    const ::platform::ComponentType& WOBBLE_COMPONENT_CONCAT(wobbleRegistered_, Class) = \
-        ::platform::TypeRegistry::global().add<Class>(#Class);                       \
-    }

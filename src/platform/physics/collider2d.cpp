@@ -149,8 +149,4 @@ void CircleCollider2D::buildFixtures(b2Body& body, const b2FixtureDef& base, Vec
     body.CreateFixture(&def);
 }
 
-WOBBLE_COMPONENT(BoxCollider2D)
-WOBBLE_COMPONENT(PolygonCollider2D)
-WOBBLE_COMPONENT(CircleCollider2D)
-
 }  // namespace platform

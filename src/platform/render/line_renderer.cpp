@@ -16,7 +16,6 @@ void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
         .field("color", &LineRenderer::tint)
         .field("sortingOrder", &LineRenderer::sortingOrder);
 }
-WOBBLE_COMPONENT(LineRenderer)
 
 void LineRenderer::awake() {
     if (loadedCount_ >= 0) setPositionCount(loadedCount_);

@@ -22,7 +22,6 @@ void RevealMask::describe(TypeBuilder<RevealMask>& t) {
         .field("picture", &RevealMask::picture)
         .field("alphaCutoff", &RevealMask::alphaCutoff);
 }
-WOBBLE_COMPONENT(RevealMask)
 
 void RevealMask::onEnable() {
     if (auto* rs = engine().system<RenderSystem>()) rs->addMask(this);

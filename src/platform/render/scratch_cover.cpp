@@ -397,6 +397,4 @@ void ScratchCover::draw(Graphics& graphics, const Camera& camera) {
     graphics.drawTexture(texture_.get(), dst, -transform().rotationZ(), coverColor, scale.x < 0, scale.y < 0);
 }
 
-WOBBLE_COMPONENT(ScratchCover)
-
 }  // namespace platform

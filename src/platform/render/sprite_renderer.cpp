@@ -24,7 +24,6 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
         .field("points", &SpriteRenderer::points)
         .field("maskInteraction", &SpriteRenderer::maskInteraction);
 }
-WOBBLE_COMPONENT(SpriteRenderer)
 
 void SpriteRenderer::onEnable() { attach(engine()); }
 void SpriteRenderer::onDisable() { detach(); }

@@ -18,7 +18,6 @@ void WorldText::describe(TypeBuilder<WorldText>& t) {
         .field("color", &WorldText::tint)
         .field("sortingOrder", &WorldText::sortingOrder);
 }
-WOBBLE_COMPONENT(WorldText)
 
 void WorldText::onEnable() { attach(engine()); }
 void WorldText::onDisable() { detach(); }

@@ -42,7 +42,6 @@ void Button::describe(TypeBuilder<Button>& t) {
         .field("targetGraphic", &Button::targetGraphic);
     t.method("SetInteractable", &Button::setInteractable);
 }
-WOBBLE_COMPONENT(Button)
 
 bool Button::isInteractable() const {
     return interactable && isActiveAndEnabled() && groupEffectOf(gameObject()).interactable;

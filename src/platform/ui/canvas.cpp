@@ -12,7 +12,6 @@ void CanvasScaler::describe(TypeBuilder<CanvasScaler>& t) {
         .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     t.method("SetMatchWidthOrHeight", &CanvasScaler::setMatchWidthOrHeight);
 }
-WOBBLE_COMPONENT(CanvasScaler)
 
 void CanvasScaler::setMatchWidthOrHeight(float weight) { matchWidthOrHeight = std::clamp(weight, 0.0f, 1.0f); }
 
@@ -27,7 +26,6 @@ float CanvasScaler::scaleFactorFor(Vec2 screen) const {
 }
 
 void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
-WOBBLE_COMPONENT(Canvas)
 
 Canvas* Canvas::of(const GameObject& object) {
     for (const GameObject* g = &object; g; g = g->parent())

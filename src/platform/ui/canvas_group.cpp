@@ -10,7 +10,6 @@ void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
-WOBBLE_COMPONENT(CanvasGroup)
 
 GroupEffect groupEffectOf(const GameObject& object) {
     GroupEffect effect;

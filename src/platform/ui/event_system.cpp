@@ -42,7 +42,6 @@ constexpr unsigned kAnyDrag = kUiBeginDragEvent | kUiDragEvent | kUiEndDragEvent
 }  // namespace
 
 void EventSystem::describe(TypeBuilder<EventSystem>& t) { t.field("dragThreshold", &EventSystem::dragThreshold); }
-WOBBLE_COMPONENT(EventSystem)
 
 EventSystem::~EventSystem() { unregister(); }
 

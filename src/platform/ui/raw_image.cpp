@@ -12,7 +12,6 @@ void RawImage::describe(TypeBuilder<RawImage>& t) {
     describeGraphic(t);
     t.field("picture", &RawImage::picture);
 }
-WOBBLE_COMPONENT(RawImage)
 
 void RawImage::setTexture(SDL_Texture* texture) {
     texture_ = {};

@@ -53,7 +53,6 @@ void TextLabel::describe(TypeBuilder<TextLabel>& t) {
         .field("font", &TextLabel::font_);
     t.method("SetText", &TextLabel::setText);
 }
-WOBBLE_COMPONENT(TextLabel)
 
 void TextLabel::setText(std::string text) {
     if (text == text_) return;

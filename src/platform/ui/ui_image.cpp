@@ -48,7 +48,6 @@ void UiImage::describe(TypeBuilder<UiImage>& t) {
         .field("uvRect", &UiImage::uvRect);
     t.method("SetFillAmount", &UiImage::setFillAmount);
 }
-WOBBLE_COMPONENT(UiImage)
 
 float UiImage::fillAmount() const { return std::clamp(fillAmount_, 0.0f, 1.0f); }
 

@@ -51,7 +51,6 @@ void UiRect::describe(TypeBuilder<UiRect>& t) {
         .field("anchoredPosition", &UiRect::initialAnchoredPosition_)
         .field("sizeDelta", &UiRect::sizeDelta_);
 }
-WOBBLE_COMPONENT(UiRect)
 
 Vec2 UiRect::sizeOf(const GameObject& g) {
     if (const Canvas* c = rootCanvasOn(g)) return c->size();

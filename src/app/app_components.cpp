@@ -1,0 +1,16 @@
+#include "app/app_components.h"
+
+#include "app/autoplayer.h"
+#include "app/run_director.h"
+#include "levels/level_components.h"
+#include "platform/core/type_registry.h"
+
+namespace wobble {
+
+void registerAppComponents(platform::TypeRegistry& registry) {
+    registerGameComponents(registry);
+    registry.add<Autoplayer>("Autoplayer");
+    registry.add<RunDirector>("RunDirector");
+}
+
+}  // namespace wobble

@@ -1,0 +1,11 @@
+#pragma once
+// The configuration's component types.
+namespace platform {
+class TypeRegistry;
+}
+
+namespace wobble {
+
+void registerConfigComponents(platform::TypeRegistry& registry);
+
+}  // namespace wobble
