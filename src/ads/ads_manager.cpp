@@ -15,7 +15,7 @@
 
 namespace platform {
 
-void FieldCodec<wobble::Root>::load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<wobble::Root>::load(wobble::Root& out, JsonView j, LoadContext& ctx) {
     std::string error;
     if (!readJsonRecord(j, out, error)) ctx.fail("not a configuration record: " + error);
 }

@@ -104,6 +104,6 @@ namespace platform {
 // The configuration record as a setting: a JSON object read with the record's rules.
 template <>
 struct FieldCodec<wobble::Root> {
-    static void load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(wobble::Root& out, JsonView j, LoadContext& ctx);
 };
 }  // namespace platform

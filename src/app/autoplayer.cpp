@@ -38,7 +38,7 @@ constexpr float kAimSpots[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
 
 Vec2 worldToScreen(Vec3 world) { return platform::Engine::current().camera().worldToScreen(world); }
 
-bool isPoint(const nlohmann::json& j) {
+bool isPoint(platform::JsonView j) {
     return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
 }
 
@@ -64,7 +64,7 @@ Routine Autoplayer::closeAds() {
     }
 }
 
-bool Autoplayer::resolveTarget(const nlohmann::json& target, GameObject* root, Vec2& screen) const {
+bool Autoplayer::resolveTarget(platform::JsonView target, GameObject* root, Vec2& screen) const {
     if (isPoint(target)) {
         screen = worldToScreen({target[0].get<float>(), target[1].get<float>(), 0});
         return true;
@@ -163,48 +163,49 @@ Routine Autoplayer::pressNext() {
     co_await tap(point);
 }
 
-Routine Autoplayer::playLevel(GameObject* level, nlohmann::json solution) {
+Routine Autoplayer::playLevel(GameObject* level, platform::Json solution) {
     platform::Ref<GameObject> root(level);
     if (!solution.is_array()) co_return;
-    for (const auto& step : solution) {
+    for (platform::JsonView step : solution) {
         if (!root) co_return;
         Vec2 a, b;
-        if (auto it = step.find("wait"); it != step.end()) {
-            float seconds = it->get<float>();
+        if (step.contains("wait")) {
+            float seconds = step["wait"].get<float>();
             co_await WaitSeconds{seconds};
-        } else if (auto t = step.find("tap"); t != step.end()) {
-            if (resolveTarget(*t, root.get(), a)) co_await tap(a);
-        } else if (auto d = step.find("drag"); d != step.end()) {
-            float seconds = d->value("seconds", 0.8f);
-            bool found = resolveTarget(d->value("from", nlohmann::json()), root.get(), a) &&
-                         resolveTarget(d->value("to", nlohmann::json()), root.get(), b);
+        } else if (step.contains("tap")) {
+            if (resolveTarget(step["tap"], root.get(), a)) co_await tap(a);
+        } else if (step.contains("drag")) {
+            platform::JsonView d = step["drag"];
+            float seconds = d.value("seconds", 0.8f);
+            bool found = resolveTarget(d["from"], root.get(), a) && resolveTarget(d["to"], root.get(), b);
             std::vector<Vec2> points{a, b};
             if (found) co_await moveAlong(points, seconds, true);
-        } else if (auto p = step.find("path"); p != step.end()) {
+        } else if (step.contains("path")) {
             std::vector<Vec2> points;
-            for (const auto& target : *p)
+            for (platform::JsonView target : step["path"])
                 if (resolveTarget(target, root.get(), a)) points.push_back(a);
             float seconds = step.value("seconds", 1.5f);
             co_await moveAlong(points, seconds, true);
-        } else if (auto h = step.find("hover"); h != step.end()) {
+        } else if (step.contains("hover")) {
             float seconds = step.value("seconds", 0.5f);
             // There is no hover on a touch screen: the finger slides onto it and rests.
-            if (resolveTarget(*h, root.get(), a)) {
+            if (resolveTarget(step["hover"], root.get(), a)) {
                 std::vector<Vec2> points{engine().input().pointerPosition(), a};
                 co_await moveAlong(points, 0.3f, true, seconds);
             }
-        } else if (auto r = step.find("rub"); r != step.end()) {
+        } else if (step.contains("rub")) {
+            platform::JsonView r = step["rub"];
             float seconds = step.value("seconds", 3.0f);
             float spacing = step.value("spacing", 0.3f);
-            if (r->is_object()) {
-                const nlohmann::json c = r->value("center", nlohmann::json());
-                const nlohmann::json s = r->value("size", nlohmann::json());
+            if (r.is_object()) {
+                platform::JsonView c = r["center"];
+                platform::JsonView s = r["size"];
                 bool valid = isPoint(c) && isPoint(s);
                 Vec3 center = valid ? Vec3{c[0].get<float>(), c[1].get<float>(), 0} : Vec3{};
                 Vec2 size = valid ? Vec2{s[0].get<float>(), s[1].get<float>()} : Vec2{};
                 if (valid) co_await rub(center, size, seconds, spacing);
-            } else if (r->is_string()) {
-                GameObject* target = root->find(r->get<std::string>());
+            } else if (r.is_string()) {
+                GameObject* target = root->find(r.get<std::string>());
                 if (!target) continue;
                 Vec3 center = target->transform().position();
                 Vec3 scale = target->transform().lossyScale();
@@ -417,7 +418,7 @@ Routine Autoplayer::play() {
             if (!playing) continue;
             const platform::TemplatePtr& source =
                 game->lvl >= 0 && game->lvl < static_cast<int>(game->Levels.size()) ? game->Levels[game->lvl] : nullptr;
-            nlohmann::json solution = source ? source->root.value("solution", nlohmann::json()) : nlohmann::json();
+            platform::Json solution = source ? platform::Json(source->root["solution"]) : platform::Json();
             if (solution.is_null())
                 platform::log::warning("autoplay: level '" + level->name + "' has no solution");
             co_await askForHint(++levelsSeen);

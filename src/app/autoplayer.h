@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/json/json_value.h"
 
 namespace platform {
 class UiGraphic;
@@ -33,7 +32,7 @@ public:
 
     // Screen point of a solution target: [x, y] world units, or a path inside `root` (a UI
     // object's rect centre, a world object's position). False if it names nothing.
-    bool resolveTarget(const nlohmann::json& target, platform::GameObject* root, platform::Vec2& screen) const;
+    bool resolveTarget(platform::JsonView target, platform::GameObject* root, platform::Vec2& screen) const;
     // A point of a UI object that no ad lies over, nearest its middle, as a person taps
     // the part of a button a banner leaves free. False if none is free.
     bool visiblePoint(platform::GameObject& object, platform::Vec2& out) const;
@@ -42,7 +41,7 @@ private:
     platform::Routine play();
     // Closes each full-screen ad, as a player does once its close button shows.
     platform::Routine closeAds();
-    platform::Routine playLevel(platform::GameObject* level, nlohmann::json solution);
+    platform::Routine playLevel(platform::GameObject* level, platform::Json solution);
     platform::Routine tap(platform::Vec2 screen);
     platform::Routine moveAlong(std::vector<platform::Vec2> points, float seconds, bool pressed, float restSeconds = 0);
     platform::Routine rub(platform::Vec3 center, platform::Vec2 size, float seconds, float spacing);

@@ -109,9 +109,9 @@ void RunDirector::noteFullScreenAd() {
     if (!ad) return;
     // Where each ad came up: the level on screen (none yet during the start) and how many
     // next-level steps led there, so pacing can be checked against the record.
-    nlohmann::json entry = {{"network", ad->network()},
+    platform::Json entry = {{"network", ad->network()},
                             {"kind", platform::adKindName(ad->kind())},
-                            {"level", level_ ? nlohmann::json(level_->name) : nlohmann::json()},
+                            {"level", level_ ? platform::Json(level_->name) : platform::Json()},
                             {"nextLevelSteps", steps_},
                             {"atSeconds", engine().time()},
                             {"deviceSeconds", engine().unscaledTime()}};

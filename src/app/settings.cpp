@@ -23,7 +23,7 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     // The two configuration records must read as records, or the run would quietly fall
     // back to other values than the ones the file names.
     for (const char* key : {"AdsConfig", "defaultConfig"}) {
-        const nlohmann::json& record = settings->json(key);
+        platform::JsonView record = settings->json(key);
         if (record.is_null()) continue;
         Root parsed;
         std::string why;

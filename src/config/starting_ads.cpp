@@ -61,7 +61,7 @@ void StartingAds::applySettings() {
         if (std::string v = settings->string(key); !v.empty()) *field = std::move(v);
     }
     if (settings->has("TestMode")) TestMode = settings->boolean("TestMode");
-    if (const nlohmann::json& record = settings->json("defaultConfig"); record.is_object()) {
+    if (platform::JsonView record = settings->json("defaultConfig"); record.is_object()) {
         Root configured;
         std::string error;
         if (platform::readJsonRecord(record, configured, error)) defaultConfig = configured;

@@ -13,6 +13,7 @@
 #include "ads/ads_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "shell/ddol_manager.h"

@@ -16,6 +16,7 @@
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "shell/ddol_manager.h"
 
@@ -313,7 +314,7 @@ TEST(AdsManager, GiveUpEndsTheStartUpPhaseOnlyForAStartUpInterstitial) {
         EXPECT_EQ(world.core->AdsConfig.app_splashAd, c.released ? 3 : c.splash) << c.name;
         const double releasedAt = world.engine.time();
         world.engine.runFrames(3);
-        const nlohmann::json reported = runReport(world.engine).get("ads").value("startupReleasedAtSeconds", nlohmann::json());
+        platform::JsonView reported = runReport(world.engine).get("ads")["startupReleasedAtSeconds"];
         if (c.released) {
             EXPECT_FALSE(world.core->isOpenInt()) << c.name;
             EXPECT_DOUBLE_EQ(reported.get<double>(), releasedAt) << c.name;

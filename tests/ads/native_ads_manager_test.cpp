@@ -12,6 +12,7 @@
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"

@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "support/allocation_counter.h"
 
 using namespace platform;

@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 
 using namespace platform;
 

@@ -11,6 +11,7 @@
 #include "platform/anim/tween_on_enable.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 
 using namespace platform;
 

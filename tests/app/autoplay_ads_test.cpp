@@ -5,6 +5,7 @@
 #include "app/autoplayer.h"
 #include "platform/core/engine.h"
 #include "platform/core/template.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/sdk/ad_simulation.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/autoplayer.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "shell/ddol_manager.h"
@@ -98,7 +99,7 @@ TEST(CoreOverSimulation, StartUpInterstitialThenPacedShows) {
         engine.runUntil([&] { return sim.fullScreenAd() == nullptr; }, 900);
     }
     EXPECT_EQ(shown, "--x--x");
-    const nlohmann::json& ads = runReport(engine).get("ads");
+    platform::JsonView ads = runReport(engine).get("ads");
     EXPECT_EQ(ads["Unity"]["interstitial"]["shows"], 3);
     EXPECT_EQ(ads["Unity"]["interstitial"]["closes"], 3);
     EXPECT_TRUE(ads["startupReleasedAtSeconds"].is_number());

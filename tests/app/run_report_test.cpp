@@ -9,6 +9,7 @@
 #include "app/run_report.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/storage/key_value_store.h"
 #include "support/temp_dir.h"
 #include "wobble_process.h"
@@ -20,7 +21,7 @@ namespace {
 const char* const kRequired[] = {"levelsPlayed", "lvl", "storedLevel", "storedFirstTime", "levelsCount",
                                  "maxLevels",    "panels", "frames",   "gameSeconds"};
 
-void expectRequiredFields(const nlohmann::json& report) {
+void expectRequiredFields(platform::JsonView report) {
     for (const char* field : kRequired) EXPECT_TRUE(report.contains(field)) << field;
     EXPECT_TRUE(report["levelsPlayed"].is_array());
     EXPECT_TRUE(report["panels"].is_array());

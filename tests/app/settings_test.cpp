@@ -12,6 +12,7 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "support/temp_dir.h"
 #include "wobble_process.h"
 
@@ -95,7 +96,7 @@ TEST_F(SettingsTest, UserFileOverridesDefaultsKeyByKey) {
 TEST_F(SettingsTest, UnknownKeysWarnAndAreSkipped) {
     platform::log::Capture log;
     Settings settings;
-    ASSERT_TRUE(settings.merge({{"colour", "red"}, {"TestMode", true}, {"testmode", false}}, "file u.json"));
+    ASSERT_TRUE(settings.merge(platform::Json{{"colour", "red"}, {"TestMode", true}, {"testmode", false}}, "file u.json"));
     EXPECT_TRUE(log.containsPart("warning: settings file u.json: unknown key \"colour\""));
     EXPECT_TRUE(log.containsPart("unknown key \"testmode\""));  // keys are exact
     EXPECT_FALSE(settings.has("colour"));
@@ -124,7 +125,7 @@ TEST_F(SettingsTest, WrongTypesFailAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Settings settings;
-        ASSERT_TRUE(settings.merge({{"levelsURL", "kept"}, {"TestMode", false}}, "defaults"));
+        ASSERT_TRUE(settings.merge(platform::Json{{"levelsURL", "kept"}, {"TestMode", false}}, "defaults"));
         std::string error;
         nlohmann::json document = {{"TestMode", true}, {"levelsURL", "changed"}};
         document[c.key] = c.value;
@@ -215,7 +216,7 @@ TEST_F(SettingsTest, SecretFromTheEnvironmentWinsAndIsNeverLogged) {
         EXPECT_EQ(settings->string(Settings::kSecretKey), "env-secret-456");
         EXPECT_EQ(settings->secretSource(), Settings::SecretSource::Environment);
         // A file merged later does not take the secret back.
-        ASSERT_TRUE(settings->merge({{"app_secret", "late-secret"}}, "late"));
+        ASSERT_TRUE(settings->merge(platform::Json{{"app_secret", "late-secret"}}, "late"));
         EXPECT_EQ(settings->appSecret(), "env-secret-456");
         wobble::logSettingsSource(*settings, user);
         EXPECT_FALSE(log.containsPart("env-secret-456"));

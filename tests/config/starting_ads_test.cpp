@@ -23,6 +23,7 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/sdk/attribution.h"
 #include "support/temp_dir.h"
@@ -171,7 +172,7 @@ public:
         return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(),
                                               [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
-    json report() const { return platform::runReport(const_cast<platform::Engine&>(engine)).get("config"); }
+    json report() const { return platform::toNlohmann(platform::runReport(const_cast<platform::Engine&>(engine)).get("config")); }
 
     platform::log::Capture log;
     platform::Engine engine;

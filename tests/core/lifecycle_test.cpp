@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_nlohmann.h"
 #include "support/test_components.h"
 
 using namespace platform;

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_nlohmann.h"
 #include "support/temp_dir.h"
 #include "support/test_components.h"
 
@@ -235,13 +236,14 @@ TEST(SceneData, DeepObjectTreesAreRefused) {
     auto chain = [](int depth) {
         Template t;
         t.source = "pack.zip:deep";
-        t.root = {{"name", "n"}};
-        nlohmann::json* at = &t.root;
+        nlohmann::json root = {{"name", "n"}};
+        nlohmann::json* at = &root;
         for (int i = 0; i < depth; ++i) {
             (*at)["children"] = nlohmann::json::array();
             (*at)["children"].push_back({{"name", "n"}});
             at = &(*at)["children"][0];
         }
+        t.root = std::move(root);
         return t;
     };
     Engine engine;

@@ -11,6 +11,7 @@
 #include "game_world.h"
 #include "platform/app/run_report.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/sdk/attribution.h"
 #include "platform/ui/event_system.h"
 
@@ -276,7 +277,7 @@ TEST_F(GameFlow, PacksOffPlaysThreeThenReshuffles) {
         std::vector<std::string> sorted = order;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, (std::vector<std::string>{"B0", "B1", "B2"}));
-        for (const auto& name : platform::runReport().get("levelsPlayed")) played.push_back(name);
+        for (const auto& name : platform::runReport().get("levelsPlayed")) played.push_back(name.get<std::string>());
         world.settle();
     };
     std::vector<std::string> played, order, againPlayed, againOrder;
@@ -301,8 +302,9 @@ TEST_F(GameFlow, LevelThatCannotBeShownIsPassedOver) {
     GameWorld world(data(), RunSetup{.allLevels = false});
     auto broken = std::make_shared<platform::Template>();
     broken->source = "pack.zip:Broken";
-    broken->root = gametest::levelTemplate("Broken");
-    broken->root["components"][0]["OptionNo"] = "three";
+    auto level = gametest::levelTemplate("Broken");
+    level["components"][0]["OptionNo"] = "three";
+    broken->root = level;
     world.loadGameScene();
     world.game->Levels[1] = broken;
     world.engine.runFrames(2);

@@ -21,6 +21,7 @@
 #include "game/game_script.h"
 #include "game/level_script.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"

@@ -3,6 +3,7 @@
 #include "intro_scene.h"
 
 #include "platform/app/run_report.h"
+#include "platform/json/json_nlohmann.h"
 #include "support/temp_dir.h"
 
 namespace introtest {

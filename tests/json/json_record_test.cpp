@@ -1,3 +1,4 @@
+#include "platform/json/json_nlohmann.h"
 #include "platform/json/json_record.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 
 #include "game/game_script.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/physics/physics_system.h"
 #include "platform/storage/data_folder.h"
 #include "support/temp_dir.h"

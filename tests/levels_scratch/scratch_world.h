@@ -14,6 +14,7 @@
 
 #include "game/game_script.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/erasable_surface.h"
 #include "platform/render/scratch_cover.h"

@@ -11,6 +11,7 @@
 #include "game/game_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/template.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/physics/physics_system.h"
 
 namespace leveltest {

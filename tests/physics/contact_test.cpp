@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "platform/json/json_nlohmann.h"
 
 namespace physicstest {
 namespace {

@@ -1,5 +1,6 @@
 // Lines land where their world points are, whatever their object's transform; drawing
 // order follows layer, sorting order, depth and tree order.
+#include "platform/json/json_nlohmann.h"
 #include "platform/render/line_renderer.h"
 #include "render_fixture.h"
 

@@ -8,6 +8,7 @@
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "support/test_components.h"
@@ -104,7 +105,7 @@ TEST(AdSimulation, FillComesFromTheSeedAndTheSetting) {
     EXPECT_EQ(admob.requests, 24);
     EXPECT_EQ(admob.loads, filled);
     EXPECT_EQ(admob.loadFailures, 24 - filled);
-    const nlohmann::json& report = runReport(a.engine).get("ads");
+    platform::JsonView report = runReport(a.engine).get("ads");
     EXPECT_EQ(report["Admob"]["interstitial"]["loads"], filled);
     EXPECT_EQ(report["Unity"]["interstitial"]["loadFailures"], 3);
     EXPECT_EQ(report["Unity"]["interstitial"]["shows"], 0);

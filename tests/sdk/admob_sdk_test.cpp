@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/admob_sdk.h"
 #include "support/ad_screen.h"

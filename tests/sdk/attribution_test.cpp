@@ -9,6 +9,7 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/sdk/attribution.h"
 
 namespace {

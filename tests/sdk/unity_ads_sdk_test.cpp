@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/unity_ads_sdk.h"
 

@@ -8,6 +8,7 @@
 #include "platform/app/application.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/shell_fixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(ShellTest, StayButtonClosesAndAsksForAnUnpacedInterstitialWhenConfigured)
         core->AdsConfig.app_exitAds = c.exitAds;
         exitPopup->setActive(true);
         int before = core->requestCounts().interstitialShows;
-        exitBtns->call(*shell, c.stayArgument);
+        exitBtns->call(*shell, platform::Json(c.stayArgument));
         EXPECT_FALSE(exitPopup->activeSelf()) << "app_exitAds " << c.exitAds;
         EXPECT_EQ(core->requestCounts().interstitialShows - before, c.interstitials) << "app_exitAds " << c.exitAds;
         EXPECT_FALSE(engine.quitRequested());
@@ -85,7 +86,7 @@ TEST_F(ShellTest, StayButtonClosesAndAsksForAnUnpacedInterstitialWhenConfigured)
 TEST_F(ShellTest, QuitButtonEndsTheApplication) {
     core->AdsConfig.app_exitAds = 1;
     exitPopup->setActive(true);
-    shell->type()->method("ExitBtns")->call(*shell, 0);
+    shell->type()->method("ExitBtns")->call(*shell, platform::Json(0));
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(engine.exitCode(), 0);
     EXPECT_EQ(core->requestCounts().interstitialShows, 0);
@@ -110,7 +111,7 @@ TEST_F(ShellTest, UpdateButtonOpensTheOwnStorePageUnlessRedirected) {
         core->AdsConfig.app_redirectOtherAppStatus = c.redirect;
         core->AdsConfig.app_newPackageName = c.newPackage;
         size_t before = application().openedUrls().size();
-        shell->type()->method("UpdateClick")->call(*shell, nullptr);
+        shell->type()->method("UpdateClick")->call(*shell, platform::JsonView());
         EXPECT_TRUE(core->isClicked) << c.name;
         const auto& opened = application().openedUrls();
         if (c.opened) {
@@ -181,7 +182,7 @@ TEST(ShellSettings, SettingsWithValuesReplaceTheSceneValues) {
     engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
     platform::http().settings().offline = true;
     auto settings = std::make_shared<Settings>();
-    ASSERT_TRUE(settings->merge({{"levelsURL", "http://127.0.0.1:9/levels.json"},
+    ASSERT_TRUE(settings->merge(platform::Json{{"levelsURL", "http://127.0.0.1:9/levels.json"},
                                  {"URL", nlohmann::json::array({"http://127.0.0.1:9/p0", "http://127.0.0.1:9/p1"})},
                                  {"storePageURL", ""}},
                                 "test"));

@@ -7,6 +7,7 @@
 #include "ads/ads_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/storage/data_folder.h"
 #include "platform/ui/button.h"

@@ -1,3 +1,4 @@
+#include "platform/json/json_nlohmann.h"
 #include "platform/storage/bundle.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST_F(BundleTest, ListsAssetsInManifestOrderAndLoadsThem) {
         ASSERT_NE(t, nullptr) << error;
         EXPECT_EQ(t->name(), name);
         EXPECT_EQ(t->source, "Wobble3.unity3d:" + name);
-        EXPECT_EQ(t->root.at("tag"), "level");
+        EXPECT_EQ(t->root["tag"], "level");
         loaded.push_back(t);
     }
     EXPECT_EQ(bundle->loadTemplate("notes", error), nullptr) << "only listed assets load";

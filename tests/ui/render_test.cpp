@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/raw_image.h"

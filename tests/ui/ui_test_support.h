@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/template.h"
+#include "platform/json/json_nlohmann.h"
 
 namespace uitest {
 

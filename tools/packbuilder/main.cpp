@@ -89,14 +89,10 @@ int main(int argc, char** argv) {
         std::string error;
         auto t = platform::parseTemplate(path, text, error);
         if (!t) return fail(error);
-        auto name = t->root.find("name");
-        if (name == t->root.end() || !name->is_string() || name->get<std::string>().empty()) {
-            return fail(path + ": the template has no \"name\"");
-        }
-        if (!names.insert(name->get<std::string>()).second) {
-            return fail(path + ": another template is already named \"" + name->get<std::string>() + "\"");
-        }
-        assets.push_back({name->get<std::string>(), std::move(text)});
+        const std::string name = t->root.value("name", "");
+        if (name.empty()) return fail(path + ": the template has no \"name\"");
+        if (!names.insert(name).second) return fail(path + ": another template is already named \"" + name + "\"");
+        assets.push_back({name, std::move(text)});
     }
 
     // Built next to OUT and checked the way the game opens packs before it replaces OUT,

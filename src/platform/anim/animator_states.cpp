@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/color_parse.h"
+#include "platform/json/json_nlohmann.h"
 
 namespace platform {
 namespace {
@@ -74,7 +75,7 @@ void readValue(AnimProperty property, const nlohmann::json& j, LoadContext& ctx,
             break;
         case AnimProperty::Color: {
             Color c;
-            FieldCodec<Color>::load(c, j, ctx);
+            FieldCodec<Color>::load(c, viewOf(j), ctx);
             v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
             break;
         }
@@ -113,7 +114,7 @@ void readTrack(const nlohmann::json& j, LoadContext& ctx, AnimatorStates& out, f
     std::string path = ".";
     if (auto it = j.find("path"); it != j.end()) {
         FieldScope scope(ctx, ".path");
-        FieldCodec<std::string>::load(path, *it, ctx);
+        FieldCodec<std::string>::load(path, viewOf(*it), ctx);
         if (path.empty()) path = ".";
     }
     track.target = pathIndex(out, path);
@@ -127,7 +128,7 @@ void readTrack(const nlohmann::json& j, LoadContext& ctx, AnimatorStates& out, f
     }
     if (auto it = j.find("ease"); it != j.end()) {
         FieldScope scope(ctx, ".ease");
-        FieldCodec<Ease>::load(track.ease, *it, ctx);
+        FieldCodec<Ease>::load(track.ease, viewOf(*it), ctx);
     }
     if (isStepProperty(track.property)) track.ease = Ease::Step;
 
@@ -163,7 +164,8 @@ int AnimatorStates::find(std::string_view name) const {
     return -1;
 }
 
-void loadAnimatorStates(AnimatorStates& out, const nlohmann::json& j, LoadContext& ctx) {
+void loadAnimatorStates(AnimatorStates& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     out = AnimatorStates{};
     if (j.is_null()) return;
     if (!j.is_object()) ctx.fail("expected an object of named states");
@@ -175,7 +177,7 @@ void loadAnimatorStates(AnimatorStates& out, const nlohmann::json& j, LoadContex
         state.name = name;
         for (auto& [key, value] : body.items()) {
             FieldScope scope(ctx, "." + key);
-            if (key == "loop") FieldCodec<bool>::load(state.loop, value, ctx);
+            if (key == "loop") FieldCodec<bool>::load(state.loop, viewOf(value), ctx);
             else if (key == "length" || key == "tracks" || key == "next") continue;
             else ctx.fail("unknown key of a state");
         }
@@ -203,7 +205,7 @@ void loadAnimatorStates(AnimatorStates& out, const nlohmann::json& j, LoadContex
         std::string next;
         if (auto it = body.find("next"); it != body.end()) {
             FieldScope scope(ctx, ".next");
-            FieldCodec<std::string>::load(next, *it, ctx);
+            FieldCodec<std::string>::load(next, viewOf(*it), ctx);
         }
         nextNames.push_back(next);
         out.states.push_back(std::move(state));

@@ -73,11 +73,11 @@ struct AnimatorStates {
 
 // Reads the table; errors go through ctx.fail and name the bad key
 // (e.g. "field 'Animator.states.Jump.tracks[1].keys[2]': expected [time, value]").
-void loadAnimatorStates(AnimatorStates& out, const nlohmann::json& j, LoadContext& ctx);
+void loadAnimatorStates(AnimatorStates& out, JsonView j, LoadContext& ctx);
 
 template <>
 struct FieldCodec<AnimatorStates> {
-    static void load(AnimatorStates& out, const nlohmann::json& j, LoadContext& ctx) { loadAnimatorStates(out, j, ctx); }
+    static void load(AnimatorStates& out, JsonView j, LoadContext& ctx) { loadAnimatorStates(out, j, ctx); }
 };
 
 }  // namespace platform

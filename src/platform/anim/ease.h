@@ -25,7 +25,7 @@ bool parseEase(std::string_view name, Ease& out);
 
 template <>
 struct FieldCodec<Ease> {
-    static void load(Ease& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Ease& out, JsonView j, LoadContext& ctx) {
         if (!j.is_string()) ctx.fail("expected an ease name");
         if (!parseEase(j.get<std::string>(), out)) ctx.fail("unknown ease '" + j.get<std::string>() + "'");
     }

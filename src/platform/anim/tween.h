@@ -123,7 +123,7 @@ int stopAll(GameObject& target);
 // "none" / false, "restart" / true, "pingpong".
 template <>
 struct FieldCodec<TweenLoop> {
-    static void load(TweenLoop& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(TweenLoop& out, JsonView j, LoadContext& ctx) {
         if (j.is_boolean()) {
             out = j.get<bool>() ? TweenLoop::Restart : TweenLoop::None;
             return;

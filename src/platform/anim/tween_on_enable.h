@@ -20,7 +20,7 @@ enum class TweenOnEnableKind : std::uint8_t { PunchScale, ScaleTo, MoveTo, Pulse
 
 template <>
 struct FieldCodec<TweenOnEnableKind> {
-    static void load(TweenOnEnableKind& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(TweenOnEnableKind& out, JsonView j, LoadContext& ctx) {
         if (!j.is_string()) ctx.fail("expected \"punchScale\", \"scaleTo\", \"moveTo\" or \"pulse\"");
         const std::string s = j.get<std::string>();
         if (s == "punchScale") out = TweenOnEnableKind::PunchScale;

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 
 namespace platform {
 namespace {
@@ -27,7 +28,8 @@ bool readSeconds(const nlohmann::json& entry, const char* key, const std::string
 
 }  // namespace
 
-bool readBackgroundVisits(const nlohmann::json& value, std::vector<BackgroundVisit>& out, std::string& error) {
+bool readBackgroundVisits(JsonView view, std::vector<BackgroundVisit>& out, std::string& error) {
+    const nlohmann::json& value = nlohmannOf(view);
     if (value.is_null()) return true;
     if (!value.is_array()) {
         error = "background must be a list of {\"atSeconds\": ..., \"forSeconds\": ...}";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ struct BackgroundVisit {
 // Reads the setting (null: no visits), in the order of their times. A value that is not
 // a list of {"atSeconds", "forSeconds"} objects with non-negative numbers (and a positive
 // length) fails with `error` naming the entry, and leaves `out` as it was.
-bool readBackgroundVisits(const nlohmann::json& value, std::vector<BackgroundVisit>& out, std::string& error);
+bool readBackgroundVisits(JsonView value, std::vector<BackgroundVisit>& out, std::string& error);
 
 class BackgroundVisits {
 public:

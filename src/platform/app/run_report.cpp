@@ -3,12 +3,28 @@
 #include <memory>
 
 #include "platform/core/engine.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/storage/files.h"
 
 namespace platform {
 
-const nlohmann::json& RunReport::requiredDefaults() {
-    static const nlohmann::json defaults = {
+namespace {
+
+// The value at `path` inside nested objects, made on the way (null for an empty path).
+nlohmann::json* nodeAt(nlohmann::json& fields, std::initializer_list<std::string> path) {
+    if (path.size() == 0) return nullptr;
+    nlohmann::json* node = &fields;
+    for (const std::string& part : path) {
+        if (!node->is_object()) *node = nlohmann::json::object();
+        node = &(*node)[part];
+    }
+    return node;
+}
+
+}  // namespace
+
+const Json& RunReport::requiredDefaults() {
+    static const Json defaults = fromNlohmann({
         {"levelsPlayed", nlohmann::json::array()},
         {"lvl", 0},
         {"storedLevel", 0},
@@ -19,55 +35,41 @@ const nlohmann::json& RunReport::requiredDefaults() {
         {"frames", 0},
         {"gameSeconds", 0.0},
         {"ads", nlohmann::json::object()},
-    };
+    });
     return defaults;
 }
 
 RunReport::RunReport() : fields_(requiredDefaults()) {}
 
-void RunReport::set(const std::string& key, nlohmann::json value) { fields_[key] = std::move(value); }
+void RunReport::set(const std::string& key, Json value) { nlohmannOf(fields_)[key] = std::move(nlohmannOf(value)); }
 
-void RunReport::append(const std::string& key, nlohmann::json value) {
-    nlohmann::json& list = fields_[key];
+void RunReport::append(const std::string& key, Json value) {
+    nlohmann::json& list = nlohmannOf(fields_)[key];
     if (!list.is_array()) list = nlohmann::json::array();
-    list.push_back(std::move(value));
+    list.push_back(std::move(nlohmannOf(value)));
 }
 
-nlohmann::json* RunReport::nodeAt(std::initializer_list<std::string> path) {
-    if (path.size() == 0) return nullptr;
-    nlohmann::json* node = &fields_;
-    for (const std::string& part : path) {
-        if (!node->is_object()) *node = nlohmann::json::object();
-        node = &(*node)[part];
-    }
-    return node;
-}
-
-void RunReport::setIn(std::initializer_list<std::string> path, nlohmann::json value) {
-    if (nlohmann::json* node = nodeAt(path)) *node = std::move(value);
+void RunReport::setIn(std::initializer_list<std::string> path, Json value) {
+    if (nlohmann::json* node = nodeAt(nlohmannOf(fields_), path)) *node = std::move(nlohmannOf(value));
 }
 
 void RunReport::increment(std::initializer_list<std::string> path, std::int64_t by) {
-    nlohmann::json* node = nodeAt(path);
+    nlohmann::json* node = nodeAt(nlohmannOf(fields_), path);
     if (!node) return;
     std::int64_t now = node->is_number_integer() ? node->get<std::int64_t>() : 0;
     *node = now + by;
 }
 
-const nlohmann::json& RunReport::get(const std::string& key) const {
-    static const nlohmann::json absent;
-    auto it = fields_.find(key);
-    return it == fields_.end() ? absent : *it;
-}
+JsonView RunReport::get(const std::string& key) const { return fields_[key]; }
 
 void RunReport::recordFrames(const Engine& engine) {
-    fields_["frames"] = engine.frameCount();
-    fields_["gameSeconds"] = engine.time();
+    nlohmannOf(fields_)["frames"] = engine.frameCount();
+    nlohmannOf(fields_)["gameSeconds"] = engine.time();
 }
 
 std::string RunReport::text() const {
     // Level names come from data files: bad UTF-8 must not cost the whole report.
-    return fields_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return nlohmannOf(fields_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 bool RunReport::writeFile(const std::string& path, std::string* error) const {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -16,22 +16,22 @@ class Engine;
 class RunReport {
 public:
     // Fields that every report carries, with these defaults when nobody set them.
-    static const nlohmann::json& requiredDefaults();
+    static const Json& requiredDefaults();
 
     RunReport();
 
-    void set(const std::string& key, nlohmann::json value);
+    void set(const std::string& key, Json value);
     // Sets a value in nested objects: setIn({"ads", "startupReleasedAtSeconds"}, 2.5).
-    void setIn(std::initializer_list<std::string> path, nlohmann::json value);
+    void setIn(std::initializer_list<std::string> path, Json value);
     // Appends to the array `key` (a value that is not an array is replaced by one).
-    void append(const std::string& key, nlohmann::json value);
+    void append(const std::string& key, Json value);
     // Adds `by` to a counter in nested objects: increment({"adRequests", "Admob", "interstitial"}).
     void increment(std::initializer_list<std::string> path, std::int64_t by = 1);
 
     bool has(const std::string& key) const { return fields_.contains(key); }
     // The value, or null when absent.
-    const nlohmann::json& get(const std::string& key) const;
-    const nlohmann::json& fields() const { return fields_; }
+    JsonView get(const std::string& key) const;
+    JsonView fields() const { return fields_.view(); }
 
     // The frame fields, from the engine's clock.
     void recordFrames(const Engine& engine);
@@ -42,10 +42,7 @@ public:
     bool writeFile(const std::string& path, std::string* error = nullptr) const;
 
 private:
-    // The value at `path` inside nested objects, made on the way (null for an empty path).
-    nlohmann::json* nodeAt(std::initializer_list<std::string> path);
-
-    nlohmann::json fields_;
+    Json fields_;
 };
 
 // The running engine's report, installed on first use.

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/json/json_parse.h"
 #include "platform/storage/files.h"
 
@@ -78,11 +79,6 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-const nlohmann::json& nullJson() {
-    static const nlohmann::json value;
-    return value;
-}
-
 }  // namespace
 
 const std::vector<SettingKey>& knownSettings() {
@@ -117,7 +113,8 @@ const std::vector<SettingKey>& knownSettings() {
     return keys;
 }
 
-bool Settings::merge(const nlohmann::json& document, const std::string& source, std::string* error) {
+bool Settings::merge(JsonView view, const std::string& source, std::string* error) {
+    const nlohmann::json& document = nlohmannOf(view);
     if (!document.is_object()) {
         setError(error, "settings " + source + " must hold a JSON object, not " + jsonTypeName(document));
         return false;
@@ -156,7 +153,7 @@ bool Settings::merge(const nlohmann::json& document, const std::string& source, 
             }
             continue;
         }
-        values_[it.key()] = it.value();
+        nlohmannOf(values_)[it.key()] = it.value();
     }
     return true;
 }
@@ -179,7 +176,7 @@ bool Settings::mergeFile(const std::string& path, std::string* error) {
         setError(error, "settings file " + path + " is " + why);
         return false;
     }
-    return merge(document, "file " + path, error);
+    return merge(viewOf(document), "file " + path, error);
 }
 
 void Settings::applyEnvironment() {
@@ -192,43 +189,44 @@ void Settings::applyEnvironment() {
 
 bool Settings::has(const std::string& key) const {
     if (key == kSecretKey) return !secret_.empty();
-    return values_.contains(key);
+    return nlohmannOf(values_).contains(key);
 }
 
 std::string Settings::string(const std::string& key, const std::string& fallback) const {
     if (key == kSecretKey) return secret_.empty() ? fallback : secret_;
-    const nlohmann::json& value = json(key);
+    const nlohmann::json& value = nlohmannOf(json(key));
     return value.is_string() ? value.get<std::string>() : fallback;
 }
 
 bool Settings::boolean(const std::string& key, bool fallback) const {
-    const nlohmann::json& value = json(key);
+    const nlohmann::json& value = nlohmannOf(json(key));
     return value.is_boolean() ? value.get<bool>() : fallback;
 }
 
 int Settings::integer(const std::string& key, int fallback) const {
-    const nlohmann::json& value = json(key);
+    const nlohmann::json& value = nlohmannOf(json(key));
     return kindMatches(SettingKind::Integer, value) ? value.get<int>() : fallback;
 }
 
 std::vector<std::string> Settings::strings(const std::string& key) const {
     std::vector<std::string> list;
-    const nlohmann::json& value = json(key);
+    const nlohmann::json& value = nlohmannOf(json(key));
     if (!value.is_array()) return list;
     for (const auto& item : value)
         if (item.is_string()) list.push_back(item.get<std::string>());
     return list;
 }
 
-const nlohmann::json& Settings::json(const std::string& key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? nullJson() : *it;
+JsonView Settings::json(const std::string& key) const {
+    const nlohmann::json& values = nlohmannOf(values_);
+    auto it = values.find(key);
+    return it == values.end() ? JsonView() : viewOf(*it);
 }
 
-nlohmann::json Settings::describe() const {
-    nlohmann::json all = values_;
+Json Settings::describe() const {
+    nlohmann::json all = nlohmannOf(values_);
     all[kSecretKey] = secret_.empty() ? "" : kMask;
-    return all;
+    return fromNlohmann(std::move(all));
 }
 
 std::string defaultSettingsPath(const std::string& assetsRoot) { return assetsRoot + "/settings/default_settings.json"; }

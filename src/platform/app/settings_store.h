@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -37,7 +37,7 @@ public:
     // messages. Unknown keys are logged as warnings and skipped. A document that is not an
     // object, a value of the wrong type or outside its choices: returns false with `error`
     // set and leaves every value as it was.
-    bool merge(const nlohmann::json& document, const std::string& source, std::string* error = nullptr);
+    bool merge(JsonView document, const std::string& source, std::string* error = nullptr);
     // Reads, parses and merges a settings file; a missing, unreadable or malformed file fails.
     bool mergeFile(const std::string& path, std::string* error = nullptr);
     // The environment's secret (WOBBLE_APP_SECRET, when set and not empty) wins over the files.
@@ -51,16 +51,16 @@ public:
     int integer(const std::string& key, int fallback = 0) const;
     std::vector<std::string> strings(const std::string& key) const;
     // The value as JSON; null when absent.
-    const nlohmann::json& json(const std::string& key) const;
+    JsonView json(const std::string& key) const;
 
     const std::string& appSecret() const { return secret_; }
     SecretSource secretSource() const { return secretSource_; }
 
     // Every value as one object, the secret shown as kMask; safe to log.
-    nlohmann::json describe() const;
+    Json describe() const;
 
 private:
-    nlohmann::json values_ = nlohmann::json::object();
+    Json values_ = Json::object();
     std::string secret_;
     SecretSource secretSource_ = SecretSource::None;
 };

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/tree_builder.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/json/json_parse.h"
 #include "platform/storage/relative_path.h"
 
@@ -308,13 +309,13 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
     TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
-    return attach(builder.buildTemplate(source.root, source.source), parent);
+    return attach(builder.buildTemplate(nlohmannOf(source.root), source.source), parent);
 }
 
 std::unique_ptr<GameObject> Engine::buildOffScene(const Template& source, std::string& error) {
     try {
         TreeBuilder builder([this](const std::string& name, std::string& e) { return loadTemplate(name, e); });
-        return builder.buildTemplate(source.root, source.source);
+        return builder.buildTemplate(nlohmannOf(source.root), source.source);
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
@@ -590,7 +591,7 @@ void Engine::runInvokes() {
         Component* owner = s.owner;
         const ComponentType* type = owner->type_ ? owner->type_ : TypeRegistry::global().findFor(*owner);
         std::string method = s.method;  // the slot may move while the method runs
-        if (const MethodInfo* m = type ? type->method(method) : nullptr) m->call(*owner, nullptr);
+        if (const MethodInfo* m = type ? type->method(method) : nullptr) m->call(*owner, JsonView());
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.finished; }),
                    invokes_.end());
@@ -638,19 +639,19 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
     } else {
         auto doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_discarded()) problem = "scenes/" + name + ".json: not valid JSON";
-        else return loadSceneFromJson(name, "scenes/" + name + ".json", doc, error);
+        else return loadSceneFromJson(name, "scenes/" + name + ".json", viewOf(doc), error);
     }
     log::error(problem);
     if (error) *error = problem;
     return false;
 }
 
-bool Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
+bool Engine::loadSceneFromJson(const std::string& name, const std::string& source, JsonView doc,
                                std::string* error) {
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
         TreeBuilder builder([this](const std::string& n, std::string& e) { return loadTemplate(n, e); });
-        roots = builder.buildScene(doc, source);
+        roots = builder.buildScene(nlohmannOf(doc), source);
     } catch (const std::exception& e) {
         // A bad scene file leaves the running scene as it is.
         log::error(e.what());
@@ -691,13 +692,15 @@ void Engine::finishPendingLoad() {
     if (pendingAsyncDoc_.is_null()) {
         std::string text;
         std::string path = assetPath("scenes/" + load.name + ".json");
-        if (!readText(path, text) || (pendingAsyncDoc_ = nlohmann::json::parse(text, nullptr, false)).is_discarded()) {
+        nlohmann::json parsed;
+        if (!readText(path, text) || (parsed = nlohmann::json::parse(text, nullptr, false)).is_discarded()) {
             log::error("scenes/" + load.name + ".json: cannot load the scene");
             load.failed = load.isDone = true;
             pendingAsync_.reset();
             pendingAsyncDoc_ = nullptr;
             return;
         }
+        pendingAsyncDoc_ = fromNlohmann(std::move(parsed));
         load.progress = 0.9f;
         return;
     }

@@ -16,6 +16,7 @@
 #include "platform/core/input.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -155,7 +156,7 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
     // Loads at once (tests and start-up). Returns false and logs on a bad scene file.
     bool loadSceneNow(const std::string& name, std::string* error = nullptr);
-    bool loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
+    bool loadSceneFromJson(const std::string& name, const std::string& source, JsonView doc,
                            std::string* error = nullptr);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneHandle() const { return sceneHandle_; }
@@ -272,7 +273,7 @@ private:
     int nextSceneHandle_ = 1;
     std::string pendingSceneLoad_;
     std::shared_ptr<SceneLoad> pendingAsync_;
-    nlohmann::json pendingAsyncDoc_;
+    Json pendingAsyncDoc_;
     std::uint64_t pendingAsyncFrame_ = 0;
 
     std::vector<Component*> pendingStarts_;

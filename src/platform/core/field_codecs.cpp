@@ -15,7 +15,7 @@ void LoadContext::bindObject(const std::string& path, std::function<void(GameObj
     bindings.push_back(Binding{source, objectPath, fieldName, path, std::move(assign), scope});
 }
 
-TemplatePtr LoadContext::templateFrom(const nlohmann::json& value) {
+TemplatePtr LoadContext::templateFrom(JsonView value) {
     if (value.is_string()) {
         if (!loadTemplate) fail("templates cannot be loaded here");
         std::string error;
@@ -26,7 +26,7 @@ TemplatePtr LoadContext::templateFrom(const nlohmann::json& value) {
     if (value.is_object()) {
         auto t = std::make_shared<Template>();
         t->source = where();
-        t->root = value;
+        t->root = Json(value);
         return t;
     }
     fail("expected a template name or an inline object tree");

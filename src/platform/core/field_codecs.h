@@ -9,13 +9,12 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/color_parse.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/template.h"
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -37,7 +36,7 @@ public:
     // Records a reference to bind after the tree is built.
     void bindObject(const std::string& path, std::function<void(GameObject*)> assign);
     // Loads a template named by an asset name, or built from an inline object.
-    TemplatePtr templateFrom(const nlohmann::json& value);
+    TemplatePtr templateFrom(JsonView value);
 
     struct Binding {
         std::string source, objectPath, fieldName, path;
@@ -54,7 +53,7 @@ struct FieldCodec;  // no codec: the field type cannot be a setting
 
 template <>
 struct FieldCodec<bool> {
-    static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(bool& out, JsonView j, LoadContext& ctx) {
         if (j.is_boolean()) out = j.get<bool>();
         else if (j.is_number_integer()) out = j.get<long long>() != 0;
         else ctx.fail("expected true or false");
@@ -63,7 +62,7 @@ struct FieldCodec<bool> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(T& out, JsonView j, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("expected an integer");
         out = j.get<T>();
     }
@@ -71,7 +70,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(T& out, JsonView j, LoadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected a number");
         out = j.get<T>();
     }
@@ -79,7 +78,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static void load(T& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(T& out, JsonView j, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("expected an integer");
         out = static_cast<T>(j.get<int>());
     }
@@ -87,7 +86,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static void load(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(std::string& out, JsonView j, LoadContext& ctx) {
         if (j.is_null()) out.clear();
         else if (j.is_string()) out = j.get<std::string>();
         else ctx.fail("expected a text");
@@ -96,7 +95,7 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<Vec2> {
-    static void load(Vec2& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Vec2& out, JsonView j, LoadContext& ctx) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ctx.fail("expected [x, y]");
         out = {j[0].get<float>(), j[1].get<float>()};
     }
@@ -104,9 +103,9 @@ struct FieldCodec<Vec2> {
 
 template <>
 struct FieldCodec<Vec3> {
-    static void load(Vec3& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Vec3& out, JsonView j, LoadContext& ctx) {
         if (!j.is_array() || (j.size() != 2 && j.size() != 3)) ctx.fail("expected [x, y] or [x, y, z]");
-        for (auto& v : j)
+        for (auto v : j)
             if (!v.is_number()) ctx.fail("expected numbers");
         out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
     }
@@ -114,13 +113,13 @@ struct FieldCodec<Vec3> {
 
 template <>
 struct FieldCodec<Color> {
-    static void load(Color& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Color& out, JsonView j, LoadContext& ctx) {
         if (j.is_string()) {
             if (!tryParseHtmlColor(j.get<std::string>(), out)) ctx.fail("not a colour: " + j.get<std::string>());
             return;
         }
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected \"#RRGGBB\" or [r, g, b, a]");
-        for (auto& v : j)
+        for (auto v : j)
             if (!v.is_number()) ctx.fail("expected numbers");
         out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
     }
@@ -128,7 +127,7 @@ struct FieldCodec<Color> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static void load(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(std::vector<T>& out, JsonView j, LoadContext& ctx) {
         if (j.is_null()) {
             out.clear();
             return;
@@ -142,7 +141,7 @@ struct FieldCodec<std::vector<T>> {
 
 template <>
 struct FieldCodec<Ref<GameObject>> {
-    static void load(Ref<GameObject>& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Ref<GameObject>& out, JsonView j, LoadContext& ctx) {
         out.reset();
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
         if (!j.is_string()) ctx.fail("expected an object path");
@@ -157,7 +156,7 @@ class Component;
 // first component of the field's class.
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static void load(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Ref<T>& out, JsonView j, LoadContext& ctx) {
         out.reset();
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
         if (!j.is_string()) ctx.fail("expected an object path");
@@ -175,7 +174,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <>
 struct FieldCodec<TemplatePtr> {
-    static void load(TemplatePtr& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(TemplatePtr& out, JsonView j, LoadContext& ctx) {
         if (j.is_null()) {
             out.reset();
             return;

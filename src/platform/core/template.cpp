@@ -1,14 +1,12 @@
 #include "platform/core/template.h"
 
+#include "platform/json/json_nlohmann.h"
 #include "platform/json/json_parse.h"
 
 namespace platform {
 
 std::string Template::name() const {
-    if (root.is_object()) {
-        auto it = root.find("name");
-        if (it != root.end() && it->is_string()) return it->get<std::string>();
-    }
+    if (JsonView name = root["name"]; name.is_string()) return name.get<std::string>();
     // A bundle asset ("pack.zip:levelA") is named after the asset; a file after its stem.
     auto colon = source.rfind(':');
     auto slash = source.find_last_of('/');
@@ -39,7 +37,7 @@ TemplatePtr parseTemplate(const std::string& source, const std::string& text, st
     }
     auto t = std::make_shared<Template>();
     t->source = source;
-    t->root = std::move(doc);
+    t->root = fromNlohmann(std::move(doc));
     return t;
 }
 

@@ -3,8 +3,7 @@
 // copied into the running game (level templates, stamps, scenes' building blocks).
 #include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -13,7 +12,7 @@ struct Template {
     std::string source;
     // The root object: {"name", "tag", "active", "position", "rotation", "scale",
     // "components": [{"type": ...}], "children": [...]}.
-    nlohmann::json root;
+    Json root;
     // Name of the root object (the asset name inside a bundle, the file stem otherwise).
     std::string name() const;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/storage/relative_path.h"
 
 namespace platform {
@@ -50,7 +51,7 @@ nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth)
     std::string error;
     TemplatePtr included = loader_(it->get<std::string>(), error);
     if (!included) ctx.fail(error.empty() ? "no template '" + it->get<std::string>() + "'" : error);
-    nlohmann::json merged = expandInclude(included->root, depth + 1);
+    nlohmann::json merged = expandInclude(nlohmannOf(included->root), depth + 1);
     if (!merged.is_object()) ctx.fail("the included template is not an object");
     for (auto& [key, value] : node.items()) {
         if (key == "include") continue;
@@ -91,20 +92,20 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNo
         ctx.fieldName = key;
         if (isDataKey(key)) continue;
         if (!isObjectKey(key)) ctx.fail("unknown key");
-        if (key == "tag") FieldCodec<std::string>::load(object->tag, value, ctx);
+        if (key == "tag") FieldCodec<std::string>::load(object->tag, viewOf(value), ctx);
         else if (key == "active") {
             bool active = true;
-            FieldCodec<bool>::load(active, value, ctx);
+            FieldCodec<bool>::load(active, viewOf(value), ctx);
             object->activeSelf_ = active;
         } else if (key == "position") {
             Vec3 p;
-            FieldCodec<Vec3>::load(p, value, ctx);
+            FieldCodec<Vec3>::load(p, viewOf(value), ctx);
             object->transform().setLocalPosition(p);
         } else if (key == "rotation") {
             if (value.is_number()) object->transform().setLocalRotationZ(value.get<float>());
             else {
                 Vec3 e;
-                FieldCodec<Vec3>::load(e, value, ctx);
+                FieldCodec<Vec3>::load(e, viewOf(value), ctx);
                 object->transform().setLocalEulerAngles(e);
             }
         } else if (key == "scale") {
@@ -113,7 +114,7 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNo
                 object->transform().setLocalScale({s, s, 1});
             } else {
                 Vec3 s;
-                FieldCodec<Vec3>::load(s, value, ctx);
+                FieldCodec<Vec3>::load(s, viewOf(value), ctx);
                 if (value.size() == 2) s.z = 1;
                 object->transform().setLocalScale(s);
             }
@@ -140,13 +141,13 @@ std::unique_ptr<GameObject> TreeBuilder::buildObject(const nlohmann::json& rawNo
                 ctx.fieldName = typeName + "." + key;
                 if (key == "enabled") {
                     bool enabled = true;
-                    FieldCodec<bool>::load(enabled, value, ctx);
+                    FieldCodec<bool>::load(enabled, viewOf(value), ctx);
                     component->enabled_ = enabled;
                     continue;
                 }
                 const FieldInfo* field = type->field(key);
                 if (!field) ctx.fail("unknown field of " + typeName);
-                field->load(*component, value, ctx);
+                field->load(*component, viewOf(value), ctx);
             }
             object->components_.push_back(std::move(component));
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds detached object trees from scene and template data: objects, their components
 // and settings, then binds the object references (paths inside the tree).
+// Engine-private (engine.cpp and tree_builder.cpp): it walks the JSON library's own tree.
 #include <functional>
 #include <memory>
 #include <string>

@@ -18,9 +18,8 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/field_codecs.h"
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -41,13 +40,14 @@ enum UiEventBits : unsigned {
 
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
+    std::function<void(Component&, JsonView, LoadContext&)> load;
 };
 
-// A named operation: no argument, or one int / float / string / bool argument given as JSON.
+// A named operation: no argument, or one int / float / string / bool argument given as JSON
+// (JsonTypeError when the argument is of another kind).
 struct MethodInfo {
     std::string name;
-    std::function<void(Component&, const nlohmann::json& argument)> call;
+    std::function<void(Component&, JsonView argument)> call;
 };
 
 struct ComponentType {
@@ -69,7 +69,7 @@ public:
     template <class M, class C>
     TypeBuilder& field(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "field of another class");
-        type_.fields.push_back(FieldInfo{name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        type_.fields.push_back(FieldInfo{name, [member](Component& c, JsonView j, LoadContext& ctx) {
                                              FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx);
                                          }});
         return *this;
@@ -78,7 +78,7 @@ public:
     template <class C>
     TypeBuilder& method(const char* name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        type_.methods[name] = MethodInfo{name, [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); }};
+        type_.methods[name] = MethodInfo{name, [fn](Component& c, JsonView) { (static_cast<T&>(c).*fn)(); }};
         return *this;
     }
 
@@ -86,9 +86,9 @@ public:
     TypeBuilder& method(const char* name, void (C::*fn)(A)) {
         static_assert(std::is_base_of_v<C, T>);
         using Arg = std::decay_t<A>;
-        type_.methods[name] = MethodInfo{name, [fn](Component& c, const nlohmann::json& arg) {
+        type_.methods[name] = MethodInfo{name, [fn](Component& c, JsonView arg) {
                                              Arg value{};
-                                             if (!arg.is_null()) value = arg.get<Arg>();
+                                             if (!arg.is_null()) value = arg.getChecked<Arg>();
                                              (static_cast<T&>(c).*fn)(value);
                                          }};
         return *this;

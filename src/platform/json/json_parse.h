@@ -3,6 +3,7 @@
 // pack manifests and templates, server answers. Nesting and size are limited while the
 // text is parsed, so a hostile document can neither exhaust the stack of the code that
 // walks it later nor its memory, and error texts never repeat the document.
+// The JSON binding's own header: game code reads JSON through json_value.h.
 #include <cstddef>
 #include <string>
 #include <string_view>

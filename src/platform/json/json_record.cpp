@@ -1,60 +1,12 @@
 #include "platform/json/json_record.h"
 
+#include "platform/json/json_nlohmann.h"
 #include "platform/json/json_parse.h"
 
 namespace platform::json_record_detail {
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-constexpr std::size_t kDescribeMax = 60;
-
-// Writes `value` compactly until `budget` characters are spent; walks no deeper than
-// the budget allows, so a huge or deep value costs only what is shown.
-template <class J>
-void describeInto(const J& value, std::string& out, std::size_t budget) {
-    if (out.size() >= budget) return;
-    if (value.is_array()) {
-        out.push_back('[');
-        bool first = true;
-        for (const auto& item : value) {
-            if (out.size() >= budget) return;
-            if (!first) out.push_back(',');
-            first = false;
-            describeInto(item, out, budget);
-        }
-        out.push_back(']');
-    } else if (value.is_object()) {
-        out.push_back('{');
-        bool first = true;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (out.size() >= budget) return;
-            if (!first) out.push_back(',');
-            first = false;
-            out.push_back('"');
-            out += escapedExcerpt(it.key(), budget);
-            out.push_back('"');
-            out.push_back(':');
-            describeInto(*it, out, budget);
-        }
-        out.push_back('}');
-    } else if (value.is_string()) {
-        out.push_back('"');
-        out += escapedExcerpt(value.template get_ref<const typename J::string_t&>(), budget);
-        out.push_back('"');
-    } else {
-        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-}
-
-template <class J>
-std::string describe(const J& value) {
-    if (value.is_null()) return "null";
-    std::string text;
-    describeInto(value, text, kDescribeMax);
-    if (text.size() > kDescribeMax) text = text.substr(0, kDescribeMax) + "...";
-    return std::string(value.type_name()) + " " + text;
-}
 
 }  // namespace
 
@@ -65,9 +17,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-std::string describeValue(const nlohmann::ordered_json& value) { return describe(value); }
-std::string describeValue(const nlohmann::json& value) { return describe(value); }
 
 bool parseWholeInt(std::string_view text, int& out) {
     int value = 0;
@@ -96,12 +45,18 @@ double floatForJson(float value) {
     return d;
 }
 
-std::string dumpCompact(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void appendText(std::string& out, std::string_view text) {
+    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool parseText(std::string_view text, nlohmann::ordered_json& doc, std::string& error) {
-    return parseJson(text, doc, error);
+void appendNumber(std::string& out, double value) { out += nlohmann::json(value).dump(); }
+void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+bool parseText(std::string_view text, std::string& error, const std::function<void(JsonView)>& read) {
+    nlohmann::ordered_json doc;
+    if (!parseJson(text, doc, error)) return false;
+    read(viewOf(doc));
+    return true;
 }
 
 }  // namespace platform::json_record_detail

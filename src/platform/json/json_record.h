@@ -17,8 +17,8 @@
 //  - a key the record does not declare is ignored;
 //  - a key that equals a field's name only when ASCII letter case is ignored is taken for
 //    that field when no key matches exactly (exact always wins); among several such keys
-//    the first in the document's order wins (sorted key order for nlohmann::json, which
-//    does not keep the order); a key that exactly names another field is never borrowed;
+//    the first in the document's order wins (sorted key order for a document that does
+//    not keep the order); a key that exactly names another field is never borrowed;
 //  - JSON null means "absent" for text, nested records, optionals and lists: it gives an
 //    empty text, a default-constructed record, an empty optional, an empty list;
 //  - int: a JSON integer in the signed 32-bit range; a JSON number with no fractional
@@ -38,6 +38,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_value.h"
 
 namespace platform {
 namespace json_record_detail {
@@ -68,22 +69,17 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
-template <class J>
-concept Json = std::same_as<J, nlohmann::json> || std::same_as<J, nlohmann::ordered_json>;
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // "string \"abc\"", "number 1.5", "null": what was found, for error messages.
-std::string describeValue(const nlohmann::ordered_json& value);
-std::string describeValue(const nlohmann::json& value);
+inline std::string describeValue(JsonView value) { return value.describe(); }
 bool parseWholeInt(std::string_view text, int& out);
 bool parseWholeDouble(std::string_view text, double& out);
 // The double that prints like the float does (0.1f -> 0.1, not 0.100000001490116).
 double floatForJson(float value);
 
-template <Json J>
 class Reader {
 public:
-    Reader(const J& object, std::string pathPrefix, std::string& error)
+    Reader(JsonView object, std::string pathPrefix, std::string& error)
         : object_(object), prefix_(std::move(pathPrefix)), error_(error) {}
 
     bool ok() const { return ok_; }
@@ -100,19 +96,19 @@ public:
     template <class F>
     void operator()(const char* key, F& field) {
         if (!ok_) return;
-        const J* value = find(key);
-        if (value) ok_ = read(*value, field, prefix_ + key, error_);
+        JsonView value;
+        if (find(key, value)) ok_ = read(value, field, prefix_ + key, error_);
     }
 
-    static bool read(const J& v, int& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, int& out, const std::string& path, std::string& error) {
         if (v.is_number_integer()) {
             if (v.is_number_unsigned()) {
-                if (v.template get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) {
-                    out = static_cast<int>(v.template get<std::uint64_t>());
+                if (v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) {
+                    out = static_cast<int>(v.get<std::uint64_t>());
                     return true;
                 }
             } else {
-                auto n = v.template get<std::int64_t>();
+                auto n = v.get<std::int64_t>();
                 if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
                     out = static_cast<int>(n);
                     return true;
@@ -121,7 +117,7 @@ public:
             return fail(path, "integer out of the 32-bit range", v, error);
         }
         if (v.is_number_float()) {
-            double d = v.template get<double>();
+            double d = v.get<double>();
             if (!std::isfinite(d) || std::trunc(d) != d) return fail(path, "expected an integer", v, error);
             if (d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max())) {
                 return fail(path, "integer out of the 32-bit range", v, error);
@@ -130,28 +126,28 @@ public:
             return true;
         }
         if (v.is_string()) {
-            if (parseWholeInt(v.template get_ref<const std::string&>(), out)) return true;
+            if (parseWholeInt(v.str(), out)) return true;
             return fail(path, "expected an integer", v, error);
         }
         return fail(path, "expected an integer", v, error);
     }
 
-    static bool read(const J& v, bool& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, bool& out, const std::string& path, std::string& error) {
         if (!v.is_boolean()) return fail(path, "expected true or false", v, error);
-        out = v.template get<bool>();
+        out = v.get<bool>();
         return true;
     }
 
-    static bool read(const J& v, double& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, double& out, const std::string& path, std::string& error) {
         if (v.is_number()) {
-            out = v.template get<double>();
+            out = v.get<double>();
             return true;
         }
-        if (v.is_string() && parseWholeDouble(v.template get_ref<const std::string&>(), out)) return true;
+        if (v.is_string() && parseWholeDouble(v.str(), out)) return true;
         return fail(path, "expected a number", v, error);
     }
 
-    static bool read(const J& v, float& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, float& out, const std::string& path, std::string& error) {
         double d = 0;
         if (!read(v, d, path, error)) return false;
         if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
@@ -161,18 +157,18 @@ public:
         return true;
     }
 
-    static bool read(const J& v, std::string& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, std::string& out, const std::string& path, std::string& error) {
         if (v.is_null()) {
             out.clear();
             return true;
         }
         if (!v.is_string()) return fail(path, "expected a text", v, error);
-        out = v.template get<std::string>();
+        out = v.get<std::string>();
         return true;
     }
 
     template <Record T>
-    static bool read(const J& v, T& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, T& out, const std::string& path, std::string& error) {
         if (v.is_null()) {
             out = T{};
             return true;
@@ -183,7 +179,7 @@ public:
     }
 
     template <class T>
-    static bool read(const J& v, std::optional<T>& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, std::optional<T>& out, const std::string& path, std::string& error) {
         if (v.is_null()) {
             out.reset();
             return true;
@@ -193,7 +189,7 @@ public:
     }
 
     template <class T, class A>
-    static bool read(const J& v, std::vector<T, A>& out, const std::string& path, std::string& error) {
+    static bool read(JsonView v, std::vector<T, A>& out, const std::string& path, std::string& error) {
         if (v.is_null()) {
             out.clear();
             return true;
@@ -211,7 +207,7 @@ public:
     }
 
 private:
-    static bool fail(const std::string& path, const char* what, const J& v, std::string& error) {
+    static bool fail(const std::string& path, const char* what, JsonView v, std::string& error) {
         error = path + ": " + what + ", got " + describeValue(v);
         return false;
     }
@@ -220,78 +216,97 @@ private:
         return std::find(fieldNames_.begin(), fieldNames_.end(), key) != fieldNames_.end();
     }
 
-    const J* find(const char* key) const {
-        auto exact = object_.find(key);
-        if (exact != object_.end()) return &*exact;
-        for (auto it = object_.begin(); it != object_.end(); ++it) {
-            if (equalsIgnoringCase(it.key(), key) && !isFieldName(it.key())) return &*it;
+    bool find(const char* key, JsonView& out) const {
+        if (object_.contains(key)) {
+            out = object_[key];
+            return true;
         }
-        return nullptr;
+        for (const auto& [name, value] : object_.items()) {
+            if (equalsIgnoringCase(name, key) && !isFieldName(name)) {
+                out = value;
+                return true;
+            }
+        }
+        return false;
     }
 
-    const J& object_;
+    JsonView object_;
     std::string prefix_;
     std::string& error_;
     std::vector<std::string_view> fieldNames_;
     bool ok_ = true;
 };
 
+// Writes compact JSON text; texts and numbers are spelled as the JSON library spells them.
+void appendText(std::string& out, std::string_view text);
+void appendNumber(std::string& out, double value);
+void appendNumber(std::string& out, int value);
+
 class Writer {
 public:
-    explicit Writer(nlohmann::ordered_json& object) : object_(object) {}
+    explicit Writer(std::string& out) : out_(out) {}
 
     template <class F>
     void operator()(const char* key, F& field) {
-        object_[key] = toJson(field);
+        out_.push_back(first_ ? '{' : ',');
+        first_ = false;
+        appendText(out_, key);
+        out_.push_back(':');
+        write(out_, field);
     }
+    void close() { out_ += first_ ? "{}" : "}"; }
 
-    static nlohmann::ordered_json toJson(int v) { return v; }
-    static nlohmann::ordered_json toJson(bool v) { return v; }
-    static nlohmann::ordered_json toJson(float v) { return floatForJson(v); }
-    static nlohmann::ordered_json toJson(double v) { return v; }
-    static nlohmann::ordered_json toJson(const std::string& v) { return v; }
+    static void write(std::string& out, int v) { appendNumber(out, v); }
+    static void write(std::string& out, bool v) { out += v ? "true" : "false"; }
+    static void write(std::string& out, float v) { appendNumber(out, floatForJson(v)); }
+    static void write(std::string& out, double v) { appendNumber(out, v); }
+    static void write(std::string& out, const std::string& v) { appendText(out, v); }
 
     template <Record T>
-    static nlohmann::ordered_json toJson(const T& record) {
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();
-        Writer writer(object);
+    static void write(std::string& out, const T& record) {
+        Writer writer(out);
         // visit() is shared with reading and so not const; the writer only reads fields.
         const_cast<T&>(record).visit(writer);
-        return object;
+        writer.close();
     }
 
     template <class T>
-    static nlohmann::ordered_json toJson(const std::optional<T>& v) {
-        return v ? toJson(*v) : nlohmann::ordered_json(nullptr);
+    static void write(std::string& out, const std::optional<T>& v) {
+        if (v) write(out, *v);
+        else out += "null";
     }
 
     template <class T, class A>
-    static nlohmann::ordered_json toJson(const std::vector<T, A>& list) {
-        nlohmann::ordered_json array = nlohmann::ordered_json::array();
-        for (const auto& item : list) array.push_back(toJson(item));
-        return array;
+    static void write(std::string& out, const std::vector<T, A>& list) {
+        out.push_back('[');
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i) out.push_back(',');
+            write(out, list[i]);
+        }
+        out.push_back(']');
     }
 
 private:
-    nlohmann::ordered_json& object_;
+    std::string& out_;
+    bool first_ = true;
 };
 
-std::string dumpCompact(const nlohmann::ordered_json& value);
-bool parseText(std::string_view text, nlohmann::ordered_json& doc, std::string& error);
+// Parses text keeping the document's key order and hands the document to `read`; false
+// with `error` when the text does not parse.
+bool parseText(std::string_view text, std::string& error, const std::function<void(JsonView)>& read);
 
 }  // namespace json_record_detail
 
 // Reads `doc` into `out` by the rules above. On failure `out` is unchanged and `error`
 // names the key and what was wrong.
-template <class J, json_record_detail::Record T>
-    requires json_record_detail::Json<J>
-bool readJsonRecord(const J& doc, T& out, std::string& error) {
+template <json_record_detail::Record T>
+bool readJsonRecord(JsonView doc, T& out, std::string& error) {
     if (!doc.is_object()) {
         error = "the document is not a JSON object, got " + json_record_detail::describeValue(doc);
         return false;
     }
     T copy = out;
-    json_record_detail::Reader<J> reader(doc, "", error);
+    json_record_detail::Reader reader(doc, "", error);
     if (!reader.readFields(copy)) return false;
     out = std::move(copy);
     return true;
@@ -301,21 +316,18 @@ bool readJsonRecord(const J& doc, T& out, std::string& error) {
 // fails with a message that says where, never what the text holds.
 template <json_record_detail::Record T>
 bool readJsonRecord(std::string_view text, T& out, std::string& error) {
-    nlohmann::ordered_json doc;
-    if (!json_record_detail::parseText(text, doc, error)) return false;
-    return readJsonRecord(doc, out, error);
-}
-
-// The record as a JSON object, keys in declaration order.
-template <json_record_detail::Record T>
-nlohmann::ordered_json jsonRecordToJson(const T& record) {
-    return json_record_detail::Writer::toJson(record);
+    bool ok = false;
+    if (!json_record_detail::parseText(text, error, [&](JsonView doc) { ok = readJsonRecord(doc, out, error); }))
+        return false;
+    return ok;
 }
 
 // The record as compact JSON text, keys in declaration order.
 template <json_record_detail::Record T>
 std::string writeJsonRecord(const T& record) {
-    return json_record_detail::dumpCompact(jsonRecordToJson(record));
+    std::string out;
+    json_record_detail::Writer::write(out, record);
+    return out;
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ bool parseMaskShape(std::string_view name, MaskShape& out);
 
 template <>
 struct FieldCodec<MaskShape> {
-    static void load(MaskShape& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(MaskShape& out, JsonView j, LoadContext& ctx) {
         if (!j.is_string() || !parseMaskShape(j.get<std::string>(), out))
             ctx.fail("expected \"circle\", \"rect\" or \"picture\"");
     }

@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/field_codecs.h"
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -40,7 +39,7 @@ bool parseMaskInteraction(std::string_view name, MaskInteraction& out);
 
 template <>
 struct FieldCodec<Sprite> {
-    static void load(Sprite& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(Sprite& out, JsonView j, LoadContext& ctx) {
         if (j.is_null()) {
             out = {};
             return;
@@ -53,7 +52,7 @@ struct FieldCodec<Sprite> {
 
 template <>
 struct FieldCodec<MaskInteraction> {
-    static void load(MaskInteraction& out, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(MaskInteraction& out, JsonView j, LoadContext& ctx) {
         if (j.is_number_integer()) {
             int v = j.get<int>();
             if (v < 0 || v > 2) ctx.fail("mask interaction out of range");

@@ -6,6 +6,7 @@
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/sdk/ad_simulation_state.h"
 #include "platform/sdk/sdk_callbacks.h"
 
@@ -120,7 +121,8 @@ const AdNetworkBehaviour& AdSimulationSettings::network(std::string_view name) c
     return defaults;
 }
 
-bool AdSimulationSettings::read(const nlohmann::json& value, AdSimulationSettings& out, std::string& error) {
+bool AdSimulationSettings::read(JsonView view, AdSimulationSettings& out, std::string& error) {
+    const nlohmann::json& value = nlohmannOf(view);
     if (value.is_null()) return true;
     if (!value.is_object()) {
         error = "adNetworks must be an object of networks";
@@ -335,7 +337,7 @@ AdCounts& AdSimulation::count(const SimulatedAd::State& ad, int AdCounts::*field
     // Every count of the kind goes into the report, so each entry reads alike.
     nlohmann::json entry = nlohmann::json::object();
     for (const auto& [name, member] : kFields) entry[name] = counts.*member;
-    runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, std::move(entry));
+    runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, fromNlohmann(std::move(entry)));
     if (ad.kind == AdKind::Native) {
         // Taps on native panels from every network, as one figure.
         int clicks = 0;

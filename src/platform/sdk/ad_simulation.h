@@ -38,9 +38,8 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 #include "platform/render/drawable.h"
 
 namespace platform {
@@ -81,7 +80,7 @@ struct AdSimulationSettings {
     // Lays `value` (null, or {"Admob": {"initStatus": "ok", "interstitial": {"fill": 1.0,
     // ...}}, ...}) over the defaults. An unknown network, kind or key, a wrong type or a
     // value out of range fails with `error` naming it, and leaves `out` as it was.
-    static bool read(const nlohmann::json& value, AdSimulationSettings& out, std::string& error);
+    static bool read(JsonView value, AdSimulationSettings& out, std::string& error);
 };
 
 enum class BannerPosition { Top, Bottom };

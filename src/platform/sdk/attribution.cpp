@@ -5,10 +5,12 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 
 namespace platform {
 
-bool AttributionScript::fromJson(const nlohmann::json& setting, AttributionScript& out, std::string& error) {
+bool AttributionScript::fromJson(JsonView view, AttributionScript& out, std::string& error) {
+    const nlohmann::json& setting = nlohmannOf(view);
     if (setting.is_null()) return true;
     if (!setting.is_object()) {
         error = "\"attribution\" must be an object";

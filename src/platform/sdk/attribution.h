@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/engine.h"
+#include "platform/json/json_value.h"
 
 namespace platform {
 
@@ -36,7 +35,7 @@ struct AttributionScript {
 
     // Reads the "attribution" setting; absent keys keep the defaults above. False with
     // `error` naming the bad key (then `out` is unchanged).
-    static bool fromJson(const nlohmann::json& setting, AttributionScript& out, std::string& error);
+    static bool fromJson(JsonView setting, AttributionScript& out, std::string& error);
 };
 
 class Attribution {

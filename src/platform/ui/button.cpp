@@ -1,11 +1,13 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/ui/canvas_group.h"
 
 namespace platform {
 
-void FieldCodec<ButtonCall>::load(ButtonCall& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<ButtonCall>::load(ButtonCall& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     if (!j.is_object()) ctx.fail("an onClick entry must be an object with \"target\" and \"method\"");
     out = ButtonCall{};
     auto method = j.find("method");
@@ -18,15 +20,16 @@ void FieldCodec<ButtonCall>::load(ButtonCall& out, const nlohmann::json& j, Load
     }
     if (auto a = j.find("argument"); a != j.end()) {
         if (!a->is_null() && !a->is_primitive()) ctx.fail("\"argument\" must be a number, text or true/false");
-        out.argument = *a;
+        out.argument = fromNlohmann(*a);
     }
     if (auto t = j.find("target"); t != j.end() && !t->is_null()) {
         out.targetGiven = true;
-        FieldCodec<Ref<GameObject>>::load(out.target, *t, ctx);
+        FieldCodec<Ref<GameObject>>::load(out.target, viewOf(*t), ctx);
     }
 }
 
-void FieldCodec<ButtonTransition>::load(ButtonTransition& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<ButtonTransition>::load(ButtonTransition& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     std::string s = j.is_string() ? j.get<std::string>() : std::string();
     if (s == "none" || s == "None") out = ButtonTransition::None;
     else if (s == "colorTint" || s == "ColorTint") out = ButtonTransition::ColorTint;
@@ -117,7 +120,7 @@ void Button::invoke(const ButtonCall& call) {
     }
     try {
         method->call(*component, call.argument);
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const JsonTypeError& e) {
         log::warning(where + ": the argument does not fit: " + e.what());
     }
 }

@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_value.h"
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/ui_graphic.h"
 
@@ -35,7 +34,7 @@ struct ButtonCall {
     bool targetGiven = false;  // false: the button's own object
     std::string component;
     std::string method;
-    nlohmann::json argument;  // null: no argument
+    Json argument;  // null: no argument
 };
 
 enum class ButtonTransition { None, ColorTint };
@@ -86,11 +85,11 @@ private:
 
 template <>
 struct FieldCodec<ButtonCall> {
-    static void load(ButtonCall& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(ButtonCall& out, JsonView j, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<ButtonTransition> {
-    static void load(ButtonTransition& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(ButtonTransition& out, JsonView j, LoadContext& ctx);
 };
 
 }  // namespace platform

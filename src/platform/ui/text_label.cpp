@@ -2,12 +2,14 @@
 
 #include <SDL_ttf.h>
 
+#include "platform/json/json_nlohmann.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/ui_draw.h"
 
 namespace platform {
 
-void FieldCodec<TextAnchor>::load(TextAnchor& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<TextAnchor>::load(TextAnchor& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() <= 8) {
         out = static_cast<TextAnchor>(j.get<int>());
         return;

@@ -68,7 +68,7 @@ private:
 
 template <>
 struct FieldCodec<TextAnchor> {
-    static void load(TextAnchor& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(TextAnchor& out, JsonView j, LoadContext& ctx);
 };
 
 }  // namespace platform

@@ -4,18 +4,21 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/json/json_nlohmann.h"
 #include "platform/ui/ui_draw.h"
 
 namespace platform {
 
-void FieldCodec<Rect>::load(Rect& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<Rect>::load(Rect& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     if (!j.is_array() || j.size() != 4) ctx.fail("expected [x, y, width, height]");
     for (const auto& v : j)
         if (!v.is_number()) ctx.fail("expected [x, y, width, height]");
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
 }
 
-void FieldCodec<FillMethod>::load(FillMethod& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<FillMethod>::load(FillMethod& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
         out = static_cast<FillMethod>(j.get<int>());
         return;
@@ -26,7 +29,8 @@ void FieldCodec<FillMethod>::load(FillMethod& out, const nlohmann::json& j, Load
     else ctx.fail("expected \"horizontal\" or \"vertical\"");
 }
 
-void FieldCodec<FillOrigin>::load(FillOrigin& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<FillOrigin>::load(FillOrigin& out, JsonView view, LoadContext& ctx) {
+    const nlohmann::json& j = nlohmannOf(view);
     if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) {
         out = static_cast<FillOrigin>(j.get<int>());
         return;

@@ -54,15 +54,15 @@ private:
 
 template <>
 struct FieldCodec<Rect> {
-    static void load(Rect& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(Rect& out, JsonView j, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<FillMethod> {
-    static void load(FillMethod& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(FillMethod& out, JsonView j, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<FillOrigin> {
-    static void load(FillOrigin& out, const nlohmann::json& j, LoadContext& ctx);
+    static void load(FillOrigin& out, JsonView j, LoadContext& ctx);
 };
 
 }  // namespace platform
