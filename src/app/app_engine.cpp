@@ -80,9 +80,9 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     engine->addSystem<platform::TweenSystem>();
 
     auto& renderer = platform::RenderSystem::install(*engine, launch.headless, kWindowTitle);
-    if (!renderer.graphics().ok() && !launch.headless)
+    if (!renderer.ok() && !launch.headless)
         return failed(platform::exit_status::kRunFailed,
-                      renderer.graphics().error() + " (--headless runs without a window)");
+                      renderer.error() + " (--headless runs without a window)");
 
     // Above the renderer's layers: the ads draw over every canvas.
     platform::AdSimulation::install(*engine);

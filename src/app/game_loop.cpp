@@ -1,11 +1,9 @@
 #include "app/game_loop.h"
 
-#include <SDL.h>
-
 #include <string>
 
 #include "platform/app/application.h"
-#include "platform/app/sdl_events.h"
+#include "platform/app/windowed_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -45,30 +43,25 @@ int runHeadless(platform::Engine& engine, const LoopOptions& options) {
 }
 
 int runWindowed(platform::Engine& engine, const LoopOptions& options) {
-    // Counted by SDL, so this does not disturb a window the render system opened.
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        platform::log::warning(std::string("SDL events unavailable: ") + SDL_GetError());
-    platform::SdlEventPump pump(engine);
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    platform::WindowedSession session(engine);
+    double last = session.now();
     int status = platform::exit_status::kOk;
     while (!engine.quitRequested()) {
         if (interrupted(options)) {
             status = endInterrupted();
             break;
         }
-        Uint64 now = SDL_GetPerformanceCounter();
-        engine.setRealFrameTime(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond));
+        const double now = session.now();
+        engine.setRealFrameTime(static_cast<float>(now - last));
         last = now;
-        pump.pumpAll();
+        session.pumpEvents();
         engine.step();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
 
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-        if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+        const double spent = session.now() - now;
+        if (spent < kMinFrameSeconds) platform::WindowedSession::sleep(kMinFrameSeconds - spent);
     }
     if (engine.quitRequested()) status = engine.exitCode();
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     return status;
 }
 

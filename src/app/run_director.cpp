@@ -122,7 +122,7 @@ void RunDirector::noteFullScreenAd() {
 // How long a player waits from starting the game to seeing a level.
 void RunDirector::logFirstLevelFrame() {
     auto* renderer = platform::RenderSystem::of(engine());
-    if (firstFrameLogged_ || !renderer || renderer->graphics().headless()) return;
+    if (firstFrameLogged_ || !renderer || renderer->headless()) return;
     if (firstLevelFrame_ == 0) {
         firstLevelFrame_ = renderer->framesDrawn() + 1;  // drawn and presented at the end of this frame
         return;

@@ -93,7 +93,7 @@ void CompletePanel::figuresOf(platform::Engine& engine, const GameObject& level,
         style.bold = text->bold;
         style.align = platform::TextAlign::Center;
         style.wrapWidth = text->wrapWidth > 0 ? static_cast<int>(text->wrapWidth * ppu * k) : 0;
-        Vec2 size = graphics.measureText(text->text, style);
+        Vec2 size = renderer->measureText(text->text, style);
         add(camera.worldToScreen(text->transform().position()), size.x, size.y, false);
     }
     // A drawn line (a kite's string, a path home) is a figure along its whole length.
@@ -133,9 +133,7 @@ void CompletePanel::showCard(GameObject* level) {
     if (level) figuresOf(engine(), *level, figures_);
     else figures_.clear();
     banner_ = {};
-    SDL_FRect banner;
-    if (const auto* ads = platform::AdSimulation::of(engine()); ads && ads->bannerRect(banner))
-        banner_ = {banner.x, banner.y, banner.w, banner.h};
+    if (const auto* ads = platform::AdSimulation::of(engine())) ads->bannerRect(banner_);
     GameObject* card = Card.get();
     auto* rect = card ? card->getComponent<platform::UiRect>() : nullptr;
     auto* panelRect = gameObject().getComponent<platform::UiRect>();

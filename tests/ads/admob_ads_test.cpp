@@ -272,7 +272,7 @@ TEST(AdmobAds, LoadBannerTwiceDestroysTheFirstViewAndPlacesByDualAds) {
         EXPECT_EQ(second->size().height, 50);
         EXPECT_EQ(second->adUnitId(), "banner-unit");
         w.engine.runSeconds(2);
-        SDL_FRect rect;
+        platform::Rect rect;
         ASSERT_TRUE(w.sim->bannerRect(rect));
         EXPECT_EQ(rect.y == 0, c.position == admob::AdPosition::Top) << c.dualAds;
         EXPECT_EQ(w.counts(AdKind::Banner).requests, 2);

@@ -128,10 +128,10 @@ TEST(FacebookAds, BannerAtTheTopOnlyWithDualAdsOne) {
         w.start();
         w.facebook()->LoadBanner();
         w.engine.runSeconds(1.5);
-        SDL_FRect rect{};
+        platform::Rect rect{};
         ASSERT_TRUE(w.sim->bannerRect(rect)) << c.dualAds;
         EXPECT_EQ(rect.y == 0, c.top) << c.dualAds;
-        EXPECT_EQ(rect.y + rect.h == Graphics::kHeight, !c.top) << c.dualAds;
+        EXPECT_EQ(rect.y + rect.height == Graphics::kHeight, !c.top) << c.dualAds;
         EXPECT_TRUE(w.log.contains("info: FB - Loading Banner Ad"));
         EXPECT_TRUE(w.log.contains("info: FB - Banner ad loaded"));
         EXPECT_TRUE(w.log.contains("info: FB - Banner logged impression."));

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/ui/raw_image.h"

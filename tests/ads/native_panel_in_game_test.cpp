@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/sdk/ad_simulation.h"
@@ -151,10 +152,10 @@ TEST(NativePanelInGame, NothingOfTheGameLiesUnderTheBanner) {
         std::unique_ptr<SimulatedAd> ad = s.sim->createAd("Admob", AdKind::Banner, "banner-unit");
         ad->load();
         ad->showBanner(dualAds == 1 ? BannerPosition::Top : BannerPosition::Bottom);
-        SDL_FRect strip{};
+        platform::Rect strip{};
         ASSERT_TRUE(s.engine.runUntil([&] { return s.sim->bannerRect(strip); }, 300)) << "the banner";
         s.engine.step();
-        const Rect banner{strip.x, strip.y, strip.w, strip.h};
+        const Rect banner{strip.x, strip.y, strip.width, strip.height};
         EXPECT_EQ(banner.y == 0, dualAds == 1);
         // The panel's place is kept whether or not an ad fills it.
         game->AdsImage->gameObject().parent()->setActive(true);

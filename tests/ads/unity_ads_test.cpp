@@ -120,7 +120,7 @@ TEST(UnityAds, BannerPositionFollowsDualAds) {
         world.start();
         world.core->DestroyAndLoadAgainBanner(true, false);
         world.engine.runSeconds(2);
-        SDL_FRect strip;
+        platform::Rect strip;
         ASSERT_TRUE(world.sim->bannerRect(strip)) << c.dualAds;
         EXPECT_EQ(strip.y == 0, c.top) << c.dualAds;
         EXPECT_EQ(world.counts(AdKind::Banner).shows, 1);

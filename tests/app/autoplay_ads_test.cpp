@@ -53,7 +53,7 @@ TEST(AutoplayAds, TapsThePartOfAButtonThatABannerLeavesFree) {
     banner->showBanner(platform::BannerPosition::Bottom);
     banner->load();
     engine.runSeconds(1.5);
-    SDL_FRect strip;
+    platform::Rect strip;
     ASSERT_TRUE(sim.bannerRect(strip));
     ASSERT_TRUE(player->visiblePoint(next, point));
     EXPECT_LT(point.y, strip.y) << "above the banner";

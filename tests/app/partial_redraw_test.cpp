@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "platform/core/log.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "support/temp_dir.h"
 

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
 

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "support/test_components.h"
@@ -259,13 +260,13 @@ TEST(AdSimulation, BannerStripTakesTapsOnItselfOnly) {
     banner->events.clicked = [&] { ++clicks; };
     banner->showBanner(BannerPosition::Top);  // asked before its ad has come
     banner->load();
-    SDL_FRect r;
+    platform::Rect r;
     EXPECT_FALSE(sim.bannerRect(r));
     engine.runSeconds(1.2);
     ASSERT_TRUE(sim.bannerRect(r));
     EXPECT_EQ(r.y, 0);
-    EXPECT_EQ(r.h, 150) << "50 units at the reference screen's density";
-    EXPECT_EQ(r.w, 960);
+    EXPECT_EQ(r.height, 150) << "50 units at the reference screen's density";
+    EXPECT_EQ(r.width, 960);
 
     auto tap = [&](Vec2 p) {
         engine.input().queuePointerDown(p);
@@ -288,7 +289,7 @@ TEST(AdSimulation, BannerStripTakesTapsOnItselfOnly) {
     banner->showBanner(BannerPosition::Bottom, {0, 50});
     ASSERT_TRUE(sim.bannerRect(r));
     EXPECT_EQ(r.y, 1920 - 150);
-    EXPECT_EQ(r.w, 1080) << "width 0 spans the screen";
+    EXPECT_EQ(r.width, 1080) << "width 0 spans the screen";
     banner->hideBanner();
     EXPECT_FALSE(sim.bannerRect(r));
     EXPECT_EQ(sim.counts("Admob", AdKind::Banner).shows, 1) << "moving a shown banner is no new show";

@@ -10,6 +10,7 @@
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/admob_native.h"

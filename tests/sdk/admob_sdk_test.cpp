@@ -173,10 +173,10 @@ TEST(AdmobSdk, BannerViewShowsAtItsPositionOnceLoadedAndHides) {
         EXPECT_FALSE(banner.isVisible()) << "not before its ad arrives";
         w.engine.runSeconds(2);
         EXPECT_TRUE(banner.isVisible());
-        SDL_FRect rect;
+        platform::Rect rect;
         ASSERT_TRUE(w.sim->bannerRect(rect));
         EXPECT_EQ(rect.y == 0, c.atTop);
-        EXPECT_NEAR(rect.w / rect.h, 320.0 / 50.0, 0.01);
+        EXPECT_NEAR(rect.width / rect.height, 320.0 / 50.0, 0.01);
         banner.hide();
         EXPECT_FALSE(banner.isVisible());
         banner.show();

@@ -160,13 +160,13 @@ TEST(AudienceNetworkSdk, BannerAtTheChosenEdgeUntilDisposed) {
         view.callbacks().impressionLogged = [&] { ++impressions; };
         view.loadAd();
         w.engine.runSeconds(1.5);
-        SDL_FRect rect{};
+        platform::Rect rect{};
         ASSERT_TRUE(view.isVisible());
         ASSERT_TRUE(w.sim->bannerRect(rect));
         const float screenHeight = Graphics::kHeight;
         if (position == audience::AdPosition::Top) EXPECT_FLOAT_EQ(rect.y, 0);
-        else EXPECT_FLOAT_EQ(rect.y + rect.h, screenHeight);
-        EXPECT_FLOAT_EQ(rect.w, Graphics::kWidth) << "the height-50 banner spans the screen";
+        else EXPECT_FLOAT_EQ(rect.y + rect.height, screenHeight);
+        EXPECT_FLOAT_EQ(rect.width, Graphics::kWidth) << "the height-50 banner spans the screen";
         EXPECT_EQ(impressions, 1);
         view.dispose();
         EXPECT_FALSE(view.isVisible());

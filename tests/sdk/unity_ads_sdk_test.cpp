@@ -27,7 +27,7 @@ public:
         heard.push_back(std::string("init failed ") + name(e) + " " + m);
     }
     void OnUnityAdsAdLoaded(const std::string& p) override { heard.push_back("loaded " + p); }
-    void OnUnityAdsFailedToLoad(const std::string& p, LoadError e, const std::string& m) override {
+    void OnUnityAdsFailedToLoad(const std::string& p, unity_ads::LoadError e, const std::string& m) override {
         heard.push_back("load failed " + p + " " + name(e) + " " + m);
     }
     void OnUnityAdsShowFailure(const std::string& p, ShowError e, const std::string& m) override {
@@ -221,14 +221,14 @@ TEST(UnityAdsSdk, BannerAtItsPositionUntilHidden) {
                                                    [&](const std::string& m) { heard.push_back("error " + m); }});
     world.engine.runSeconds(0.5);
     ASSERT_EQ(heard, Lines{"loaded"});
-    SDL_FRect strip;
+    platform::Rect strip;
     EXPECT_FALSE(world.sim->bannerRect(strip)) << "loaded, not yet shown";
     Advertisement::Banner::Show("Banner_Android", {[&] { heard.push_back("click"); }, [&] { heard.push_back("hidden"); },
                                                    [&] { heard.push_back("shown"); }});
     world.engine.runFrames(2);
     ASSERT_TRUE(world.sim->bannerRect(strip));
     EXPECT_EQ(strip.y, 0) << "top centre";
-    world.tap({strip.x + strip.w / 2, strip.y + strip.h / 2});
+    world.tap({strip.x + strip.width / 2, strip.y + strip.height / 2});
     Advertisement::Banner::Hide(false);
     world.engine.runFrames(2);
     EXPECT_FALSE(world.sim->bannerRect(strip));
@@ -239,7 +239,7 @@ TEST(UnityAdsSdk, BannerAtItsPositionUntilHidden) {
     Advertisement::Banner::Show("Banner_Android", {});
     world.engine.runFrames(2);
     ASSERT_TRUE(world.sim->bannerRect(strip));
-    EXPECT_EQ(strip.y + strip.h, 1920) << "bottom centre";
+    EXPECT_EQ(strip.y + strip.height, 1920) << "bottom centre";
     EXPECT_EQ(world.sim->counts("Unity", AdKind::Banner).requests, 1);
 }
 

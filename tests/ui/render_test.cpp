@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/raw_image.h"

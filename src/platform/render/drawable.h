@@ -7,12 +7,12 @@
 // order), then world depth (larger z is farther from the camera and drawn first), then
 // the order of the objects in the scene tree (depth-first, parents before children).
 #include "platform/core/input.h"
-#include "platform/render/graphics.h"  // every drawable draws through it
 
 namespace platform {
 
 class Component;
 class Engine;
+class Graphics;
 class RenderSystem;
 
 constexpr int kWorldDrawLayer = 0;

@@ -23,55 +23,12 @@
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/text_style.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 
-// A texture owned by a cache (or by an OwnedTexture) with its size in pixels.
-struct CachedTexture {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    explicit operator bool() const { return texture != nullptr; }
-};
-using TextureHandle = CachedTexture;
-
-class Graphics;
 class EmojiArt;
-
-// A texture a component owns (render targets, streaming composites). Destroyed with its
-// owner, or with the renderer if that goes first.
-class OwnedTexture {
-public:
-    OwnedTexture() = default;
-    ~OwnedTexture() { reset(); }
-    OwnedTexture(OwnedTexture&& o) noexcept;
-    OwnedTexture& operator=(OwnedTexture&& o) noexcept;
-    OwnedTexture(const OwnedTexture&) = delete;
-    OwnedTexture& operator=(const OwnedTexture&) = delete;
-
-    const CachedTexture& get() const { return tex_; }
-    SDL_Texture* texture() const { return tex_.texture; }
-    int w() const { return tex_.w; }
-    int h() const { return tex_.h; }
-    explicit operator bool() const { return tex_.texture != nullptr; }
-    void reset();
-
-private:
-    friend class Graphics;
-    CachedTexture tex_;
-    std::weak_ptr<int> rendererAlive_;
-};
-
-enum class TextAlign { Left, Center, Right };
-
-// One text raster: the cache key. `wrapWidth` 0 breaks lines only at '\n'.
-struct TextStyle {
-    std::string_view font = "fonts/DejaVuSans.ttf";  // asset-relative or absolute path
-    int px = 40;
-    bool bold = false;
-    bool italic = false;
-    int wrapWidth = 0;
-    TextAlign align = TextAlign::Left;  // of the lines of a multi-line text
-};
 
 // Rasterisation and load counts, so callers (and tests) can see that caches hold.
 struct GraphicsStats {

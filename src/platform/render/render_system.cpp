@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/render/graphics.h"
+#include "platform/render/png_writer.h"
 #include "platform/render/reveal_mask.h"
 
 namespace platform {
@@ -43,6 +45,11 @@ void attachExisting(RenderSystem& rs, GameObject& object) {
 }
 
 }  // namespace
+
+bool RenderSystem::ok() const { return graphics_->ok(); }
+const std::string& RenderSystem::error() const { return graphics_->error(); }
+bool RenderSystem::headless() const { return graphics_->headless(); }
+Vec2 RenderSystem::measureText(std::string_view utf8, const TextStyle& style) { return graphics_->measureText(utf8, style); }
 
 RenderSystem& RenderSystem::install(Engine& engine, bool headless, const std::string& windowTitle) {
     if (auto* existing = engine.system<RenderSystem>()) return *existing;

@@ -9,11 +9,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/drawable.h"
-#include "platform/render/graphics.h"
-#include "platform/render/png_writer.h"
+#include "platform/render/text_style.h"
 
 namespace platform {
 
+class Graphics;
+class PngWriter;
 class RevealMask;
 
 class RenderSystem : public EngineSystem {
@@ -26,6 +27,13 @@ public:
     static RenderSystem* of(Engine& engine) { return engine.system<RenderSystem>(); }
 
     Graphics& graphics() { return *graphics_; }
+    // The renderer's state, for code that does not draw: false when no renderer could be
+    // made (error() says why); headless draws into memory.
+    bool ok() const;
+    const std::string& error() const;
+    bool headless() const;
+    // The size a text takes on screen, in pixels.
+    Vec2 measureText(std::string_view utf8, const TextStyle& style);
     void setBackgroundColor(Color c) { background_ = c; }
     Color backgroundColor() const { return background_; }
 

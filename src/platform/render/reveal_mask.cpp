@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 
 namespace platform {

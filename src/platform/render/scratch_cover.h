@@ -15,8 +15,8 @@
 #include "platform/render/coverage_grid.h"
 #include "platform/render/drawable.h"
 #include "platform/render/erasable_surface.h"
-#include "platform/render/graphics.h"
 #include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/drawable.h"
-#include "platform/render/graphics.h"
+#include "platform/render/texture.h"
 #include "platform/render/sprite.h"
 
 namespace platform {

@@ -41,6 +41,7 @@
 #include "platform/core/engine.h"
 #include "platform/json/json_value.h"
 #include "platform/render/drawable.h"
+#include "platform/ui/ui_rect.h"
 
 namespace platform {
 
@@ -217,7 +218,7 @@ public:
     // Centre of the skip button, while the ad may be skipped and not yet closed.
     bool skipButtonCenter(Vec2& out) const;
     // Screen rect of the visible banner drawn on top (the one shown last).
-    bool bannerRect(SDL_FRect& out) const;
+    bool bannerRect(Rect& out) const;
     // The strips visible banners take at the top and bottom of the screen.
     ScreenInsets heldScreenInsets() const override;
     // Whether an ad lies over a screen point (a tap there would be the ad's).

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/sdk/ad_simulation.h"
+#include "platform/render/graphics.h"
 #include "platform/sdk/ad_simulation_state.h"
 
 namespace platform {
@@ -223,9 +224,10 @@ void AdSimulation::bannerVisibilityChanged(SimulatedAd::State& ad) {
     schedule(&ad, EventKind::BannerShown, 0);
 }
 
-bool AdSimulation::bannerRect(SDL_FRect& out) const {
+bool AdSimulation::bannerRect(Rect& out) const {
     if (banners_.empty()) return false;
-    out = bannerRectOf(*banners_.back());
+    const SDL_FRect r = bannerRectOf(*banners_.back());
+    out = {r.x, r.y, r.w, r.h};
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
 #include "platform/sdk/ad_simulation.h"

@@ -20,10 +20,8 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
 #include "platform/core/object.h"
-#include "platform/render/graphics.h"
+#include "platform/render/texture.h"
 #include "platform/sdk/admob_sdk.h"
 
 namespace platform {

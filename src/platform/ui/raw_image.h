@@ -4,11 +4,9 @@
 // draws a plain rectangle of its colour.
 #include <string>
 
-#include <SDL.h>
-
 #include "platform/core/appearance.h"
-#include "platform/render/graphics.h"
 #include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 #include "platform/ui/ui_graphic.h"
 
 namespace platform {

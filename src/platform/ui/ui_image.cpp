@@ -59,6 +59,8 @@ void UiImage::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0
 
 void UiImage::setPictureName(const std::string& name) { Sprite::assignOrWarn(name, picture, gameObject().name); }
 
+CachedTexture UiImage::textureFor(Graphics& graphics) const { return textureFor(graphics, Graphics::kEmojiRasterPx); }
+
 CachedTexture UiImage::textureFor(Graphics& graphics, float onScreenPx) const {
     if (picture.kind == PictureKind::Emoji) return graphics.emojiTexture(picture.source, onScreenPx);
     if (picture.kind == PictureKind::Png) return graphics.imageTexture(picture.source);

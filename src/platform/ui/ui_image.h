@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/appearance.h"
-#include "platform/render/graphics.h"
+#include "platform/render/texture.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/ui_graphic.h"
 
@@ -47,7 +47,8 @@ public:
     void draw(Graphics& graphics, const Camera& camera) override;
 
 private:
-    CachedTexture textureFor(Graphics& graphics, float onScreenPx = Graphics::kEmojiRasterPx) const;
+    CachedTexture textureFor(Graphics& graphics) const;  // at the emoji raster size
+    CachedTexture textureFor(Graphics& graphics, float onScreenPx) const;
     float fillAmount_ = 1;
     std::vector<Vec2> outline_, clipped_, scratch_, screen_;
 };
