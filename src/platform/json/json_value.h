@@ -71,7 +71,6 @@ public:
         else if constexpr (std::is_integral_v<U> && std::is_unsigned_v<U>) return static_cast<U>(asUInt64());
         else if constexpr (std::is_integral_v<U>) return static_cast<U>(asInt64());
         else if constexpr (std::is_floating_point_v<U>) return static_cast<U>(asDouble());
-        else if constexpr (std::is_same_v<U, Json>) return toJson();
         else static_assert(sizeof(U) == 0, "no JSON conversion to this type");
     }
     // Same, throwing JsonTypeError when the value is of another kind.
