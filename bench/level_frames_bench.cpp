@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "game/game_script.h"
 #include "platform/core/log.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/storage/data_folder.h"
 

@@ -10,6 +10,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/engine_components.h"
 #include "platform/render/coverage_grid.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
 
@@ -89,7 +90,7 @@ enum class Scene { Empty, Picture, PictureAndCover };
 Template sceneObject(const char* json) {
     Template t;
     t.source = "bench";
-    t.root = nlohmann::json::parse(json);
+    t.root = Json::parse(json);
     return t;
 }
 
