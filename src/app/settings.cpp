@@ -2,7 +2,6 @@
 
 #include "platform/app/background_visits.h"
 #include "platform/core/log.h"
-#include "platform/json/json_record.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/attribution.h"
 #include "platform/storage/files.h"

@@ -38,7 +38,7 @@ void registerSetting(SettingKey key);
 const std::vector<SettingKey>& knownSettings();
 
 // Registers keys when the program starts, next to the code that reads them:
-//   const platform::SettingsRegistration registered{{"levelsURL", SettingKind::String}};
+//   const platform::SettingsRegistration registered{{"someURL", platform::SettingKind::String}};
 struct SettingsRegistration {
     SettingsRegistration(std::initializer_list<SettingKey> keys) {
         for (const SettingKey& key : keys) registerSetting(key);
