@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ad_network_adapter.h"
+#include "config/root_field.h"
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"

@@ -3,6 +3,7 @@
 #include <any>
 #include <utility>
 
+#include "config/root_field.h"
 #include "platform/app/settings_store.h"
 #include "platform/json/json_record.h"
 

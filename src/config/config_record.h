@@ -1,6 +1,6 @@
 #pragma once
-// The configuration record's one home: its reading as a scene field and as a setting
-// (parsed once, when the settings load), and the record in force, read through
+// The configuration record's one home: its reading as a setting (parsed once, when the
+// settings load; as a scene field: root_field.h), and the record in force, read through
 // currentConfig() at each use.
 //
 // The live record sits in the slot of the object that keeps it, the ad mediation core's
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "config/root.h"
-#include "platform/core/field_codecs.h"
 #include "platform/core/routine.h"
 
 namespace platform {
@@ -47,11 +46,3 @@ Root* liveConfigSlot();
 platform::Routine afterConfigApplied();
 
 }  // namespace wobble
-
-namespace platform {
-// The configuration record as a scene field: a JSON object read with the record's rules.
-template <>
-struct FieldCodec<wobble::Root> {
-    static void load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx);
-};
-}  // namespace platform

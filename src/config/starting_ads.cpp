@@ -6,6 +6,7 @@
 
 #include "config/attribution_object_script.h"
 #include "config/config_record.h"
+#include "config/root_field.h"
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
