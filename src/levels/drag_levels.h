@@ -41,7 +41,7 @@ public:
     platform::Vec3 startPostion() const { return StartPostion; }
 
 protected:
-    DragToTarget(OwnCollider collider, LaterContacts later, PanelWait panel = PanelWait::gameControllers())
+    DragToTarget(OwnCollider collider, LaterContacts later, PanelWait panel = PanelWait::gameController())
         : collider_(collider), later_(later), panel_(panel) {}
 
     template <class T>
@@ -165,9 +165,12 @@ public:
 
 protected:
     template <class T>
-    static void describeSwap(platform::TypeBuilder<T>& t, const char* before, const char* after, const char* alsoAfter) {
+    static void describeSwap(platform::TypeBuilder<T>& t, const char* before, const char* after,
+                             const char* alsoAfter) {
         describeCompletion(t);
-        t.field(before, &SwapOneForTwo::before_).field(after, &SwapOneForTwo::after_).field(alsoAfter, &SwapOneForTwo::alsoAfter_);
+        t.field(before, &SwapOneForTwo::before_)
+            .field(after, &SwapOneForTwo::after_)
+            .field(alsoAfter, &SwapOneForTwo::alsoAfter_);
     }
 
 private:
@@ -177,19 +180,25 @@ private:
 // The forgotten ring, brought to him at the proposal.
 class Level_30 : public SwapOneForTwo {
 public:
-    static void describe(platform::TypeBuilder<Level_30>& t) { describeSwap(t, "Before_Object", "L_30_Girl", "L_30_Man"); }
+    static void describe(platform::TypeBuilder<Level_30>& t) {
+        describeSwap(t, "Before_Object", "L_30_Girl", "L_30_Man");
+    }
 };
 
 // The candle that lights the cold stove.
 class Level_32 : public SwapOneForTwo {
 public:
-    static void describe(platform::TypeBuilder<Level_32>& t) { describeSwap(t, "Before_Girl", "Kitchen", "L_32_Girl"); }
+    static void describe(platform::TypeBuilder<Level_32>& t) {
+        describeSwap(t, "Before_Girl", "Kitchen", "L_32_Girl");
+    }
 };
 
 // The phone for the lonely girl.
 class Level_34 : public SwapOneForTwo {
 public:
-    static void describe(platform::TypeBuilder<Level_34>& t) { describeSwap(t, "Before_Girl", "L_34_Girl", "L_34_Boy"); }
+    static void describe(platform::TypeBuilder<Level_34>& t) {
+        describeSwap(t, "Before_Girl", "L_34_Girl", "L_34_Boy");
+    }
 };
 
 // The light bulb found among the clutter.

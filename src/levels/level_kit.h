@@ -82,7 +82,7 @@ public:
     // The level's own routine: waits, then asks the game controller it finds at that moment.
     static PanelWait own(float seconds = kSeconds) { return PanelWait(seconds, false); }
     // The game controller's routine (1.5 s), taken from the controller there is now.
-    static PanelWait gameControllers() { return PanelWait(kSeconds, true); }
+    static PanelWait gameController() { return PanelWait(kSeconds, true); }
 
     void startOn(platform::Component& level) const;
 

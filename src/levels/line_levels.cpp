@@ -55,7 +55,7 @@ void LineTraceLevel::onPointerOver() {
     if (isLevelComplete || !strokeAccepted()) return;
     isLevelComplete = true;
     showAfterState();
-    PanelWait::gameControllers().startOn(*this);
+    PanelWait::gameController().startOn(*this);
 }
 
 // --- Level_17: he walks across the park to her ---------------------------------------------
@@ -122,7 +122,7 @@ void Level_16::onPointerOver() {
     // Found once: the spot stops answering the pointer.
     setEnabledOn<platform::BoxCollider2D>(&gameObject(), false);
     switchPicture({hidden(Before_BG), shown(After_BG), shown(L_16_Man), shown(L_16_Girl)});
-    PanelWait::gameControllers().startOn(*this);
+    PanelWait::gameController().startOn(*this);
 }
 
 WOBBLE_COMPONENT(Level_17)

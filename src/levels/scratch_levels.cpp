@@ -170,13 +170,13 @@ void Scratch_Level_14::describe(platform::TypeBuilder<Scratch_Level_14>& t) {
 }
 
 void Scratch_Level_14::showAfterState() {
-    switchPicture({hidden(Toy), hidden(cupbord), hidden(Mirror), hidden(Girl), shown(GirlA), shown(ToyA), animated(ToyA),
-                   animated(GirlA)});
+    switchPicture({hidden(Toy), hidden(cupbord), hidden(Mirror), hidden(Girl)});
+    switchPicture({shown(GirlA), shown(ToyA), animated(ToyA), animated(GirlA)});
 }
 
 // --- Level_19 --------------------------------------------------------------------------
 
-Level_19::Level_19() : ErasedCoverLevel(kMostOfIt, PanelWait::gameControllers()) {}
+Level_19::Level_19() : ErasedCoverLevel(kMostOfIt, PanelWait::gameController()) {}
 
 void Level_19::describe(platform::TypeBuilder<Level_19>& t) {
     describeCover(t);
@@ -191,7 +191,7 @@ void Level_19::showAfterState() { switchPicture({hidden(Parent), shown(Girl), sh
 
 // --- Level_20 --------------------------------------------------------------------------
 
-Level_20::Level_20() : ErasedCoverLevel(kMuchOfIt, PanelWait::gameControllers()) {}
+Level_20::Level_20() : ErasedCoverLevel(kMuchOfIt, PanelWait::gameController()) {}
 
 void Level_20::describe(platform::TypeBuilder<Level_20>& t) {
     describeCover(t);
@@ -203,7 +203,7 @@ void Level_20::showAfterState() { switchPicture({hidden(Before_Girl), shown(Leve
 
 // --- Level_21 --------------------------------------------------------------------------
 
-Level_21::Level_21() : ErasedCoverLevel(kMostOfIt, PanelWait::gameControllers()) {}
+Level_21::Level_21() : ErasedCoverLevel(kMostOfIt, PanelWait::gameController()) {}
 
 void Level_21::describe(platform::TypeBuilder<Level_21>& t) {
     describeCover(t);
@@ -215,7 +215,7 @@ void Level_21::showAfterState() { switchPicture({shown(Girls), shown(Second_BG),
 
 // --- Level_22 --------------------------------------------------------------------------
 
-Level_22::Level_22() : ErasedCoverLevel(kMostOfIt, PanelWait::gameControllers()) {}
+Level_22::Level_22() : ErasedCoverLevel(kMostOfIt, PanelWait::gameController()) {}
 
 void Level_22::describe(platform::TypeBuilder<Level_22>& t) {
     describeCover(t);
@@ -230,7 +230,7 @@ void Level_22::showAfterState() { switchPicture({hidden(Girl), hidden(Man), show
 
 // --- Level_27 --------------------------------------------------------------------------
 
-Level_27::Level_27() : ErasedCoverLevel(kMuchOfIt, PanelWait::gameControllers()) {}
+Level_27::Level_27() : ErasedCoverLevel(kMuchOfIt, PanelWait::gameController()) {}
 
 void Level_27::describe(platform::TypeBuilder<Level_27>& t) {
     describeCover(t);
@@ -253,7 +253,7 @@ void Level_27::showAfterState() {
 // --- Level_35 --------------------------------------------------------------------------
 
 // Exactly 0.8 painted is not yet enough.
-Level_35::Level_35() : ErasedCoverLevel(CoverThreshold{0.8f, true}, PanelWait::gameControllers()) {}
+Level_35::Level_35() : ErasedCoverLevel(CoverThreshold{0.8f, true}, PanelWait::gameController()) {}
 
 void Level_35::describe(platform::TypeBuilder<Level_35>& t) {
     describeCover(t);
