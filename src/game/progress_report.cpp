@@ -3,16 +3,27 @@
 #include "game/game_script.h"
 #include "platform/app/run_report.h"
 #include "platform/storage/data_folder.h"
-#include "platform/storage/key_value_store.h"
 #include "shell/ddol_manager.h"
+#include "shell/stored_progress.h"
 
 namespace wobble {
 
+namespace {
+
+// The play fields of every report, as they stand before the game scene loads.
+const platform::ReportSectionRegistration kReportSection{"play", [](platform::RunReport& report) {
+    report.set("levelsPlayed", platform::Json::array());
+    report.set("lvl", 0);
+    report.set("levelsCount", 0);
+    report.set("maxLevels", 0);
+    report.set("panels", platform::Json::array());
+}};
+
+}  // namespace
+
 void reportProgress() {
     platform::RunReport& report = platform::runReport();
-    platform::KeyValueStore& store = platform::prefs();
-    report.set("storedLevel", store.getInt("Level"));
-    report.set("storedFirstTime", store.getInt("FirstTime"));
+    StoredProgress::report(platform::prefs(), report, false);
     if (GameScript* game = GameScript::instance.get()) {
         report.set("lvl", game->lvl);
         report.set("levelsCount", game->Levels.size());

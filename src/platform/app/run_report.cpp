@@ -1,12 +1,37 @@
 #include "platform/app/run_report.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/storage/files.h"
 
 namespace platform {
+
+namespace {
+
+struct Section {
+    std::string name;
+    ReportSectionWriter writer;
+};
+
+std::vector<Section>& sections() {
+    static std::vector<Section> registered;
+    return registered;
+}
+
+}  // namespace
+
+void RunReport::registerSection(const std::string& name, ReportSectionWriter writer) {
+    for (Section& section : sections()) {
+        if (section.name == name) {
+            section.writer = std::move(writer);
+            return;
+        }
+    }
+    sections().push_back({name, std::move(writer)});
+}
 
 namespace {
 
@@ -23,23 +48,9 @@ nlohmann::json* nodeAt(nlohmann::json& fields, std::initializer_list<std::string
 
 }  // namespace
 
-const Json& RunReport::requiredDefaults() {
-    static const Json defaults = fromNlohmann({
-        {"levelsPlayed", nlohmann::json::array()},
-        {"lvl", 0},
-        {"storedLevel", 0},
-        {"storedFirstTime", 0},
-        {"levelsCount", 0},
-        {"maxLevels", 0},
-        {"panels", nlohmann::json::array()},
-        {"frames", 0},
-        {"gameSeconds", 0.0},
-        {"ads", nlohmann::json::object()},
-    });
-    return defaults;
+RunReport::RunReport() : fields_({{"frames", 0}, {"gameSeconds", 0.0}}) {
+    for (const Section& section : sections()) section.writer(*this);
 }
-
-RunReport::RunReport() : fields_(requiredDefaults()) {}
 
 void RunReport::set(const std::string& key, Json value) { nlohmannOf(fields_)[key] = std::move(nlohmannOf(value)); }
 
