@@ -937,6 +937,12 @@ void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) 
     emojiArt_->trim(frame_);
 }
 const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) { return emojiEntry(utf8).surface; }
+bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
+SDL_Surface* Graphics::emojiRaster(std::string_view utf8, int px) {
+    if (!emojiArt_->has(utf8)) return nullptr;
+    ++stats_.emojiRasters;
+    return emojiArt_->rasterise(utf8, px);
+}
 CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
 const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface; }
 

@@ -177,6 +177,10 @@ public:
     // CPU copies (RGBA32) of emoji (SVG at kEmojiSurfacePx) and PNG pictures, for masks
     // and composites.
     const SDL_Surface* emojiSurface(std::string_view utf8);
+    // A new RGBA32 raster of the emoji's SVG, `px` pixels square, for a composite made at
+    // the size it is drawn; null for a glyph without an SVG. The caller frees it.
+    bool emojiHasArt(std::string_view utf8);
+    SDL_Surface* emojiRaster(std::string_view utf8, int px);
     const SDL_Surface* imageSurface(std::string_view assetPath);
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
