@@ -340,7 +340,7 @@ private:
     TextList textLru_;  // most recently used first
     std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
     std::size_t textLimitEntries_ = 512;
-    std::size_t textLimitBytes_ = 12u << 20;  // a few screens of text; typed texts pass through
+    std::size_t textLimitBytes_ = 4u << 20;  // a few screens of text; typed texts pass through
     PictureMap emoji_;  // per glyph: the font raster, or the SVG surface for masks
     std::unique_ptr<EmojiArt> emojiArt_;
     PictureMap images_;
