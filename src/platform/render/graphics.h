@@ -186,8 +186,9 @@ public:
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     // Benchmarks: draw the way the renderer first did (fan fills, every draw blended, a
-    // full redraw each frame), to show the gain beside the same run's figures.
-    void setBaseline(bool on) { baseline_ = on; }
+    // full redraw each frame, the first cache budgets), to show the gain beside the same
+    // run's figures.
+    void setBaseline(bool on);
     bool baseline() const { return baseline_; }
     const GraphicsStats& stats() const;
 
