@@ -2,7 +2,8 @@
 # Builds Release and prints one table of the speed and memory figures, each beside its
 # naive baseline measured in this same run (WOBBLE_RENDER_BASELINE=1 draws the way the
 # renderer first did: fan fills, every draw blended, a full redraw each frame, text
-# measured by rasterising, screenshots through IMG_SavePNG).
+# measured by rasterising, the first emoji and text cache budgets, masked emoji composed
+# from the large raster, screenshots through IMG_SavePNG).
 # LEVELS=N plays only the first N levels in the frame benchmarks (default all 36; the
 # baseline alone then takes about a quarter of an hour).
 set -euo pipefail
