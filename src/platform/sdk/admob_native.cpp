@@ -37,22 +37,37 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 
 // The icon tile: a rounded square in the creative's colour with its emoji on top, as the
 // RGBA32 pixels of a kIconPixels square.
+// How much of each pixel the rounded square covers: the same for every icon, so worked
+// out once (a native ad comes with every level).
+const std::vector<float>& tileCoverage() {
+    static const std::vector<float> coverage = [] {
+        const int n = kIconPixels;
+        const float radius = n * 0.22f;
+        std::vector<float> out(static_cast<size_t>(n * n));
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                // Distance outside the rounded square, for a one-pixel soft rim.
+                float cx = std::clamp(x + 0.5f, radius, n - radius), cy = std::clamp(y + 0.5f, radius, n - radius);
+                float outside = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
+                out[static_cast<size_t>(y * n + x)] = std::clamp(0.5f - outside, 0.0f, 1.0f);
+            }
+        }
+        return out;
+    }();
+    return coverage;
+}
+
 std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, Color background) {
     const int n = kIconPixels;
     std::vector<std::uint8_t> px(static_cast<size_t>(n * n * 4));
-    const float radius = n * 0.22f;
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            // Distance outside the rounded square, for a one-pixel soft rim.
-            float cx = std::clamp(x + 0.5f, radius, n - radius), cy = std::clamp(y + 0.5f, radius, n - radius);
-            float outside = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
-            float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
-            std::uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
-            p[0] = toByte(background.r);
-            p[1] = toByte(background.g);
-            p[2] = toByte(background.b);
-            p[3] = toByte(background.a * coverage);
-        }
+    const std::vector<float>& coverage = tileCoverage();
+    const std::uint8_t r = toByte(background.r), g = toByte(background.g), b = toByte(background.b);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        std::uint8_t* p = &px[i * 4];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = toByte(background.a * coverage[i]);
     }
     if (!emoji || emoji->w <= 0 || emoji->h <= 0) return px;
     // The emoji over the middle two thirds, sampled bilinearly, laid over the tile.
