@@ -6,10 +6,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_engine.h"
 #include "app/command_line.h"
 #include "app/game_loop.h"
+#include "app/run_director.h"
 #include "app/run_report.h"
 #include "app/settings.h"
 #include "platform/app/application.h"
@@ -73,6 +75,12 @@ public:
             return platform::exit_status::kRunFailed;
         }
         wobble::LoopOptions loop;
+        std::vector<wobble::RunDirector*> directors;
+        engine_->findObjectsOfType(directors);
+        if (!directors.empty())
+            loop.afterFrame = [director = platform::Ref<wobble::RunDirector>(directors.front())] {
+                if (wobble::RunDirector* d = director.get()) d->framePresented();
+            };
         loop.headless = options_.launch.headless;
         loop.interrupted = &gInterrupted;
         if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;

@@ -17,6 +17,10 @@ struct ProcessResult {
 // unless given. Runs inside `workDir`.
 ProcessResult runWobble(const std::vector<std::string>& arguments, const std::string& workDir,
                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The same for another program file (a copy of `wobble` somewhere else).
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workDir,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
