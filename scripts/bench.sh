@@ -72,7 +72,7 @@ help_game_ms=$(best_ms 20 "$bin/wobble-game" --help)
 
 # A window under Xvfb, against the development server as scripts/play.sh runs it: the log
 # lines give the first frame, the start-up exchange's go-ahead and the first level frame.
-window_first="" window_go="" window_level=""
+window_first="" window_go="" window_level="" window_floor=""
 if command -v xvfb-run >/dev/null; then
   echo "window start ..." >&2
   mkdir -p "$work/packs"
@@ -88,6 +88,7 @@ if command -v xvfb-run >/dev/null; then
     >/dev/null 2>"$work/window.log" || true
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
+  window_floor=$(xvfb-run -a -s "-screen 0 1280x2000x24" "$bin/bench/window_floor" 2>/dev/null || true)
   since() { sed -n "s/^info: $1 \([0-9]*\) ms after start/\1/p" "$work/window.log" | head -1; }
   window_first=$(since "first frame presented")
   window_go=$(since "game may start")
@@ -110,5 +111,5 @@ row "headless autoplay without drawing" "$(echo "$plain_g / $plain_t" | bc -l | 
 row "frame step, pointer at rest (us)" "$(us "$work/start.csv" BM_FrameStepPointerAtRest)" "$(us "$work/start.csv" BM_FrameStepRaycastEveryFrame) raycast every frame" ""
 row "game scene load (ms)" "$(ms "$work/start.csv" BM_GameSceneLoad)" "$(ms "$work/start.csv" BM_GameSceneLoadParsingEveryLevel) every level parsed" ""
 row "wobble --help, whole process (best of 20)" "$help_ms ms" "$help_game_ms ms wobble-game, every library" "<= 10 ms"
-row "window start to first frame presented (Xvfb)" "${window_first:-n/a} ms" "" "<= 100 ms"
+row "window start to first frame presented (Xvfb)" "${window_first:-n/a} ms" "${window_floor:-n/a} ms a bare SDL window" "<= 100 ms"
 row "window start to first level frame presented" "${window_level:-n/a} ms" "game may start at ${window_go:-n/a} ms, then 0.5 s switch" "<= 100 ms"
