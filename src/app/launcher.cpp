@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -31,15 +32,7 @@ std::string ownFolder() {
 
 int main(int argc, char** argv) {
     wobble::ParsedCommandLine parsed = wobble::parseCommandLine(argc, argv);
-    switch (parsed.outcome) {
-        case wobble::ParsedCommandLine::Outcome::Invalid:
-            std::fprintf(stderr, "%s\n", parsed.error.c_str());
-            return platform::exit_status::kBadUsage;
-        case wobble::ParsedCommandLine::Outcome::ShowHelp:
-            std::fputs(wobble::helpText().c_str(), stdout);
-            return platform::exit_status::kOk;
-        case wobble::ParsedCommandLine::Outcome::Run: break;
-    }
+    if (std::optional<int> status = wobble::answerWithoutPlaying(parsed)) return *status;
     // Same process, same arguments: signals, exit status and the parent's wait are the game's.
     const std::string game = ownFolder() + "/" + kGameProgram;
     ::execv(game.c_str(), argv);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,15 +127,7 @@ private:
 
 int main(int argc, char** argv) {
     wobble::ParsedCommandLine parsed = wobble::parseCommandLine(argc, argv);
-    switch (parsed.outcome) {
-        case wobble::ParsedCommandLine::Outcome::Invalid:
-            std::fprintf(stderr, "%s\n", parsed.error.c_str());
-            return platform::exit_status::kBadUsage;
-        case wobble::ParsedCommandLine::Outcome::ShowHelp:
-            std::fputs(wobble::helpText().c_str(), stdout);
-            return platform::exit_status::kOk;
-        case wobble::ParsedCommandLine::Outcome::Run: break;
-    }
+    if (std::optional<int> status = wobble::answerWithoutPlaying(parsed)) return *status;
     catchInterrupts();
     Run run(std::move(parsed.options));
     int status = platform::exit_status::kRunFailed;
