@@ -24,25 +24,33 @@ constexpr const char* kSecret = "run-secret-Qx81";
 
 std::string asset(const std::string& relative) { return apptest::readText(std::string(WOBBLE_BUILD_ASSETS) + "/" + relative); }
 
-TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
-    testsupport::TempDir dir;
-    devserver::TlsFiles tls;
-    std::string error;
-    ASSERT_TRUE(devserver::makeTlsIdentity(dir.path(), "Wobble run test", tls, error)) << error;
+// The server as scripts/play.sh starts it, for files in `dir`: its own TLS identity, the
+// sample record and geo answer, and an empty packs folder.
+bool serverOptions(const testsupport::TempDir& dir, devserver::TlsFiles& tls, devserver::DevServerOptions& options,
+                   std::string& error) {
+    if (!devserver::makeTlsIdentity(dir.path(), "Wobble run test", tls, error)) return false;
     std::filesystem::create_directory(dir.file("packs"));
-    testsupport::ZipBuilder pack;
-    pack.add("manifest.json", testsupport::manifestText({"pack1_cloud", "pack1_rain"}));
-    for (const char* name : {"pack1_cloud", "pack1_rain"})
-        pack.add(std::string(name) + ".json", asset(std::string("packs/pack1/") + name + ".json"));
-    ASSERT_TRUE(pack.write(dir.file("packs/pack1.zip"), &error)) << error;
-
-    devserver::DevServerOptions options;
     options.packsDir = dir.file("packs");
     options.configRecord = asset("devserver/config_record.json");
     options.geoAnswer = asset("devserver/geo.json");
     options.secret = kSecret;
     options.certFile = tls.certFile;
     options.keyFile = tls.keyFile;
+    return true;
+}
+
+TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
+    testsupport::TempDir dir;
+    devserver::TlsFiles tls;
+    devserver::DevServerOptions options;
+    std::string error;
+    ASSERT_TRUE(serverOptions(dir, tls, options, error)) << error;
+    testsupport::ZipBuilder pack;
+    pack.add("manifest.json", testsupport::manifestText({"pack1_cloud", "pack1_rain"}));
+    for (const char* name : {"pack1_cloud", "pack1_rain"})
+        pack.add(std::string(name) + ".json", asset(std::string("packs/pack1/") + name + ".json"));
+    ASSERT_TRUE(pack.write(dir.file("packs/pack1.zip"), &error)) << error;
+
     // Half a second of wall time for the pack list: a headless clock racing ahead would
     // make its start decision long before the list arrives.
     ASSERT_TRUE(devserver::Fault::parse("slow:0.5", options.faults["levels"]));
@@ -91,16 +99,9 @@ TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
 TEST(DevServerRun, WindowedStartLogsWhenThePlayerSawWhat) {
     testsupport::TempDir dir;
     devserver::TlsFiles tls;
-    std::string error;
-    ASSERT_TRUE(devserver::makeTlsIdentity(dir.path(), "Wobble run test", tls, error)) << error;
-    std::filesystem::create_directory(dir.file("packs"));
     devserver::DevServerOptions options;
-    options.packsDir = dir.file("packs");
-    options.configRecord = asset("devserver/config_record.json");
-    options.geoAnswer = asset("devserver/geo.json");
-    options.secret = kSecret;
-    options.certFile = tls.certFile;
-    options.keyFile = tls.keyFile;
+    std::string error;
+    ASSERT_TRUE(serverOptions(dir, tls, options, error)) << error;
     devserver::DevServer server(options, [](const std::string&) {});
     ASSERT_GT(server.bind(0), 0);
     std::thread serving([&] { server.run(); });
