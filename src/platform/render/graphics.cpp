@@ -99,7 +99,12 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
     : headless_(headless), assetsRoot_(std::move(assetsRoot)), scratch_(std::make_unique<Scratch>()) {
     emojiArt_ = std::make_unique<EmojiArt>(resolveAsset(kEmojiFolder));
     if (headless_) {
-        canvasSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Zeroed by the system page by page as it is first drawn on: a headless run that takes
+        // no pictures never holds the 8 MB (SDL's own surfaces clear theirs at once).
+        canvasPixels_ = SDL_calloc(static_cast<size_t>(kWidth) * kHeight, 4);
+        if (canvasPixels_)
+            canvasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, kWidth, kHeight, 32, kWidth * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
         if (!canvasSurface_) error_ = std::string("cannot create the canvas surface: ") + SDL_GetError();
         else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
             error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
@@ -154,6 +159,7 @@ Graphics::~Graphics() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (canvasSurface_) SDL_FreeSurface(canvasSurface_);
+    SDL_free(canvasPixels_);
     if (ttfStarted_) TTF_Quit();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -319,6 +319,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;  // headless
+    void* canvasPixels_ = nullptr;          // headless: the canvas surface's pixels
     SDL_Texture* offscreen_ = nullptr;      // windowed screenshots
     std::shared_ptr<int> alive_;
     bool ttfStarted_ = false;
