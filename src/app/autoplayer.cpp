@@ -422,7 +422,9 @@ Routine Autoplayer::play() {
             if (!playing) continue;
             const platform::TemplatePtr& source =
                 game->lvl >= 0 && game->lvl < static_cast<int>(game->Levels.size()) ? game->Levels[game->lvl] : nullptr;
-            platform::Json solution = source ? platform::Json(source->root["solution"]) : platform::Json();
+            std::string unreadable;
+            const platform::Json* tree = source ? source->tree(unreadable) : nullptr;
+            platform::Json solution = tree ? platform::Json((*tree)["solution"]) : platform::Json();
             if (solution.is_null())
                 platform::log::warning("autoplay: level '" + level->name + "' has no solution");
             co_await askForHint(++levelsSeen);

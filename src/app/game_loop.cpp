@@ -37,6 +37,7 @@ int runHeadless(platform::Engine& engine, const LoopOptions& options) {
         }
         visits.beforeFrame(engine);
         engine.step();
+        if (options.afterFrame) options.afterFrame();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
     }
     return engine.exitCode();
@@ -56,6 +57,7 @@ int runWindowed(platform::Engine& engine, const LoopOptions& options) {
         last = now;
         session.pumpEvents();
         engine.step();
+        if (options.afterFrame) options.afterFrame();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
 
         const double spent = session.now() - now;

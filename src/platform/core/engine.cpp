@@ -307,15 +307,26 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     return attach(std::make_unique<GameObject>(name), parent);
 }
 
+namespace {
+
+const nlohmann::json& treeOrThrow(const Template& source) {
+    std::string error;
+    const Json* tree = source.tree(error);
+    if (!tree) throw LoadError(error);
+    return nlohmannOf(*tree);
+}
+
+}  // namespace
+
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
     TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
-    return attach(builder.buildTemplate(nlohmannOf(source.root), source.source), parent);
+    return attach(builder.buildTemplate(treeOrThrow(source), source.source), parent);
 }
 
 std::unique_ptr<GameObject> Engine::buildOffScene(const Template& source, std::string& error) {
     try {
         TreeBuilder builder([this](const std::string& name, std::string& e) { return loadTemplate(name, e); });
-        return builder.buildTemplate(nlohmannOf(source.root), source.source);
+        return builder.buildTemplate(treeOrThrow(source), source.source);
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
@@ -614,8 +625,9 @@ TemplatePtr Engine::loadTemplate(const std::string& name, std::string& error) {
         error = name + ": no such template (" + path + ")";
         return nullptr;
     }
-    TemplatePtr t = parseTemplate(name, text, error);
-    if (t) templateCache_[name] = t;
+    // Parsed when first copied: loading the game scene does not parse every level.
+    TemplatePtr t = deferTemplate(name, std::move(text));
+    templateCache_[name] = t;
     return t;
 }
 

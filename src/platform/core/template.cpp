@@ -6,7 +6,9 @@
 namespace platform {
 
 std::string Template::name() const {
-    if (JsonView name = root["name"]; name.is_string()) return name.get<std::string>();
+    std::string unused;
+    if (const Json* tree = this->tree(unused))
+        if (JsonView name = (*tree)["name"]; name.is_string()) return name.get<std::string>();
     // A bundle asset ("pack.zip:levelA") is named after the asset; a file after its stem.
     auto colon = source.rfind(':');
     auto slash = source.find_last_of('/');
@@ -19,25 +21,57 @@ std::string Template::name() const {
     return stem;
 }
 
-TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
+namespace {
+
+bool parseRoot(const std::string& source, const std::string& text, nlohmann::json& out, std::string& error) {
     nlohmann::json doc;
     std::string why;
     if (!parseJson(text, doc, why)) {
         error = source + ": " + why;
-        return nullptr;
+        return false;
     }
     if (!doc.is_object()) {
         error = source + ": the template must be a JSON object, got " + doc.type_name();
-        return nullptr;
+        return false;
     }
     auto name = doc.find("name");
     if (name != doc.end() && !name->is_string()) {
         error = source + ": \"name\" must be a string, got " + name->type_name();
+        return false;
+    }
+    out = std::move(doc);
+    return true;
+}
+
+}  // namespace
+
+const Json* Template::tree(std::string& error) const {
+    if (!deferred_) return &root;
+    Deferred& d = *deferred_;
+    if (!d.parsed) {
+        d.parsed = true;
+        parseRoot(source, d.text, nlohmannOf(const_cast<Json&>(root)), d.error);
+        d.text = std::string();  // the tree holds it now
+    }
+    if (!d.error.empty()) {
+        error = d.error;
         return nullptr;
     }
+    return &root;
+}
+
+TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
     auto t = std::make_shared<Template>();
+    if (!parseRoot(source, text, nlohmannOf(t->root), error)) return nullptr;
     t->source = source;
-    t->root = fromNlohmann(std::move(doc));
+    return t;
+}
+
+TemplatePtr deferTemplate(std::string source, std::string text) {
+    auto t = std::make_shared<Template>();
+    t->source = std::move(source);
+    t->deferred_.emplace();
+    t->deferred_->text = std::move(text);
     return t;
 }
 

@@ -51,7 +51,9 @@ nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth)
     std::string error;
     TemplatePtr included = loader_(it->get<std::string>(), error);
     if (!included) ctx.fail(error.empty() ? "no template '" + it->get<std::string>() + "'" : error);
-    nlohmann::json merged = expandInclude(nlohmannOf(included->root), depth + 1);
+    const Json* includedTree = included->tree(error);
+    if (!includedTree) ctx.fail(error);
+    nlohmann::json merged = expandInclude(nlohmannOf(*includedTree), depth + 1);
     if (!merged.is_object()) ctx.fail("the included template is not an object");
     for (auto& [key, value] : node.items()) {
         if (key == "include") continue;

@@ -186,6 +186,41 @@ TEST(SceneData, IncludedTreesJoinTheSceneWithTheirReferences) {
     EXPECT_NE(error.find("nest too deep"), std::string::npos) << error;
 }
 
+// A scene names templates it copies later (the game scene names every level): they are
+// read with the scene and parsed when first copied, so a broken one fails there, by name.
+TEST(SceneData, NamedTemplatesAreParsedWhenFirstCopied) {
+    testsupport::TempDir dir;
+    writeFile(dir.file("levels/good.json"), R"({"name":"Good","children":[{"name":"Leaf"}]})");
+    writeFile(dir.file("levels/broken.json"), R"({"name":"Broken",)");
+    writeFile(dir.file("scenes/Main.json"), R"({"name":"Main","objects":[
+        {"name":"Game","components":[{"type":"Wiring","stamp":"levels/good"}]},
+        {"name":"Other","components":[{"type":"Wiring","stamp":"levels/broken"}]}]})");
+    EngineOptions options;
+    options.assetsRoot = dir.path();
+    Engine engine(options);
+    std::string error;
+    ASSERT_TRUE(engine.loadSceneNow("Main", &error)) << error;
+    TemplatePtr good = engine.findByPath("Game")->getComponent<Wiring>()->stamp;
+    TemplatePtr broken = engine.findByPath("Other")->getComponent<Wiring>()->stamp;
+    ASSERT_TRUE(good && broken);
+
+    GameObject* copy = engine.instantiate(*good);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Good");
+    EXPECT_NE(copy->find("Leaf"), nullptr);
+    EXPECT_EQ(good->name(), "Good");
+
+    log::Capture capture;
+    log::setQuiet(true);
+    EXPECT_EQ(engine.instantiate(*broken, nullptr, &error), nullptr);
+    log::setQuiet(false);
+    EXPECT_EQ(error.rfind("levels/broken: not valid JSON", 0), 0u) << error;
+    EXPECT_TRUE(capture.containsPart("levels/broken: not valid JSON")) << "logged as an error";
+    EXPECT_EQ(broken->name(), "broken");
+    std::string again;
+    EXPECT_EQ(engine.loadTemplate("levels/broken", again), broken) << "read once";
+}
+
 // A template, a pack's among them, can include the game's own parts and nothing else:
 // no file outside them is ever opened, so none of its keys reach an error or the log.
 TEST(SceneData, IncludesStayInsideTheBuiltInParts) {
