@@ -92,7 +92,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
-    platform::KeyValueStore& store = platform::prefs();
+    platform::KeyValueStore& store = platform::prefs(engine());
     if (!store.hasKey("FirstTime")) store.setInt("FirstTime", 0);
 
     if (!store.hasKey("Level") || !currentConfig().All_Levels) {
@@ -105,7 +105,7 @@ void GameScript::awake() {
         store.setInt("Level", 3);
         lvl = 3;
     }
-    reportProgress();
+    reportProgress(engine());
 }
 
 void GameScript::start() {
@@ -121,20 +121,21 @@ void GameScript::start() {
         StartGame();
     }
 
-    platform::attribution().trackEvent("GameStarted");
+    platform::attribution(engine()).trackEvent("GameStarted");
 
     if (currentConfig().All_Levels) {
         if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
-            startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())));
+            startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())),
+                         platform::alsoEndWhenDead(*shell));
     }
 }
 
 bool GameScript::ShowScreens() {
-    return currentConfig().app_screenShow < 5 || platform::prefs().getInt("FirstTime") == 0;
+    return currentConfig().app_screenShow < 5 || platform::prefs(engine()).getInt("FirstTime") == 0;
 }
 
 void GameScript::StartGame() {
-    platform::KeyValueStore& store = platform::prefs();
+    platform::KeyValueStore& store = platform::prefs(engine());
     if (currentConfig().app_screenShow == 5) store.setInt("FirstTime", 1);
     if (currentConfig().app_screenShow == 6) store.setInt("FirstTime", store.getInt("FirstTime") == 1 ? 0 : 1);
 
@@ -143,7 +144,7 @@ void GameScript::StartGame() {
     AdsManager* ads = adsCore();
     if (ads && currentConfig().app_screenShow == 0) ads->InterstitialAdsShow(true, 0);
     if (ads) ads->DestroyAndLoadAgainBanner(true, false);
-    reportProgress();
+    reportProgress(engine());
 }
 
 Routine GameScript::StartGameEn() {
@@ -156,7 +157,7 @@ Routine GameScript::StartGameEn() {
         while (Levels.size() > 3) Levels.pop_back();
 
     // Level authors and tests may begin at a named built-in level (--level NAME).
-    const std::string& startLevel = platform::launchOptions().startLevel;
+    const std::string& startLevel = platform::launchOptions(engine()).startLevel;
     if (!startLevel.empty()) {
         auto found = std::find_if(Levels.begin(), Levels.end(),
                                   [&](const platform::TemplatePtr& t) { return t && t->name() == startLevel; });
@@ -190,7 +191,7 @@ bool GameScript::showLevelAt(int index) {
     if (!copy) return false;  // the engine logged what is wrong with the template
     copy->setActive(true);
     currentObject = copy;
-    platform::runReport().append("levelsPlayed", level.name());
+    platform::runReport(engine()).append("levelsPlayed", level.name());
 
     // The new copy's descriptor registered itself when the copy came to life.
     LevelScript* descriptor = LevelScript::instance.get();
@@ -199,14 +200,14 @@ bool GameScript::showLevelAt(int index) {
     if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
         setShown(AllSelectedOptions[static_cast<size_t>(descriptor->OptionNo)], true);
     if (platform::TextLabel* label = FirstTxt.get()) label->setText(descriptor->firstStartString);
-    reportProgress();
+    reportProgress(engine());
     return true;
 }
 
 Routine GameScript::Wait_Level_Completed_Panel() {
+    // Run on the level, linked to this controller: it ends if the controller dies first.
     co_await platform::WaitSeconds{1.5f};
-    // This routine runs on the level, which may outlive this controller: ask again.
-    if (GameScript* game = instance.get()) game->leveComplete();
+    leveComplete();
 }
 
 void GameScript::leveComplete() {
@@ -225,7 +226,7 @@ void GameScript::NextLevl() {
 
     ++lvl;
 
-    platform::KeyValueStore& store = platform::prefs();
+    platform::KeyValueStore& store = platform::prefs(engine());
     store.setInt("Level", nextStoredLevel(store.getInt("Level"), maxLevels()));
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
@@ -246,7 +247,7 @@ void GameScript::NextLevl() {
         ads->InterstitialAdsShow(true, 0);
         ads->LoadNative();
     }
-    reportProgress();
+    reportProgress(engine());
 }
 
 void GameScript::HintClickAction() {
@@ -264,7 +265,7 @@ void GameScript::hideAllPanels() {
 void GameScript::showPanel(int index) {
     if (index < 0 || index >= static_cast<int>(AllPanels.size())) return;
     setShown(AllPanels[static_cast<size_t>(index)], true);
-    platform::runReport().append("panels", index);
+    platform::runReport(engine()).append("panels", index);
 }
 
 WOBBLE_COMPONENT(GameScript)

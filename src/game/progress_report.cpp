@@ -8,9 +8,9 @@
 
 namespace wobble {
 
-void reportProgress() {
-    platform::RunReport& report = platform::runReport();
-    platform::KeyValueStore& store = platform::prefs();
+void reportProgress(platform::Engine& engine) {
+    platform::RunReport& report = platform::runReport(engine);
+    platform::KeyValueStore& store = platform::prefs(engine);
     report.set("storedLevel", store.getInt("Level"));
     report.set("storedFirstTime", store.getInt("FirstTime"));
     if (GameScript* game = GameScript::instance.get()) {

@@ -79,7 +79,8 @@ void DragToTarget::setOwnBoxCollider(bool on) { setEnabledOn<platform::BoxCollid
 void DragToTarget::setOwnPolygonCollider(bool on) { setEnabledOn<platform::PolygonCollider2D>(&gameObject(), on); }
 
 void DragToTarget::startCompletionPanel() {
-    if (GameScript* game = GameScript::instance.get()) startRoutine(game->Wait_Level_Completed_Panel());
+    if (GameScript* game = GameScript::instance.get())
+        startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
 }
 
 bool DragToTarget::isTarget(const platform::Collider2D& other) { return other.gameObject().tag == "Player"; }

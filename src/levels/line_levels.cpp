@@ -24,7 +24,8 @@ void setAnimated(const platform::Ref<platform::Animator>& animator, bool on) {
 
 // The shared completion panel, run on the level's own controller so it ends with the level.
 void startCompletionPanel(platform::Component& level) {
-    if (GameScript* game = GameScript::instance.get()) level.startRoutine(game->Wait_Level_Completed_Panel());
+    if (GameScript* game = GameScript::instance.get()) 
+        level.startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ Routine panelAfter(float seconds) {
 
 // The game controller's own panel wait, run as a routine of the level.
 void startSharedPanelWait(platform::Component& level) {
-    if (GameScript* game = GameScript::instance.get()) level.startRoutine(game->Wait_Level_Completed_Panel());
+    if (GameScript* game = GameScript::instance.get()) 
+        level.startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void Level_3::update() {
     if (input.pointerPressed()) {
         // Straight down from the press: a press on a dress, or above it, picks it.
         Vec3 p = pointerInWorld(engine());
-        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(p.xy(), Vec2{0, -1})) {
+        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(engine(), p.xy(), Vec2{0, -1})) {
             GameObject& option = hit.collider->gameObject();
             if (option.tag == "PurpleDress") pickUp(option, 1);
             else if (option.tag == "PinkDress") pickUp(option, 2);
@@ -189,7 +189,7 @@ void Level_15::update() {
 
     if (input.pointerHeld() && pressed) {
         pos = pointerInWorld(engine());
-        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(pos.xy(), Vec2{1, 0}, kReach)) {
+        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(engine(), pos.xy(), Vec2{1, 0}, kReach)) {
             GameObject& figure = hit.collider->gameObject();
             figure.transform().setPosition(Vec3{pos.x, figure.transform().position().y, 0});
             if (pos.x < -kPushOut || pos.x > kPushOut) {

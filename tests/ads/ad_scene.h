@@ -24,7 +24,7 @@ struct AdScene {
     AdScene(const wobble::Root& config, const char* adNetworks, std::uint64_t simulationSeed,
             platform::EngineOptions options = {})
         : engine(options) {
-        platform::http().settings().offline = false;
+        platform::http(engine).settings().offline = false;
         platform::AdSimulationSettings settings;
         std::string error;
         EXPECT_TRUE(platform::AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;

@@ -54,7 +54,7 @@ nlohmann::json element(const char* name, const char* component, float y) {
 // The loading scene's core and native ad manager, and a game screen with the panel.
 struct PanelWorld {
     explicit PanelWorld(const wobble::Root& config, bool withRenderer = false, const char* adNetworks = "{}") {
-        http().settings().offline = false;
+        http(engine).settings().offline = false;
         if (withRenderer) {
             EXPECT_TRUE(RenderSystem::install(engine, true, "native").graphics().ok());
         }

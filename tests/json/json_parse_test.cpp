@@ -140,8 +140,10 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
     testsupport::ZipBuilder zip;
     zip.add("manifest.json", "{\"assets\":" + deep + "}");
     ASSERT_TRUE(zip.write(dir.file("deep.zip")));
-    EXPECT_EQ(platform::Bundle::open(dir.file("deep.zip"), error), nullptr);
-    EXPECT_NE(error.find("manifest.json too deeply nested"), std::string::npos) << error;
+    auto bundle = platform::Bundle::open(dir.file("deep.zip"));
+    ASSERT_FALSE(bundle);
+    EXPECT_NE(bundle.error().message.find("manifest.json too deeply nested"), std::string::npos)
+        << bundle.error().message;
 
     writeText(dir.file("settings.json"), "{\"AdsConfig\":{\"x\":" + deep + "}}");
     platform::Settings settings;

@@ -104,12 +104,21 @@ int main(int argc, char** argv) {
     const std::string partial = outPath + ".partial";
     std::string error;
     if (!writePack(partial, assets, error)) return fail(error);
-    auto bundle = platform::Bundle::open(partial, error);
-    bool loads = bundle != nullptr;
-    for (std::size_t i = 0; loads && i < assets.size(); ++i) {
-        loads = bundle->loadTemplate(assets[i].name, error) != nullptr;
+    bool loads = true;
+    {
+        auto bundle = platform::Bundle::open(partial);
+        if (!bundle) {
+            loads = false;
+            error = bundle.error().message;
+        }
+        for (std::size_t i = 0; loads && i < assets.size(); ++i) {
+            auto level = (*bundle)->loadTemplate(assets[i].name);
+            if (!level) {
+                loads = false;
+                error = level.error().message;
+            }
+        }
     }
-    bundle.reset();
     if (!loads) {
         std::remove(partial.c_str());
         return fail("the pack would not load in the game: " + error);

@@ -82,6 +82,5 @@ RunReport& runReport(Engine& engine) {
     return *fresh;
 }
 
-RunReport& runReport() { return runReport(Engine::current()); }
 
 }  // namespace platform

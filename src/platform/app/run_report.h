@@ -49,7 +49,6 @@ private:
 };
 
 // The running engine's report, installed on first use.
-RunReport& runReport();
 RunReport& runReport(Engine& engine);
 
 }  // namespace platform

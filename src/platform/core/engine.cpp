@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/assert.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/tree_builder.h"
@@ -16,6 +17,21 @@ namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
+
+// Marks the stretch of a frame in which the engine walks its objects, and lifts the mark
+// at the points where it may swap the scene or delete objects (pending loads, the
+// end-of-frame destruction).
+class FrameMark {
+public:
+    FrameMark(bool& flag, bool value) : flag_(flag), was_(flag) { flag_ = value; }
+    ~FrameMark() { flag_ = was_; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
 // Waits are given in float seconds (0.6f is 0.600000024) and measured on a double clock:
 // the tolerance must cover float rounding, or such a wait overruns by a whole frame.
 constexpr double kTimeEpsilon = 1e-5;
@@ -45,6 +61,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
 }
 
 Engine::~Engine() {
+    WOBBLE_ASSERT(!stepping_, "an engine destroyed from inside its own frame");
     // Routines first: their frames may hold references into the objects.
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
@@ -93,6 +110,8 @@ ScreenInsets Engine::heldScreenInsets() const {
 }
 
 void Engine::step() {
+    WOBBLE_ASSERT(!stepping_, "step() called from inside a frame");
+    FrameMark inFrame(stepping_, true);
     gCurrent = this;
     frameFrozen_ = timeFrozen_;
     if (options_.headless) {
@@ -106,7 +125,10 @@ void Engine::step() {
     input_.beginFrame();
     // Systems may be added while others run (first use from a callback): index, not iterate.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput(*this);
-    finishPendingLoad();
+    {
+        FrameMark safePoint(stepping_, false);
+        finishPendingLoad();
+    }
     runStarts();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeUpdate(*this);
     runStarts();
@@ -128,7 +150,10 @@ void Engine::step() {
     }
     resumeRoutines(true);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
-    processDestroyQueue();
+    {
+        FrameMark safePoint(stepping_, false);
+        processDestroyQueue();
+    }
 
     ++frame_;
     if (!frameFrozen_) ++gameFrames_;
@@ -375,6 +400,7 @@ void Engine::processDestroyQueue() {
 }
 
 void Engine::destroyComponentNow(Component& c) {
+    WOBBLE_ASSERT(!stepping_, "a component deleted at once while the frame runs: destroy() it instead");
     c.destroyed_ = true;
     disableComponent(c);
     if (c.awoken_) c.onDestroy();
@@ -387,6 +413,7 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::destroyNow(GameObject& object) {
+    WOBBLE_ASSERT(!stepping_, "an object deleted at once while the frame runs: destroy() it instead");
     auto token = object.lifeToken();
     if (object.activeInHierarchy()) deactivateTree(object);
     auto finish = [this](auto& self, GameObject& g) -> void {
@@ -443,7 +470,7 @@ GameObject* Engine::findByPath(const std::string& path) const {
 
 // --- routines and delayed calls -----------------------------------------------------------
 
-RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+RoutineId Engine::startRoutine(Component& owner, Routine routine, RoutineLink link) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
     if (!owner.owner_ || !owner.owner_->activeInHierarchy() || owner.destroyed_) {
@@ -452,8 +479,14 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
         h.destroy();
         return 0;
     }
+    if (link.dead()) {
+        // It belongs to an object already gone: nothing of it may run.
+        h.destroy();
+        return 0;
+    }
     RoutineId id = nextRoutineId_++;
     h.promise().owner = &owner;
+    h.promise().link = std::move(link);
     routines_.push_back(RoutineSlot{id, &owner, owner.lifeToken(), h});
     advance(routines_.size() - 1);
     return id;
@@ -485,7 +518,8 @@ void Engine::resumeRoutines(bool endOfFrame) {
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineSlot& slot = routines_[i];
         if (slot.finished) continue;
-        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy()) {
+        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy() ||
+            slot.handle.promise().link.dead()) {
             slot.finished = true;
             if (slot.handle) slot.handle.destroy();
             slot.handle = {};
@@ -535,20 +569,17 @@ bool Engine::isRoutineRunning(RoutineId id) const {
 
 namespace detail {
 
-RoutineId startChildRoutine(Component* owner, Routine::Handle child) {
+RoutineId startChildRoutine(Component* owner, const RoutineLink& link, Routine::Handle child) {
     if (!owner) {
         if (child) child.destroy();
         return 0;
     }
     Engine& engine = owner->engine();
-    RoutineId id = engine.startRoutine(*owner, Routine(child));
+    RoutineId id = engine.startRoutine(*owner, Routine(child), link);
     return id != 0 && engine.isRoutineRunning(id) ? id : 0;
 }
 
-bool routineRunning(RoutineId id) {
-    Engine* engine = Engine::currentOrNull();
-    return engine && engine->isRoutineRunning(id);
-}
+bool routineRunning(const Component& owner, RoutineId id) { return owner.engine().isRoutineRunning(id); }
 
 }  // namespace detail
 
@@ -630,6 +661,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
 }
 
 bool Engine::loadSceneNow(const std::string& name, std::string* error) {
+    WOBBLE_ASSERT(!stepping_, "loadSceneNow while the frame runs: loadScene() switches at the next frame");
     std::string text;
     std::string path = assetPath("scenes/" + name + ".json");
     std::string problem;
@@ -647,6 +679,7 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
 
 bool Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
                                std::string* error) {
+    WOBBLE_ASSERT(!stepping_, "a scene switched in while the frame runs: loadScene() switches at the next frame");
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
         TreeBuilder builder([this](const std::string& n, std::string& e) { return loadTemplate(n, e); });

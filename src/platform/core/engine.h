@@ -14,6 +14,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/reference_screen.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
 
@@ -45,7 +46,7 @@ struct EngineOptions {
     bool headless = true;
     std::uint32_t seed = 0;
     std::string assetsRoot;  // folder with scenes/, levels/, templates/, fonts/
-    Vec2 screenSize{1080, 1920};
+    Vec2 screenSize = kReferenceScreenSize;
 };
 
 // Why the application counts as paused. The game hears one pause when the first cause
@@ -68,7 +69,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game runs on (the most recently constructed one still alive).
+    // The engine that last stepped (or the most recently constructed one still alive).
+    // Only for the SDK stand-ins in platform/sdk: a phone's ad, attribution and device
+    // SDKs are one per process and are called through static entry points that carry no
+    // engine, so their simulations find it here. Everything else is handed its engine:
+    // a component's engine(), a system's callbacks, an explicit parameter.
     static Engine& current();
     static Engine* currentOrNull();
 
@@ -153,7 +158,8 @@ public:
     // Replaces the current scene on the next frame; kept objects survive.
     void loadScene(const std::string& name);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
-    // Loads at once (tests and start-up). Returns false and logs on a bad scene file.
+    // Loads at once (tests and start-up), never from inside a frame. Returns false and
+    // logs on a bad scene file.
     bool loadSceneNow(const std::string& name, std::string* error = nullptr);
     bool loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
                            std::string* error = nullptr);
@@ -197,7 +203,7 @@ public:
     bool renderRequested() const { return renderRequested_; }
 
     // --- routines and delayed calls (used through Component) ------------------------------
-    RoutineId startRoutine(Component& owner, Routine routine);
+    RoutineId startRoutine(Component& owner, Routine routine, RoutineLink link = {});
     void stopRoutine(RoutineId id);
     void stopRoutinesOf(const Component& owner);
     std::size_t routineCount() const;
@@ -284,6 +290,7 @@ private:
     RoutineId nextRoutineId_ = 1;
     std::vector<RoutineId> running_;
     bool inEndOfFrame_ = false;
+    bool stepping_ = false;  // inside step(), away from its safe points
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     const std::uint64_t serial_ = nextSerial();  // tells engines apart, even at one address

@@ -71,7 +71,7 @@ void Attribution::startSDK() {
         script = *script_;
     } else {
         std::string error;
-        if (!AttributionScript::fromJson(settings().json("attribution"), script, error))
+        if (!AttributionScript::fromJson(settings(Engine::current()).json("attribution"), script, error))
             log::warning("attribution setting ignored: " + error);
     }
     switch (script.outcome) {
@@ -159,8 +159,7 @@ Attribution& AttributionSystem::install(Engine& engine) {
     return *sdk;
 }
 
-Attribution& attribution() {
-    Engine& engine = Engine::current();
+Attribution& attribution(Engine& engine) {
     if (Attribution* sdk = engine.service<Attribution>()) return *sdk;
     return AttributionSystem::install(engine);
 }

@@ -92,7 +92,7 @@ public:
     static Attribution& install(Engine& engine);
 };
 
-// The running engine's attribution SDK (installed on first use).
-Attribution& attribution();
+// The engine's attribution SDK (installed on first use).
+Attribution& attribution(Engine& engine);
 
 }  // namespace platform
