@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/template.h"
 #include "platform/sdk/ad_simulation.h"
+#include "support/template_text.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ TEST(AutoplayAds, ClosesEachFullScreenAdWithItsCloseButton) {
 
 TEST(AutoplayAds, TapsThePartOfAButtonThatABannerLeavesFree) {
     platform::Engine engine;
-    platform::Template tree;
-    tree.source = "test";
-    tree.root = nlohmann::json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    platform::Template tree = testsupport::templateFromText(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Next", "components": [{"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
           "pivot": [0.5, 0], "anchoredPosition": [0, 80], "sizeDelta": [500, 130]}]}]})");
     platform::GameObject* canvas = engine.instantiateOrThrow(tree);

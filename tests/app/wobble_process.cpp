@@ -14,19 +14,6 @@ extern char** environ;
 
 namespace apptest {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 ProcessResult runWobble(const std::vector<std::string>& arguments, const std::string& workDir,
                         const std::vector<std::pair<std::string, std::string>>& environment) {
     std::vector<std::string> argStore{WOBBLE_BINARY};

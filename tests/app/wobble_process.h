@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/text_file.h"
+
 namespace apptest {
 
 struct ProcessResult {
@@ -18,7 +20,7 @@ struct ProcessResult {
 ProcessResult runWobble(const std::vector<std::string>& arguments, const std::string& workDir,
                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
-std::string readText(const std::string& path);
-void writeText(const std::string& path, const std::string& text);
+using testsupport::readText;
+using testsupport::writeText;
 
 }  // namespace apptest

@@ -15,9 +15,12 @@
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 #include "support/zip_builder.h"
 
 namespace {
+
+using testsupport::writeText;
 
 std::string nested(std::size_t depth, const std::string& inner = "1") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
@@ -28,8 +31,6 @@ std::string nestedObjects(std::size_t depth) {
     for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
     return text + "1" + std::string(depth, '}');
 }
-
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct List {
     std::vector<std::string> levelURL;

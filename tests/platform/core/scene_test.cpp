@@ -9,8 +9,10 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "support/temp_dir.h"
+#include "support/template_text.h"
 
 using namespace platform;
+using testsupport::templateFromText;
 
 namespace {
 
@@ -41,13 +43,6 @@ public:
 };
 WOBBLE_COMPONENT(Wiring)
 
-Template tmpl(const std::string& text) {
-    Template t;
-    t.source = "levels/test";
-    t.root = nlohmann::json::parse(text);
-    return t;
-}
-
 void writeFile(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << text;
@@ -56,7 +51,7 @@ void writeFile(const std::string& path, const std::string& text) {
 TEST(SceneData, TemplateSettingsAndReferencesBind) {
     Engine engine;
     GameObject* parent = engine.createObject("LevelParent");
-    GameObject* root = engine.instantiateOrThrow(tmpl(R"({
+    GameObject* root = engine.instantiateOrThrow(templateFromText(R"({
         "name": "level", "tag": "level", "position": [1, 2], "rotation": 30, "scale": 2,
         "components": [{"type": "Wiring", "count": 3, "speed": 1.5, "text": "hi", "offset": [1, 2, 3],
                         "tint": "#FF000080", "names": ["a", "b"], "target": "Tree/Leaf",
@@ -112,7 +107,7 @@ TEST(SceneData, BadDataNamesFileObjectAndField) {
         std::string error;
         log::Capture capture;
         log::setQuiet(true);
-        EXPECT_EQ(engine.instantiate(tmpl(c.json), nullptr, &error), nullptr) << c.json;
+        EXPECT_EQ(engine.instantiate(templateFromText(c.json, "levels/test"), nullptr, &error), nullptr) << c.json;
         log::setQuiet(false);
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_TRUE(capture.containsPart(c.expected)) << "logged as an error";
@@ -216,7 +211,7 @@ TEST(SceneData, IncludesStayInsideTheBuiltInParts) {
         log::Capture capture;
         log::setQuiet(true);
         std::string error;
-        GameObject* built = engine.instantiate(tmpl(c.node), nullptr, &error);
+        GameObject* built = engine.instantiate(templateFromText(c.node), nullptr, &error);
         log::setQuiet(false);
         if (!c.error) {
             EXPECT_NE(built, nullptr) << error;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ads/ad_network_adapter.h"
-#include "ads/ad_scene.h"
+#include "ad_scene.h"
 #include "ads/ads_manager.h"
 #include "ads/networks/admob_ads.h"
 #include "platform/core/engine.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "support/template_text.h"
 
 namespace physicstest {
 namespace {
@@ -238,9 +239,7 @@ TEST_F(ContactTest, CollidersMadeBeforeThePhysicsSystemJoinIt) {
 }
 
 TEST_F(ContactTest, TemplatesCreateColliders) {
-    Template t;
-    t.source = "test";
-    t.root = nlohmann::json::parse(R"({"name":"Root","children":[
+    Template t = testsupport::templateFromText(R"({"name":"Root","children":[
         {"name":"Box","position":[0,0],"components":[{"type":"BoxCollider2D","size":[2,1],"isTrigger":true,"offset":[0.5,0]}]},
         {"name":"Poly","position":[0,0],"components":[{"type":"PolygonCollider2D","points":[[0,0],[1,0],[0,1]]}]},
         {"name":"Ball","position":[0,0],"components":[{"type":"CircleCollider2D","radius":0.25}]}]})");

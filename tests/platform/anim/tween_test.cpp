@@ -11,8 +11,10 @@
 #include "platform/anim/tween_on_enable.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/template_text.h"
 
 using namespace platform;
+using testsupport::templateFromText;
 
 namespace {
 
@@ -179,15 +181,8 @@ TEST(TweenWithoutSystem, JumpsToTheEnd) {
     EXPECT_TRUE(done);
 }
 
-Template makeTemplate(const std::string& text) {
-    Template t;
-    t.source = "templates/tween_test";
-    t.root = nlohmann::json::parse(text);
-    return t;
-}
-
 TEST_F(TweenTest, TweenOnEnablePulsesFromDataAndRestartsOnEachEnable) {
-    GameObject* button = engine.instantiateOrThrow(makeTemplate(R"({
+    GameObject* button = engine.instantiateOrThrow(templateFromText(R"({
         "name": "Play", "scale": 2,
         "components": [{"type": "TweenOnEnable", "kind": "pulse", "to": [3, 3, 1], "seconds": 0.5, "ease": "linear"}]
     })"));
@@ -208,7 +203,7 @@ TEST_F(TweenTest, TweenOnEnablePulsesFromDataAndRestartsOnEachEnable) {
 }
 
 TEST_F(TweenTest, TweenOnEnableKindsFromData) {
-    GameObject* root = engine.instantiateOrThrow(makeTemplate(R"({
+    GameObject* root = engine.instantiateOrThrow(templateFromText(R"({
         "name": "Win", "children": [
             {"name": "Star", "position": [1, 1],
              "components": [{"type": "TweenOnEnable", "kind": "moveTo", "to": [1, 3], "seconds": 0.5, "delay": 0.25}]},
@@ -229,7 +224,7 @@ TEST(TweenOnEnableData, BadKindNamesTheField) {
     Engine engine;
     std::string error;
     log::setQuiet(true);
-    EXPECT_EQ(engine.instantiate(makeTemplate(R"({"name": "B", "components": [{"type": "TweenOnEnable", "kind": "wobble"}]})"),
+    EXPECT_EQ(engine.instantiate(templateFromText(R"({"name": "B", "components": [{"type": "TweenOnEnable", "kind": "wobble"}]})"),
                                  nullptr, &error),
               nullptr);
     log::setQuiet(false);

@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "support/temp_dir.h"
-#include "wobble_process.h"
+#include "support/text_file.h"
 
 using platform::Application;
 
@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         // Stands in for xdg-open: writes how many arguments it got and each one on a line.
         opener = dir.file("fake-open");
-        apptest::writeText(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + dir.file("opened.txt") + "\"\n");
+        testsupport::writeText(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + dir.file("opened.txt") + "\"\n");
         chmod(opener.c_str(), 0755);
     }
     testsupport::TempDir dir;
@@ -79,7 +79,7 @@ TEST_F(UrlOpener, UrlReachesTheOpenerAsOneArgumentWithoutAShell) {
                       marker + "|x'y\"z";
     ASSERT_TRUE(app.openUrl(url));
     app.waitForOpeners();
-    EXPECT_EQ(apptest::readText(dir.file("opened.txt")), "1\n" + url + "\n");
+    EXPECT_EQ(testsupport::readText(dir.file("opened.txt")), "1\n" + url + "\n");
     EXPECT_FALSE(platform::fileExists(marker));
     EXPECT_EQ(app.openedUrls(), std::vector<std::string>{url});
 }

@@ -10,17 +10,12 @@
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
+#include "support/template_text.h"
 
 using namespace platform;
+using testsupport::templateFromText;
 
 namespace {
-
-Template tmpl(const std::string& text) {
-    Template t;
-    t.source = "levels/scratch_test";
-    t.root = nlohmann::json::parse(text);
-    return t;
-}
 
 // A cover 4 x 3 world units at 48 cells a unit (192 x 144 cells), brush 0.3 units.
 constexpr float kCoverW = 4, kCoverH = 3, kBrush = 0.3f, kCells = 48;
@@ -30,7 +25,7 @@ protected:
     Engine engine;
 
     ScratchCover* makeCover(const std::string& extra = "", GameObject* parent = nullptr) {
-        GameObject* g = engine.instantiateOrThrow(tmpl(R"({"name": "Surface", "components": [{"type": "ScratchCover",
+        GameObject* g = engine.instantiateOrThrow(templateFromText(R"({"name": "Surface", "components": [{"type": "ScratchCover",
             "size": [4, 3], "brushRadius": 0.3, "cellsPerUnit": 48)" + extra + "}]}"),
                                                   parent);
         return g->getComponent<ScratchCover>();
@@ -307,7 +302,7 @@ TEST_F(ScratchCoverTest, ChangingTheSizeRebuildsTheGrid) {
 TEST_F(ScratchCoverTest, BadSettingFailsWithItsName) {
     std::string error;
     GameObject* g = engine.instantiate(
-        tmpl(R"({"name": "Surface", "components": [{"type": "ScratchCover", "brushRadius": "wide"}]})"), nullptr, &error);
+        templateFromText(R"({"name": "Surface", "components": [{"type": "ScratchCover", "brushRadius": "wide"}]})"), nullptr, &error);
     EXPECT_EQ(g, nullptr);
     EXPECT_NE(error.find("brushRadius"), std::string::npos) << error;
 }

@@ -7,8 +7,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
+#include "support/template_text.h"
 
 using namespace platform;
+using testsupport::templateFromText;
 
 namespace {
 
@@ -32,13 +34,6 @@ public:
 };
 WOBBLE_COMPONENT(Recorder)
 
-Template makeTemplate(const std::string& text) {
-    Template t;
-    t.source = "test";
-    t.root = nlohmann::json::parse(text);
-    return t;
-}
-
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { gEvents.clear(); }
@@ -46,7 +41,7 @@ protected:
 };
 
 TEST_F(LifecycleTest, CallbacksRunInEngineOrder) {
-    GameObject* g = engine.instantiateOrThrow(makeTemplate(R"({"name":"A","components":[{"type":"Recorder","label":"a"}]})"));
+    GameObject* g = engine.instantiateOrThrow(templateFromText(R"({"name":"A","components":[{"type":"Recorder","label":"a"}]})"));
     EXPECT_EQ(gEvents, (std::vector<std::string>{"a.awake", "a.enable"}));
     engine.step();
     engine.step();
@@ -63,7 +58,7 @@ TEST_F(LifecycleTest, CallbacksRunInEngineOrder) {
 
 TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivation) {
     GameObject* g = engine.instantiateOrThrow(
-        makeTemplate(R"({"name":"A","active":false,"components":[{"type":"Recorder","label":"a"}]})"));
+        templateFromText(R"({"name":"A","active":false,"components":[{"type":"Recorder","label":"a"}]})"));
     engine.step();
     EXPECT_TRUE(gEvents.empty());
     g->setActive(true);

@@ -8,17 +8,12 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/template_text.h"
 
 using namespace platform;
+using testsupport::templateFromText;
 
 namespace {
-
-Template makeTemplate(const std::string& text) {
-    Template t;
-    t.source = "levels/anim_test";
-    t.root = nlohmann::json::parse(text);
-    return t;
-}
 
 // Hero bobs while idle; Jump spins once and falls back to Idle; Fall tilts once and holds.
 constexpr const char* kHero = R"({
@@ -35,7 +30,7 @@ constexpr const char* kHero = R"({
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hero = engine.instantiateOrThrow(makeTemplate(kHero));
+        hero = engine.instantiateOrThrow(templateFromText(kHero));
         anim = hero->getComponent<Animator>();
         ASSERT_NE(anim, nullptr);
     }
@@ -138,7 +133,7 @@ TEST(AnimatorKeys, InterpolateByEase) {
         std::string json = R"({"name": "K", "components": [{"type": "Animator", "defaultState": "S", "states": {
             "S": {"tracks": [{"property": "rotation", "ease": ")" + std::string(ease) +
                            R"(", "keys": [[0, 0], [1, 10], [3, 30]]}]}}}]})";
-        return engine.instantiateOrThrow(makeTemplate(json));
+        return engine.instantiateOrThrow(templateFromText(json));
     };
     GameObject* linear = make("linear");
     GameObject* smooth = make("smooth");
@@ -182,7 +177,7 @@ TEST(AnimatorKeys, TransformPropertiesHalfWay) {
         std::string json = R"({"name": "P", "position": [1, 2, 5], "rotation": 10, "scale": 2,
             "components": [{"type": "Animator", "defaultState": "S", "states": {"S": {"tracks": [
                 {"property": ")" + std::string(c.property) + R"(", "keys": )" + c.keys + "}]}}}]}";
-        GameObject* g = engine.instantiateOrThrow(makeTemplate(json));
+        GameObject* g = engine.instantiateOrThrow(templateFromText(json));
         engine.runFrames(30);
         const Transform& t = g->transform();
         std::string what = std::string(c.property) + " " + c.keys;
@@ -198,7 +193,7 @@ TEST(AnimatorKeys, TransformPropertiesHalfWay) {
 
 TEST(AnimatorTracks, ColourAlphaAndPictureDriveDrawnComponents) {
     Engine engine;
-    GameObject* root = engine.instantiateOrThrow(makeTemplate(R"({
+    GameObject* root = engine.instantiateOrThrow(templateFromText(R"({
         "name": "Card", "components": [
             {"type": "FakeDrawable", "color": "#00FF00FF"},
             {"type": "Animator", "defaultState": "Glow", "states": {"Glow": {"length": 1, "tracks": [
@@ -224,7 +219,7 @@ TEST(AnimatorTracks, ColourAlphaAndPictureDriveDrawnComponents) {
 
 TEST(AnimatorTracks, ActiveTrackSwitchesObjects) {
     Engine engine;
-    GameObject* root = engine.instantiateOrThrow(makeTemplate(R"({
+    GameObject* root = engine.instantiateOrThrow(templateFromText(R"({
         "name": "Sky", "components": [{"type": "Animator", "defaultState": "Blink", "states": {
             "Blink": {"loop": true, "length": 1, "tracks": [
                 {"path": "Star", "property": "active", "keys": [[0, false], [0.5, true]]}]}}}],
@@ -245,7 +240,7 @@ TEST(AnimatorTracks, MissingTargetWarnsOnceAndIsBoundWhenItAppears) {
     Engine engine;
     log::Capture capture;
     log::setQuiet(true);
-    GameObject* root = engine.instantiateOrThrow(makeTemplate(R"({
+    GameObject* root = engine.instantiateOrThrow(templateFromText(R"({
         "name": "Stage", "components": [{"type": "Animator", "defaultState": "Go", "states": {
             "Go": {"length": 1, "tracks": [
                 {"property": "move", "keys": [[0, [0, 0]], [1, [1, 0]]]},
@@ -301,7 +296,7 @@ TEST(AnimatorData, BadStateTablesNameTheKey) {
         log::Capture capture;
         log::setQuiet(true);
         std::string json = R"({"name": "L", "components": [{"type": "Animator", "states": )" + std::string(c.states) + "}]}";
-        EXPECT_EQ(engine.instantiate(makeTemplate(json), nullptr, &error), nullptr) << c.states;
+        EXPECT_EQ(engine.instantiate(templateFromText(json, "levels/anim_test"), nullptr, &error), nullptr) << c.states;
         log::setQuiet(false);
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_NE(error.find("levels/anim_test: object 'L'"), std::string::npos) << error;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ads/ad_network_adapter.h"
-#include "ads/ad_scene.h"
+#include "ad_scene.h"
 #include "ads/ads_manager.h"
 #include "ads/networks/facebook_ads.h"
 #include "platform/app/run_report.h"

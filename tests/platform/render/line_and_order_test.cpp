@@ -2,6 +2,7 @@
 // order follows layer, sorting order, depth and tree order.
 #include "platform/render/line_renderer.h"
 #include "render_fixture.h"
+#include "support/template_text.h"
 
 namespace rendertest {
 namespace {
@@ -120,9 +121,8 @@ TEST_F(RenderTest, RenderingCopesWithSpritesLoadedBeforeTheSystemAndBadPictureNa
     EXPECT_TRUE(s->attached());
     EXPECT_EQ(late.drawableCount(), 1u);
 
-    Template t;
-    t.source = "levels/bad";
-    t.root = nlohmann::json::parse(R"({"name": "x", "components": [{"type": "SpriteRenderer", "picture": "emoji"}]})");
+    Template t = testsupport::templateFromText(
+        R"({"name": "x", "components": [{"type": "SpriteRenderer", "picture": "emoji"}]})", "levels/bad");
     std::string error;
     EXPECT_EQ(other.instantiate(t, nullptr, &error), nullptr);
     EXPECT_NE(error.find("picture"), std::string::npos) << error;
