@@ -16,7 +16,9 @@ bool finishRunReport(platform::RunReport& report, const platform::Engine* engine
         }
     }
     report.set("exitStatus", exitStatus);
-    return report.writeFile(path, &error);
+    platform::Result<void> written = report.writeFile(path);
+    if (!written) error = written.error().message;
+    return written.ok();
 }
 
 }  // namespace wobble

@@ -67,9 +67,12 @@ CachedPack openCachedPack(const std::string& path, std::unique_ptr<platform::Bun
 // A pack's level is built once off-scene when the pack opens, so that a wrong field
 // shows now and not when play reaches the level.
 bool playableLevel(platform::Engine& engine, const platform::Template& level, std::string& error) {
-    std::unique_ptr<platform::GameObject> tree = engine.buildOffScene(level, error);
-    if (!tree) return false;
-    if (!tree->getComponent<LevelScript>()) {
+    platform::Result<std::unique_ptr<platform::GameObject>> tree = engine.buildOffScene(level);
+    if (!tree) {
+        error = tree.error().message;
+        return false;
+    }
+    if (!(*tree)->getComponent<LevelScript>()) {
         error = level.source + ": the root object carries no LevelScript";
         return false;
     }
@@ -150,11 +153,10 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
             co_await platform::waitFor(download);
             if (download->error().empty()) {
                 platform::log::info("777L savePath - " + path);
-                std::string error;
                 const std::vector<std::uint8_t>& bytes = download->bytes();
-                if (!platform::createDirectories(platform::directoryOf(path), &error) ||
-                    !platform::writeFileAtomic(path, bytes.data(), bytes.size(), &error))
-                    platform::log::warning("777L Pack not saved - " + error);
+                platform::Result<void> saved = platform::createDirectories(platform::directoryOf(path));
+                if (saved) saved = platform::writeFileAtomic(path, bytes.data(), bytes.size());
+                if (!saved) platform::log::warning("777L Pack not saved - " + saved.error().message);
             } else {
                 platform::log::error("Failed to download AssetBundle: " + download->error());
             }

@@ -552,9 +552,9 @@ TEST(AdsManager, ShippedAdapterTemplatesMakeOneAdapterPerNetwork) {
         {"Facebook", "templates/ads/FacebookAdsPrefab", [] { return static_cast<bool>(wobble::FacebookAds::Instance); }},
     };
     for (const Case& c : cases) {
-        std::string error;
-        TemplatePtr prefab = engine.loadTemplate(c.templateName, error);
-        ASSERT_TRUE(prefab) << error;
+        platform::Result<TemplatePtr> loaded = engine.loadTemplate(c.templateName);
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        TemplatePtr prefab = *loaded;
         GameObject* first = engine.instantiate(*prefab);
         Ref<GameObject> second(engine.instantiate(*prefab));
         engine.step();

@@ -45,8 +45,8 @@ TEST(ShellPopupWiring, SceneButtonsReachTheShell) {
     Engine engine;
     engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
     http(engine).settings().offline = true;
-    std::string error;
-    ASSERT_TRUE(engine.loadSceneFromJson("Loading", "test", nlohmann::json::parse(kScene), &error)) << error;
+    platform::Result<void> loaded = engine.loadSceneFromJson("Loading", "test", nlohmann::json::parse(kScene));
+    ASSERT_TRUE(loaded) << loaded.error().message;
     engine.step();
 
     wobble::DDOL_Manager* shell = wobble::DDOL_Manager::Instance.get();

@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
         auto bytes = platform::readFile(path);
         if (!bytes) return fail(path + ": cannot read the file");
         std::string text(bytes->begin(), bytes->end());
-        std::string error;
-        auto t = platform::parseTemplate(path, text, error);
-        if (!t) return fail(error);
+        auto parsed = platform::parseTemplate(path, text);
+        if (!parsed) return fail(parsed.error().message);
+        const platform::TemplatePtr& t = *parsed;
         auto name = t->root.find("name");
         if (name == t->root.end() || !name->is_string() || name->get<std::string>().empty()) {
             return fail(path + ": the template has no \"name\"");

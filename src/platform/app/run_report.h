@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 class Engine;
@@ -39,7 +41,7 @@ public:
     // The report as pretty JSON text.
     std::string text() const;
     // Replaces `path` atomically (temp file, flush, rename). False with `error` on failure.
-    bool writeFile(const std::string& path, std::string* error = nullptr) const;
+    Result<void> writeFile(const std::string& path) const;
 
 private:
     // The value at `path` inside nested objects, made on the way (null for an empty path).

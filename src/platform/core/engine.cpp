@@ -331,29 +331,38 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     return attach(std::make_unique<GameObject>(name), parent);
 }
 
+TemplateLoader Engine::templateLoader() {
+    return [this](const std::string& name) { return loadTemplate(name); };
+}
+
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
-    TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
+    TreeBuilder builder(templateLoader());
     return attach(builder.buildTemplate(source.root, source.source), parent);
 }
 
-std::unique_ptr<GameObject> Engine::buildOffScene(const Template& source, std::string& error) {
+Result<std::unique_ptr<GameObject>> Engine::buildOffScene(const Template& source) {
+    // The tree builder reports a bad field by throwing; it stops at this edge.
     try {
-        TreeBuilder builder([this](const std::string& name, std::string& e) { return loadTemplate(name, e); });
+        TreeBuilder builder(templateLoader());
         return builder.buildTemplate(source.root, source.source);
     } catch (const std::exception& e) {
-        error = e.what();
-        return nullptr;
+        return Error{ErrorKind::BadData, e.what()};
     }
 }
 
-GameObject* Engine::instantiate(const Template& source, GameObject* parent, std::string* error) {
+Result<GameObject*> Engine::instantiateChecked(const Template& source, GameObject* parent) {
     try {
         return instantiateOrThrow(source, parent);
     } catch (const std::exception& e) {
-        log::error(e.what());
-        if (error) *error = e.what();
-        return nullptr;
+        return Error{ErrorKind::BadData, e.what()};
     }
+}
+
+GameObject* Engine::instantiate(const Template& source, GameObject* parent) {
+    Result<GameObject*> copy = instantiateChecked(source, parent);
+    if (copy) return *copy;
+    log::error(copy.error().message);
+    return nullptr;
 }
 
 void Engine::destroy(GameObject* object) {
@@ -631,21 +640,16 @@ void Engine::runInvokes() {
 
 std::string Engine::assetPath(const std::string& relative) const { return options_.assetsRoot + "/" + relative; }
 
-TemplatePtr Engine::loadTemplate(const std::string& name, std::string& error) {
+Result<TemplatePtr> Engine::loadTemplate(const std::string& name) {
     if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
     // Names come from templates, packs' among them: only files inside the assets folder.
-    if (const char* why = unsafeRelativePathReason(name)) {
-        error = "template name \"" + escapedExcerpt(name) + "\" " + why;
-        return nullptr;
-    }
+    if (const char* why = unsafeRelativePathReason(name))
+        return Error{ErrorKind::BadData, "template name \"" + escapedExcerpt(name) + "\" " + why};
     std::string text;
     std::string path = assetPath(name + ".json");
-    if (!readText(path, text)) {
-        error = name + ": no such template (" + path + ")";
-        return nullptr;
-    }
-    TemplatePtr t = parseTemplate(name, text, error);
-    if (t) templateCache_[name] = t;
+    if (!readText(path, text)) return Error{ErrorKind::NotFound, name + ": no such template (" + path + ")"};
+    Result<TemplatePtr> t = parseTemplate(name, text);
+    if (t) templateCache_[name] = *t;
     return t;
 }
 
@@ -660,35 +664,32 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
     return load;
 }
 
-bool Engine::loadSceneNow(const std::string& name, std::string* error) {
+Result<void> Engine::loadSceneNow(const std::string& name) {
     WOBBLE_ASSERT(!stepping_, "loadSceneNow while the frame runs: loadScene() switches at the next frame");
     std::string text;
     std::string path = assetPath("scenes/" + name + ".json");
-    std::string problem;
+    Error problem;
     if (!readText(path, text)) {
-        problem = "scenes/" + name + ".json: cannot read the scene file";
+        problem = {ErrorKind::Io, "scenes/" + name + ".json: cannot read the scene file"};
     } else {
         auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) problem = "scenes/" + name + ".json: not valid JSON";
-        else return loadSceneFromJson(name, "scenes/" + name + ".json", doc, error);
+        if (doc.is_discarded()) problem = {ErrorKind::BadData, "scenes/" + name + ".json: not valid JSON"};
+        else return loadSceneFromJson(name, "scenes/" + name + ".json", doc);
     }
-    log::error(problem);
-    if (error) *error = problem;
-    return false;
+    log::error(problem.message);
+    return problem;
 }
 
-bool Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
-                               std::string* error) {
+Result<void> Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc) {
     WOBBLE_ASSERT(!stepping_, "a scene switched in while the frame runs: loadScene() switches at the next frame");
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
-        TreeBuilder builder([this](const std::string& n, std::string& e) { return loadTemplate(n, e); });
+        TreeBuilder builder(templateLoader());
         roots = builder.buildScene(doc, source);
     } catch (const std::exception& e) {
         // A bad scene file leaves the running scene as it is.
         log::error(e.what());
-        if (error) *error = e.what();
-        return false;
+        return Error{ErrorKind::BadData, e.what()};
     }
     tearDownScene();
     sceneName_ = name;
@@ -702,7 +703,7 @@ bool Engine::loadSceneFromJson(const std::string& name, const std::string& sourc
     for (GameObject* g : added) tokens.push_back(g->lifeToken());
     for (size_t i = 0; i < added.size(); ++i)
         if (tokens[i]->object && added[i]->activeInHierarchy()) activateTree(*added[i]);
-    return true;
+    return {};
 }
 
 void Engine::tearDownScene() {
@@ -737,7 +738,7 @@ void Engine::finishPendingLoad() {
     if (!load.allowSceneActivation) return;
     auto keep = pendingAsync_;
     pendingAsync_.reset();
-    bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_);
+    const bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_).ok();
     pendingAsyncDoc_ = nullptr;
     keep->failed = !ok;
     keep->progress = 1;

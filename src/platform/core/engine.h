@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/reference_screen.h"
+#include "platform/core/result.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
 
@@ -125,14 +126,17 @@ public:
 
     // --- objects ------------------------------------------------------------------------
     GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
-    // Copies a template under `parent` (null: scene root). On a bad template logs an error
-    // naming the file, object and field, and returns null (or throws LoadError if asked).
-    GameObject* instantiate(const Template& source, GameObject* parent = nullptr, std::string* error = nullptr);
+    // Copies a template under `parent` (null: scene root). On a bad template the error
+    // names the file, object and field ("<source>: object ...: field ...: ...").
+    Result<GameObject*> instantiateChecked(const Template& source, GameObject* parent = nullptr);
+    // The same for game code that goes on without the copy: logs the error, returns null.
+    GameObject* instantiate(const Template& source, GameObject* parent = nullptr);
+    // For tests: throws LoadError on a bad template.
     GameObject* instantiateOrThrow(const Template& source, GameObject* parent = nullptr);
     // Builds the template's tree as instantiate would, every field of every component,
     // but outside the scene: nothing comes to life. Checks a template whole before it is
-    // offered for play. Null with `error` set ("<source>: object ...: field ...: ...").
-    std::unique_ptr<GameObject> buildOffScene(const Template& source, std::string& error);
+    // offered for play.
+    Result<std::unique_ptr<GameObject>> buildOffScene(const Template& source);
     void destroy(GameObject* object);  // at the end of the frame
     void destroy(Component* component);
     void dontDestroyOnLoad(GameObject* object);
@@ -154,15 +158,14 @@ public:
     // --- assets, templates and scenes -------------------------------------------------
     std::string assetPath(const std::string& relative) const;
     // "levels/level01" -> assets/levels/level01.json, parsed once and cached.
-    TemplatePtr loadTemplate(const std::string& name, std::string& error);
+    Result<TemplatePtr> loadTemplate(const std::string& name);
     // Replaces the current scene on the next frame; kept objects survive.
     void loadScene(const std::string& name);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
     // Loads at once (tests and start-up), never from inside a frame. Returns false and
     // logs on a bad scene file.
-    bool loadSceneNow(const std::string& name, std::string* error = nullptr);
-    bool loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
-                           std::string* error = nullptr);
+    Result<void> loadSceneNow(const std::string& name);
+    Result<void> loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneHandle() const { return sceneHandle_; }
 
@@ -235,6 +238,7 @@ private:
         bool finished = false;
     };
 
+    TemplateLoader templateLoader();
     // Puts a detached tree under `parent` (null: the scene root) and wakes it if active.
     GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent);
     void activateTree(GameObject& object);

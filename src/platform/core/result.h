@@ -5,6 +5,7 @@
 //   Result<std::unique_ptr<Bundle>> opened = Bundle::open(path);
 //   if (!opened) log::warning(opened.error().message);
 //   else use(**opened);
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -57,6 +58,24 @@ public:
 
 private:
     std::variant<T, Error> state_;
+};
+
+// Success with nothing to hand back, or the error.
+template <>
+class Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_; }
+    explicit operator bool() const { return ok(); }
+    const Error& error() const {
+        WOBBLE_ASSERT(error_, "the error of a result that succeeded");
+        return *error_;
+    }
+
+private:
+    std::optional<Error> error_;
 };
 
 }  // namespace platform

@@ -21,26 +21,19 @@ std::string Template::name() const {
     return stem;
 }
 
-TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
+Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text) {
+    auto bad = [&source](const std::string& what) { return Error{ErrorKind::BadData, source + ": " + what}; };
     nlohmann::json doc;
     std::string why;
-    if (!parseJson(text, doc, why)) {
-        error = source + ": " + why;
-        return nullptr;
-    }
-    if (!doc.is_object()) {
-        error = source + ": the template must be a JSON object, got " + doc.type_name();
-        return nullptr;
-    }
+    if (!parseJson(text, doc, why)) return bad(why);
+    if (!doc.is_object()) return bad(std::string("the template must be a JSON object, got ") + doc.type_name());
     auto name = doc.find("name");
-    if (name != doc.end() && !name->is_string()) {
-        error = source + ": \"name\" must be a string, got " + name->type_name();
-        return nullptr;
-    }
+    if (name != doc.end() && !name->is_string())
+        return bad(std::string("\"name\" must be a string, got ") + name->type_name());
     auto t = std::make_shared<Template>();
     t->source = source;
     t->root = std::move(doc);
-    return t;
+    return TemplatePtr(std::move(t));
 }
 
 }  // namespace platform

@@ -144,9 +144,7 @@ Result<TemplatePtr> Bundle::loadTemplate(const std::string& name) {
     std::string text;
     std::string error;
     if (!readEntry(entryIndex_.at(entryName), entryName, text, error)) return Error{ErrorKind::BadData, error};
-    TemplatePtr parsed = parseTemplate(source, text, error);
-    if (!parsed) return Error{ErrorKind::BadData, error};
-    return parsed;
+    return parseTemplate(source, text);
 }
 
 bool Bundle::readEntry(std::uint64_t index, const std::string& entryName, std::string& out,

@@ -64,8 +64,9 @@ struct PanelWorld {
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 11);
         core = engine.createObject("AdsManager")->addComponent<AdsManager>();
         core->AdsConfig = config;
-        core->AdmobAdsPrefab = engine.loadTemplate("templates/ads/AdmobAdsPrefab", error);
-        EXPECT_TRUE(core->AdmobAdsPrefab) << error;
+        platform::Result<platform::TemplatePtr> prefab = engine.loadTemplate("templates/ads/AdmobAdsPrefab");
+        EXPECT_TRUE(prefab) << prefab.error().message;
+        if (prefab) core->AdmobAdsPrefab = *prefab;
         manager = engine.createObject("NativeAds")->addComponent<NativeAdsManager>();
 
         Template screen;

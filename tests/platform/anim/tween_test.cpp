@@ -222,12 +222,10 @@ TEST_F(TweenTest, TweenOnEnableKindsFromData) {
 
 TEST(TweenOnEnableData, BadKindNamesTheField) {
     Engine engine;
-    std::string error;
-    log::setQuiet(true);
-    EXPECT_EQ(engine.instantiate(templateFromText(R"({"name": "B", "components": [{"type": "TweenOnEnable", "kind": "wobble"}]})"),
-                                 nullptr, &error),
-              nullptr);
-    log::setQuiet(false);
+    auto copy = engine.instantiateChecked(
+        templateFromText(R"({"name": "B", "components": [{"type": "TweenOnEnable", "kind": "wobble"}]})"));
+    ASSERT_FALSE(copy);
+    const std::string& error = copy.error().message;
     EXPECT_NE(error.find("field 'TweenOnEnable.kind': unknown tween kind 'wobble'"), std::string::npos) << error;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using platform::ErrorKind;
 using platform::parseTemplate;
 
 TEST(TemplateParse, NamesAndErrors) {
@@ -22,15 +23,15 @@ TEST(TemplateParse, NamesAndErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        auto t = parseTemplate(c.source, c.text, error);
+        auto t = parseTemplate(c.source, c.text);
         if (c.name) {
-            ASSERT_NE(t, nullptr) << error;
-            EXPECT_EQ(t->name(), c.name);
-            EXPECT_EQ(t->source, c.source);
+            ASSERT_TRUE(t) << t.error().message;
+            EXPECT_EQ((*t)->name(), c.name);
+            EXPECT_EQ((*t)->source, c.source);
         } else {
-            EXPECT_EQ(t, nullptr);
-            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+            ASSERT_FALSE(t);
+            EXPECT_EQ(t.error().kind, ErrorKind::BadData);
+            EXPECT_EQ(t.error().message.rfind(c.error, 0), 0u) << t.error().message;
         }
     }
 }

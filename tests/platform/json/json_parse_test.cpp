@@ -135,8 +135,9 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
     EXPECT_FALSE(platform::readJsonRecord(deepObject, list, error));
     EXPECT_NE(error.find("too deeply nested"), std::string::npos) << error;
 
-    EXPECT_EQ(platform::parseTemplate("pack.zip:deep", "{\"children\":" + deep + "}", error), nullptr);
-    EXPECT_EQ(error.rfind("pack.zip:deep: too deeply nested", 0), 0u) << error;
+    auto level = platform::parseTemplate("pack.zip:deep", "{\"children\":" + deep + "}");
+    ASSERT_FALSE(level);
+    EXPECT_EQ(level.error().message.rfind("pack.zip:deep: too deeply nested", 0), 0u) << level.error().message;
 
     testsupport::ZipBuilder zip;
     zip.add("manifest.json", "{\"assets\":" + deep + "}");
