@@ -52,6 +52,7 @@ CachedPack openCachedPack(const std::string& path, std::unique_ptr<platform::Bun
         bundle = std::move(opened).value();
         return CachedPack::Opened;
     }
+    bundle.reset();
     const std::string& error = opened.error().message;
     std::error_code removeError;
     std::filesystem::remove(path, removeError);
@@ -188,7 +189,7 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
             }
             co_await platform::EndOfFrame{};
             bundle->release();
-            }
+        }
 
         co_await platform::WaitSeconds{1.0f};
 

@@ -33,6 +33,9 @@ struct ScreenInsets {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // Once, when added to its engine: before any frame, so queries made before the
+    // first frame already know it.
+    virtual void onAdded(Engine&) {}
     // An overlay that keeps strips of the screen for itself (an ad banner): the game's own
     // controls belong outside them.
     virtual ScreenInsets heldScreenInsets() const { return {}; }
@@ -175,6 +178,7 @@ public:
         auto sys = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *sys;
         systems_.push_back(std::move(sys));
+        ref.onAdded(*this);
         return ref;
     }
     template <class T>

@@ -7,6 +7,7 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/engine.h"
+#include "platform/core/result.h"
 #include "platform/core/type_registry.h"
 
 using namespace platform;
@@ -78,6 +79,20 @@ TEST(EngineAssertions, WrongCallsStopAtTheCallWithFileLineAndReason) {
         {"scene loaded at once from inside a frame",
          [] { fromInsideAFrame([](Engine& e) { e.loadSceneNow("Gallery"); }); },
          "loadSceneNow while the frame runs"},
+        {"value of a failed result",
+         [] {
+             Result<int> failed = Error{ErrorKind::NotFound, "no such thing"};
+             (void)failed.value();
+         },
+         "the value of a failed result"},
+        {"error of a result that succeeded",
+         [] {
+             Result<void> fine;
+             (void)fine.error();
+         },
+         "the error of a result that succeeded"},
+        {"engine destroyed from inside its own frame", [] { fromInsideAFrame([](Engine& e) { e.~Engine(); }); },
+         "an engine destroyed from inside its own frame"},
         {"frame stepped from inside a frame", [] { fromInsideAFrame([](Engine& e) { e.step(); }); },
          "step\\(\\) called from inside a frame"},
     };
