@@ -165,8 +165,8 @@ public:
     // Replaces the current scene on the next frame; kept objects survive.
     void loadScene(const std::string& name);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
-    // Loads at once (tests and start-up), never from inside a frame. Returns false and
-    // logs on a bad scene file.
+    // Loads at once (tests and start-up), never from inside a frame. A bad scene file is
+    // logged, handed back as the error, and leaves the running scene as it is.
     Result<void> loadSceneNow(const std::string& name);
     Result<void> loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc);
     const std::string& activeSceneName() const { return sceneName_; }
