@@ -148,6 +148,16 @@ TEST_F(ShellTest, StartLoaderEndsWithItsCallerAndLeavesTheOverlayAsItWas) {
     EXPECT_TRUE(loader->activeSelf());
 }
 
+TEST_F(ShellTest, StartLoaderOnAnotherObjectEndsWithTheShell) {
+    core->AdsConfig.app_dialogBeforeAdShow = 1;
+    caller->startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    engine.runSeconds(5);
+    engine.destroy(&shell->gameObject());
+    engine.runSeconds(10);  // a resumption into the deleted shell would be a use-after-free
+    EXPECT_FALSE(wobble::DDOL_Manager::Instance);
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
 TEST_F(ShellTest, AllowAppOpenClearsTheAdFlagAfterTheGivenTime) {
     core->isAdShowing = true;
     caller->startRoutine(shell->AllowAppOpen(1.5f));
