@@ -3,64 +3,54 @@
 #include <cstdio>
 
 #include "game/game_script.h"
-#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace wobble {
 
+using platform::BoxCollider2D;
 using platform::GameObject;
+using platform::SpriteRenderer;
 using platform::Vec3;
 
 namespace {
 
-// A missing reference is an authoring error; the level simply shows less.
-void setShown(const DragToTarget::ObjectRef& object, bool shown) {
-    if (GameObject* o = object.get()) o->setActive(shown);
-}
+SpriteRenderer* spriteOf(GameObject* object) { return object ? object->getComponent<SpriteRenderer>() : nullptr; }
 
-template <class C>
-void setEnabledOn(GameObject* object, bool on) {
-    if (!object) return;
-    if (C* c = object->getComponent<C>()) c->setEnabled(on);
-}
-
-void setAnim(const DragToTarget::ObjectRef& object, bool on) { setEnabledOn<platform::Animator>(object.get(), on); }
-
-void playAnim(const DragToTarget::ObjectRef& object, const char* state) {
-    if (GameObject* o = object.get())
-        if (auto* animator = o->getComponent<platform::Animator>()) animator->play(state);
-}
-
-GameObject* childOf(const DragToTarget::ObjectRef& object, int index) {
-    GameObject* o = object.get();
-    return o && index < o->childCount() ? o->child(index) : nullptr;
-}
-
-platform::SpriteRenderer* spriteOf(GameObject* object) {
-    return object ? object->getComponent<platform::SpriteRenderer>() : nullptr;
-}
-
-Vec3 pointerOnPicture(platform::Engine& engine) {
-    Vec3 p = engine.camera().screenToWorld(engine.input().pointerPosition());
-    return {p.x, p.y, 0};
-}
-
-// Formatted into a fixed buffer: dragging logs every frame and should not allocate for it.
-void logVector(Vec3 v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    platform::log::info(text);
+// Sprite drawing and box collider of an object go on and off together.
+void setDrawnAndSolid(GameObject* object, bool on) {
+    setEnabledOn<SpriteRenderer>(object, on);
+    setEnabledOn<BoxCollider2D>(object, on);
 }
 
 }  // namespace
 
 // --- shared ------------------------------------------------------------------------------
 
+void DragToTarget::start() {
+    showStartState();
+    setOwnPieceShown(true);
+    StartPostion = transform().position();
+}
+
 void DragToTarget::update() { returnOnRelease(); }
+
+void DragToTarget::onPointerDrag() {
+    if (!dragLocked()) follow(pointerOnPicture(engine()));
+}
+
+void DragToTarget::onTriggerEnter(platform::Collider2D& other) {
+    if (other.gameObject().tag != "Player") return;
+    if (isLevelComplete && later_ == LaterContacts::Ignored) return;
+    if (!touchTarget(other.gameObject())) return;
+    setOwnPieceShown(false);
+    if (isLevelComplete) return;
+    isLevelComplete = true;
+    startCompletionPanel();
+}
 
 bool DragToTarget::returnOnRelease() {
     if (!engine().input().pointerReleased()) return false;
@@ -68,28 +58,30 @@ bool DragToTarget::returnOnRelease() {
     return true;
 }
 
-void DragToTarget::recordStartPostion() { StartPostion = transform().position(); }
-
-Vec3 DragToTarget::pointerWorld() const { return pointerOnPicture(engine()); }
-
 void DragToTarget::moveTo(Vec3 world) { transform().setPosition(world); }
 
-void DragToTarget::setOwnDrawing(bool on) { setEnabledOn<platform::SpriteRenderer>(&gameObject(), on); }
-void DragToTarget::setOwnBoxCollider(bool on) { setEnabledOn<platform::BoxCollider2D>(&gameObject(), on); }
-void DragToTarget::setOwnPolygonCollider(bool on) { setEnabledOn<platform::PolygonCollider2D>(&gameObject(), on); }
-
-void DragToTarget::startCompletionPanel() {
-    if (GameScript* game = GameScript::instance.get())
-        startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
+void DragToTarget::setOwnPieceShown(bool shown) {
+    if (collider_ == OwnCollider::NotSwitched) return;
+    setEnabledOn<SpriteRenderer>(&gameObject(), shown);
+    if (collider_ == OwnCollider::Box) setEnabledOn<BoxCollider2D>(&gameObject(), shown);
+    if (collider_ == OwnCollider::Polygon) setEnabledOn<platform::PolygonCollider2D>(&gameObject(), shown);
 }
 
-bool DragToTarget::isTarget(const platform::Collider2D& other) { return other.gameObject().tag == "Player"; }
+void DragToTarget::logPosition(Vec3 v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    platform::log::info(text);
+}
 
 // --- Moveobject_Level_5 --------------------------------------------------------------------
 
+Moveobject_Level_5::Moveobject_Level_5()
+    : DragToTarget(OwnCollider::NotSwitched, LaterContacts::ReapplyAfterState, PanelWait::own()) {}
+
 void Moveobject_Level_5::describe(platform::TypeBuilder<Moveobject_Level_5>& t) {
+    describeCompletion(t);
     t.field("flag", &Moveobject_Level_5::flag)
-        .field("isLevelComplete", &Moveobject_Level_5::isLevelComplete)
         .field("ItemGameObject", &Moveobject_Level_5::ItemGameObject)
         .field("Level_5_Girl", &Moveobject_Level_5::Level_5_Girl)
         .field("Blue", &Moveobject_Level_5::Blue)
@@ -97,85 +89,57 @@ void Moveobject_Level_5::describe(platform::TypeBuilder<Moveobject_Level_5>& t) 
         .field("Flag", &Moveobject_Level_5::Flag);
 }
 
-void Moveobject_Level_5::start() {
-    setEnabledOn<platform::SpriteRenderer>(ItemGameObject.get(), true);
-    setEnabledOn<platform::BoxCollider2D>(ItemGameObject.get(), true);
-    setAnim(Level_5_Girl, false);
-    recordStartPostion();
+void Moveobject_Level_5::showStartState() {
+    setDrawnAndSolid(ItemGameObject.get(), true);
+    switchPicture({paused(Level_5_Girl)});
 }
 
-void Moveobject_Level_5::onPointerDrag() {
-    if (flag) return;
-    moveTo(pointerWorld());
-}
-
-void Moveobject_Level_5::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other)) return;
-    setEnabledOn<platform::SpriteRenderer>(ItemGameObject.get(), false);
-    setEnabledOn<platform::BoxCollider2D>(ItemGameObject.get(), false);
-    setAnim(Level_5_Girl, true);
-    setShown(Blue, false);
-    setShown(Red, true);
-    setShown(Flag, true);
+bool Moveobject_Level_5::touchTarget(GameObject&) {
+    setDrawnAndSolid(ItemGameObject.get(), false);
+    switchPicture({animated(Level_5_Girl), hidden(Blue), shown(Red), shown(Flag)});
     flag = true;
-    if (!isLevelComplete) {
-        isLevelComplete = true;
-        startRoutine(Wait_Level_Completed_Panel());
-    }
-}
-
-platform::Routine Moveobject_Level_5::Wait_Level_Completed_Panel() {
-    co_await platform::WaitSeconds{1.5f};
-    if (GameScript* game = GameScript::instance.get()) game->leveComplete();
+    return true;
 }
 
 // --- Level_23 ------------------------------------------------------------------------------
 
+Level_23::Level_23() : DragToTarget(OwnCollider::NotSwitched, LaterContacts::ReapplyAfterState) {}
+
 void Level_23::describe(platform::TypeBuilder<Level_23>& t) {
+    describeCompletion(t);
     t.field("flag", &Level_23::flag)
-        .field("isLevelComplete", &Level_23::isLevelComplete)
         .field("Other_Object", &Level_23::Other_Object)
         .field("BG_2", &Level_23::BG_2)
         .field("Girls", &Level_23::Girls);
 }
 
-void Level_23::start() {
-    if (GameObject* c = childOf(Other_Object, 0)) c->setActive(true);
-    setEnabledOn<platform::BoxCollider2D>(childOf(Other_Object, 1), true);
-    setEnabledOn<platform::SpriteRenderer>(childOf(Other_Object, 1), true);
-    if (GameObject* c = childOf(Other_Object, 2)) c->setActive(true);
-    if (GameObject* c = childOf(Other_Object, 3)) c->setActive(true);
-    setShown(BG_2, false);
-    setShown(Girls, false);
-    recordStartPostion();
+void Level_23::showSocket(bool shown) {
+    if (GameObject* c = childOf(Other_Object, 0)) c->setActive(shown);
+    setEnabledOn<BoxCollider2D>(childOf(Other_Object, 1), shown);
+    setEnabledOn<SpriteRenderer>(childOf(Other_Object, 1), shown);
+    if (GameObject* c = childOf(Other_Object, 2)) c->setActive(shown);
+    if (GameObject* c = childOf(Other_Object, 3)) c->setActive(shown);
 }
 
-void Level_23::onPointerDrag() {
-    if (flag) return;
-    moveTo(pointerWorld());
+void Level_23::showStartState() {
+    showSocket(true);
+    switchPicture({hidden(BG_2), hidden(Girls)});
 }
 
-void Level_23::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other)) return;
+bool Level_23::touchTarget(GameObject&) {
     flag = true;
-    if (GameObject* c = childOf(Other_Object, 0)) c->setActive(false);
-    setEnabledOn<platform::BoxCollider2D>(childOf(Other_Object, 1), false);
-    setEnabledOn<platform::SpriteRenderer>(childOf(Other_Object, 1), false);
-    if (GameObject* c = childOf(Other_Object, 2)) c->setActive(false);
-    if (GameObject* c = childOf(Other_Object, 3)) c->setActive(false);
-    setShown(BG_2, true);
-    setShown(Girls, true);
-    if (!isLevelComplete) {
-        isLevelComplete = true;
-        startCompletionPanel();
-    }
+    showSocket(false);
+    switchPicture({shown(BG_2), shown(Girls)});
+    return true;
 }
 
 // --- Level_24 ------------------------------------------------------------------------------
 
+Level_24::Level_24() : DragToTarget(OwnCollider::Box, LaterContacts::ReapplyAfterState) {}
+
 void Level_24::describe(platform::TypeBuilder<Level_24>& t) {
+    describeCompletion(t);
     t.field("flag", &Level_24::flag)
-        .field("isLevelComplete", &Level_24::isLevelComplete)
         .field("Girl_Image", &Level_24::Girl_Image)
         .field("Man_Image", &Level_24::Man_Image)
         .field("Girl", &Level_24::Girl)
@@ -183,52 +147,35 @@ void Level_24::describe(platform::TypeBuilder<Level_24>& t) {
         .field("Move_Pato_After", &Level_24::Move_Pato_After);
 }
 
-void Level_24::start() {
-    setShown(Girl_Image, true);
-    setShown(Man_Image, true);
-    setShown(Girl, false);
-    setShown(Man, false);
-    recordStartPostion();
-    setShown(Move_Pato_After, false);
-    setOwnDrawing(true);
-    setOwnBoxCollider(true);
+void Level_24::showStartState() {
+    switchPicture({shown(Girl_Image), shown(Man_Image), hidden(Girl), hidden(Man), hidden(Move_Pato_After)});
 }
 
 void Level_24::update() {
     if (returnOnRelease()) platform::log::info("UP");
 }
 
-void Level_24::onPointerDrag() {
-    if (flag) return;
-    Vec3 pointer = pointerWorld();
+void Level_24::follow(Vec3 pointer) {
     // It slides on the floor line, and only on the left half of the room.
     if (pointer.x >= 0) return;
     moveTo({pointer.x, 0, 0});
-    logVector(pointer);
+    logPosition(pointer);
     platform::log::info("MOuse");
 }
 
-void Level_24::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other)) return;
+bool Level_24::touchTarget(GameObject&) {
     flag = true;
-    setShown(Move_Pato_After, true);
-    setOwnDrawing(false);
-    setOwnBoxCollider(false);
-    setShown(Girl_Image, false);
-    setShown(Man_Image, false);
-    setShown(Girl, true);
-    setShown(Man, true);
-    if (!isLevelComplete) {
-        isLevelComplete = true;
-        startCompletionPanel();
-    }
+    switchPicture({shown(Move_Pato_After), hidden(Girl_Image), hidden(Man_Image), shown(Girl), shown(Man)});
+    return true;
 }
 
 // --- Level_25 and its decoys -----------------------------------------------------------------
 
+Level_25::Level_25() : DragToTarget(OwnCollider::Box, LaterContacts::ReapplyAfterState) {}
+
 void Level_25::describe(platform::TypeBuilder<Level_25>& t) {
+    describeCompletion(t);
     t.field("flag", &Level_25::flag)
-        .field("isLevelComplete", &Level_25::isLevelComplete)
         .field("Women", &Level_25::Women)
         .field("L_25_Girl", &Level_25::L_25_Girl)
         .field("P1", &Level_25::P1)
@@ -236,116 +183,63 @@ void Level_25::describe(platform::TypeBuilder<Level_25>& t) {
         .field("P4", &Level_25::P4);
 }
 
-void Level_25::start() {
-    setShown(Women, true);
-    setShown(L_25_Girl, false);
-    setShown(P1, true);
-    setShown(P2, true);
-    setShown(P4, true);
-    setOwnDrawing(true);
-    setOwnBoxCollider(true);
-    recordStartPostion();
-}
+void Level_25::showStartState() { switchPicture({shown(Women), hidden(L_25_Girl), shown(P1), shown(P2), shown(P4)}); }
 
-void Level_25::onPointerDrag() {
-    if (flag) return;
-    moveTo(pointerWorld());
-}
-
-void Level_25::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other)) return;
+bool Level_25::touchTarget(GameObject&) {
     flag = true;
-    setShown(Women, false);
-    setShown(L_25_Girl, true);
-    setShown(P1, false);
-    setShown(P2, false);
-    setShown(P4, false);
-    setOwnDrawing(false);
-    setOwnBoxCollider(false);
-    if (!isLevelComplete) {
-        isLevelComplete = true;
-        startCompletionPanel();
-    }
+    switchPicture({hidden(Women), shown(L_25_Girl), hidden(P1), hidden(P2), hidden(P4)});
+    return true;
 }
+
+Level_25_Dummny_Object::Level_25_Dummny_Object() : DragToTarget(OwnCollider::NotSwitched, LaterContacts::Ignored) {}
 
 void Level_25_Dummny_Object::describe(platform::TypeBuilder<Level_25_Dummny_Object>&) {}
-
-void Level_25_Dummny_Object::start() { recordStartPostion(); }
 
 void Level_25_Dummny_Object::update() {
     if (returnOnRelease()) platform::log::info("UP");
 }
 
-void Level_25_Dummny_Object::onPointerDrag() {
-    Vec3 pointer = pointerWorld();
+void Level_25_Dummny_Object::follow(Vec3 pointer) {
     moveTo(pointer);
-    logVector(pointer);
+    logPosition(pointer);
 }
 
 // --- Level_29 ------------------------------------------------------------------------------
 
+Level_29::Level_29() : DragToTarget(OwnCollider::Polygon, LaterContacts::Ignored) {}
+
 void Level_29::describe(platform::TypeBuilder<Level_29>& t) {
-    t.field("isLevelComplete", &Level_29::isLevelComplete)
-        .field("Before_Object", &Level_29::Before_Object)
-        .field("After_Obejct", &Level_29::After_Obejct);
+    describeCompletion(t);
+    t.field("Before_Object", &Level_29::Before_Object).field("After_Obejct", &Level_29::After_Obejct);
 }
 
-void Level_29::start() {
-    setShown(Before_Object, true);
-    setShown(After_Obejct, false);
-    setOwnDrawing(true);
-    setOwnPolygonCollider(true);
-    recordStartPostion();
-}
+void Level_29::showStartState() { switchPicture({shown(Before_Object), hidden(After_Obejct)}); }
 
-void Level_29::onPointerDrag() { moveTo(pointerWorld()); }
-
-void Level_29::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other) || isLevelComplete) return;
-    isLevelComplete = true;
-    setOwnDrawing(false);
-    setOwnPolygonCollider(false);
-    if (GameObject* before = Before_Object.get(); before && before->childCount() > 0) before->setActive(false);
+bool Level_29::touchTarget(GameObject&) {
+    // The rain goes only when there is rain to take away.
+    if (childOf(Before_Object, 0)) setShown(Before_Object, false);
     setShown(After_Obejct, true);
-    startCompletionPanel();
+    return true;
 }
 
-// --- Level_30 ------------------------------------------------------------------------------
+// --- Level_30, Level_32, Level_34 ------------------------------------------------------------
 
-void Level_30::describe(platform::TypeBuilder<Level_30>& t) {
-    t.field("isLevelComplete", &Level_30::isLevelComplete)
-        .field("Before_Object", &Level_30::Before_Object)
-        .field("L_30_Girl", &Level_30::L_30_Girl)
-        .field("L_30_Man", &Level_30::L_30_Man);
-}
+SwapOneForTwo::SwapOneForTwo() : DragToTarget(OwnCollider::Polygon, LaterContacts::Ignored) {}
 
-void Level_30::start() {
-    setShown(Before_Object, true);
-    setShown(L_30_Girl, false);
-    setShown(L_30_Man, false);
-    setOwnDrawing(true);
-    setOwnPolygonCollider(true);
-    recordStartPostion();
-}
+void SwapOneForTwo::showStartState() { switchPicture({shown(before_), hidden(after_), hidden(alsoAfter_)}); }
 
-void Level_30::onPointerDrag() { moveTo(pointerWorld()); }
-
-void Level_30::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other) || isLevelComplete) return;
-    isLevelComplete = true;
-    setShown(Before_Object, false);
-    setShown(L_30_Girl, true);
-    setShown(L_30_Man, true);
-    setOwnDrawing(false);
-    setOwnPolygonCollider(false);
-    startCompletionPanel();
+bool SwapOneForTwo::touchTarget(GameObject&) {
+    switchPicture({hidden(before_), shown(after_), shown(alsoAfter_)});
+    return true;
 }
 
 // --- Level_31 ------------------------------------------------------------------------------
 
+Level_31::Level_31() : DragToTarget(OwnCollider::Box, LaterContacts::ReapplyAfterState) {}
+
 void Level_31::describe(platform::TypeBuilder<Level_31>& t) {
-    t.field("isLevelComplete", &Level_31::isLevelComplete)
-        .field("After_BG", &Level_31::After_BG)
+    describeCompletion(t);
+    t.field("After_BG", &Level_31::After_BG)
         .field("Before_BG", &Level_31::Before_BG)
         .field("L_31_Girl", &Level_31::L_31_Girl)
         .field("P2", &Level_31::P2)
@@ -353,151 +247,55 @@ void Level_31::describe(platform::TypeBuilder<Level_31>& t) {
         .field("P4", &Level_31::P4);
 }
 
-void Level_31::start() {
-    setShown(After_BG, false);
-    setShown(Before_BG, true);
-    setShown(L_31_Girl, false);
-    setShown(P2, true);
-    setShown(P3, true);
-    setShown(P4, true);
-    setOwnDrawing(true);
-    setOwnBoxCollider(true);
-    recordStartPostion();
+void Level_31::showStartState() {
+    switchPicture({hidden(After_BG), shown(Before_BG), hidden(L_31_Girl), shown(P2), shown(P3), shown(P4)});
 }
 
-void Level_31::onPointerDrag() {
-    if (isLevelComplete) return;
-    moveTo(pointerWorld());
-}
-
-void Level_31::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other)) return;
-    setShown(After_BG, true);
-    setShown(Before_BG, false);
-    setShown(L_31_Girl, true);
-    setShown(P2, false);
-    setShown(P3, false);
-    setShown(P4, false);
-    setOwnDrawing(false);
-    setOwnBoxCollider(false);
-    if (!isLevelComplete) {
-        isLevelComplete = true;
-        startCompletionPanel();
-    }
-}
-
-// --- Level_32 ------------------------------------------------------------------------------
-
-void Level_32::describe(platform::TypeBuilder<Level_32>& t) {
-    t.field("isLevelComplete", &Level_32::isLevelComplete)
-        .field("Kitchen", &Level_32::Kitchen)
-        .field("L_32_Girl", &Level_32::L_32_Girl)
-        .field("Before_Girl", &Level_32::Before_Girl);
-}
-
-void Level_32::start() {
-    setShown(Kitchen, false);
-    setShown(L_32_Girl, false);
-    setShown(Before_Girl, true);
-    setOwnDrawing(true);
-    setOwnPolygonCollider(true);
-    recordStartPostion();
-}
-
-void Level_32::onPointerDrag() { moveTo(pointerWorld()); }
-
-void Level_32::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other) || isLevelComplete) return;
-    isLevelComplete = true;
-    setShown(Kitchen, true);
-    setShown(L_32_Girl, true);
-    setShown(Before_Girl, false);
-    setOwnDrawing(false);
-    setOwnPolygonCollider(false);
-    startCompletionPanel();
+bool Level_31::touchTarget(GameObject&) {
+    switchPicture({shown(After_BG), hidden(Before_BG), shown(L_31_Girl), hidden(P2), hidden(P3), hidden(P4)});
+    return true;
 }
 
 // --- Level_33 ------------------------------------------------------------------------------
 
+Level_33::Level_33() : DragToTarget(OwnCollider::Box, LaterContacts::Ignored) {}
+
 void Level_33::describe(platform::TypeBuilder<Level_33>& t) {
-    t.field("isLevelComplete", &Level_33::isLevelComplete)
-        .field("Object", &Level_33::Object)
+    describeCompletion(t);
+    t.field("Object", &Level_33::Object)
         .field("Counter", &Level_33::Counter)
         .field("Before_Girls", &Level_33::Before_Girls)
         .field("After_Girls", &Level_33::After_Girls);
 }
 
-void Level_33::start() {
-    setShown(Before_Girls, true);
-    setShown(After_Girls, false);
-    setOwnDrawing(true);
-    setOwnBoxCollider(true);
-    recordStartPostion();
-}
+void Level_33::showStartState() { switchPicture({shown(Before_Girls), hidden(After_Girls)}); }
 
-void Level_33::onPointerDrag() { moveTo(pointerWorld()); }
-
-void Level_33::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other) || isLevelComplete) return;
-    GameObject& item = other.gameObject();
-    platform::SpriteRenderer* itemSprite = spriteOf(&item);
+bool Level_33::touchTarget(GameObject& item) {
+    SpriteRenderer* itemSprite = spriteOf(&item);
     const size_t slot = Counter == 0 ? 0 : 1;
     if (slot < Object.size() && itemSprite)
-        if (platform::SpriteRenderer* shown = spriteOf(Object[slot].get())) shown->setPicture(itemSprite->sprite());
+        if (SpriteRenderer* shownInSlot = spriteOf(Object[slot].get())) shownInSlot->setPicture(itemSprite->sprite());
     if (itemSprite) itemSprite->setColor(platform::Color::clear());
 
     if (Counter == 0) {
         Counter = 1;
         // Its collider goes, so the same item cannot be collected twice.
-        setEnabledOn<platform::BoxCollider2D>(&item, false);
-        return;
+        setEnabledOn<BoxCollider2D>(&item, false);
+        return false;
     }
-    isLevelComplete = true;
     if (itemSprite) itemSprite->setEnabled(false);
-    setShown(Before_Girls, false);
-    setShown(After_Girls, true);
-    setOwnDrawing(false);
-    setOwnBoxCollider(false);
+    switchPicture({hidden(Before_Girls), shown(After_Girls)});
     Counter = 0;
-    startCompletionPanel();
-}
-
-// --- Level_34 ------------------------------------------------------------------------------
-
-void Level_34::describe(platform::TypeBuilder<Level_34>& t) {
-    t.field("isLevelComplete", &Level_34::isLevelComplete)
-        .field("Before_Girl", &Level_34::Before_Girl)
-        .field("L_34_Girl", &Level_34::L_34_Girl)
-        .field("L_34_Boy", &Level_34::L_34_Boy);
-}
-
-void Level_34::start() {
-    setShown(Before_Girl, true);
-    setShown(L_34_Girl, false);
-    setShown(L_34_Boy, false);
-    setOwnDrawing(true);
-    setOwnPolygonCollider(true);
-    recordStartPostion();
-}
-
-void Level_34::onPointerDrag() { moveTo(pointerWorld()); }
-
-void Level_34::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other) || isLevelComplete) return;
-    isLevelComplete = true;
-    setShown(Before_Girl, false);
-    setShown(L_34_Girl, true);
-    setShown(L_34_Boy, true);
-    setOwnDrawing(false);
-    setOwnPolygonCollider(false);
-    startCompletionPanel();
+    return true;
 }
 
 // --- Level_36 ------------------------------------------------------------------------------
 
+Level_36::Level_36() : DragToTarget(OwnCollider::NotSwitched, LaterContacts::Ignored) {}
+
 void Level_36::describe(platform::TypeBuilder<Level_36>& t) {
-    t.field("isLevelComplete", &Level_36::isLevelComplete)
-        .field("ChangeValueY", &Level_36::ChangeValueY)
+    describeCompletion(t);
+    t.field("ChangeValueY", &Level_36::ChangeValueY)
         .field("IsStop", &Level_36::IsStop)
         .field("Pump", &Level_36::Pump)
         .field("Cloud", &Level_36::Cloud)
@@ -505,46 +303,36 @@ void Level_36::describe(platform::TypeBuilder<Level_36>& t) {
         .method("Wait", &Level_36::Wait);
 }
 
-void Level_36::start() {
-    setShown(Pump, true);
-    setAnim(Pump, false);
-    setShown(Cloud, true);
-    setAnim(Cloud, false);
-    setShown(L_35_Girl, false);
-    setAnim(L_35_Girl, false);
-    recordStartPostion();
+void Level_36::showStartState() {
+    switchPicture({shown(Pump), paused(Pump), shown(Cloud), paused(Cloud), hidden(L_35_Girl), paused(L_35_Girl)});
 }
 
 void Level_36::update() {
-    returnOnRelease();
+    DragToTarget::update();
     if (!isLevelComplete || IsStop) return;
     GameObject* pump = Pump.get();
-    setEnabledOn<platform::BoxCollider2D>(pump, false);
-    setEnabledOn<platform::SpriteRenderer>(pump, false);
-    setEnabledOn<platform::SpriteRenderer>(childOf(Pump, 0), false);
-    setEnabledOn<platform::SpriteRenderer>(childOf(Pump, 1), false);
+    setDrawnAndSolid(pump, false);
+    setEnabledOn<SpriteRenderer>(childOf(Pump, 0), false);
+    setEnabledOn<SpriteRenderer>(childOf(Pump, 1), false);
     setShown(Cloud, false);
-    playAnim(L_35_Girl, "L_36_Girl_After");
+    playAnimation(L_35_Girl, "L_36_Girl_After");
     startCompletionPanel();
     IsStop = true;
 }
 
-void Level_36::onPointerDrag() {
+void Level_36::follow(Vec3 pointer) {
     // The handle runs in its slot: only the pointer's x counts.
-    moveTo({pointerWorld().x, ChangeValueY, 0});
+    moveTo({pointer.x, ChangeValueY, 0});
 }
 
-void Level_36::onTriggerEnter(platform::Collider2D& other) {
-    if (!isTarget(other) || isLevelComplete) return;
-    setShown(Pump, true);
-    setAnim(Pump, true);
-    setShown(Cloud, true);
-    setAnim(Cloud, true);
+bool Level_36::touchTarget(GameObject&) {
+    switchPicture({shown(Pump), animated(Pump), shown(Cloud), animated(Cloud)});
     if (GameObject* c = childOf(Cloud, 0)) c->setActive(false);
-    setShown(L_35_Girl, true);
-    setAnim(L_35_Girl, true);
-    playAnim(L_35_Girl, "L_36_Girl");
+    switchPicture({shown(L_35_Girl), animated(L_35_Girl)});
+    playAnimation(L_35_Girl, "L_36_Girl");
+    // Solved half a second on, when Wait() has run: see update().
     invoke("Wait", 0.5f);
+    return false;
 }
 
 void Level_36::Wait() { isLevelComplete = true; }

@@ -7,11 +7,7 @@
 // solid contact.
 #include <vector>
 
-#include "platform/core/component.h"
-#include "platform/core/math.h"
-#include "platform/core/object.h"
-#include "platform/core/routine.h"
-#include "platform/core/type_registry.h"
+#include "levels/level_kit.h"
 
 namespace platform {
 class Collider2D;
@@ -19,35 +15,64 @@ class Collider2D;
 
 namespace wobble {
 
-// What every snapping-back piece shares: its start spot, the pointer in the world, the
-// release check and switches for its own sprite and collider.
+// The collider of its own that a piece switches together with its sprite: on at start,
+// off once it has reached its target.
+enum class OwnCollider { NotSwitched, Box, Polygon };
+
+// What a target contact does once the level is solved.
+enum class LaterContacts {
+    Ignored,            // the first contact that solves the level is the only one heard
+    ReapplyAfterState,  // every contact switches the after-state again; only one panel
+};
+
+// What every snapping-back piece shares: its start spot, following the pointer, the
+// return at each release, the contact with a target and the one-way completion. A member
+// gives its switches at start and at the target, and where its rules differ.
 class DragToTarget : public platform::Component {
 public:
-    using ObjectRef = platform::Ref<platform::GameObject>;
-
     bool isLevelComplete = false;
 
+    void start() override;
     // Each frame: back to the start spot when the pointer went up in this frame.
     void update() override;
+    void onPointerDrag() override;
+    void onTriggerEnter(platform::Collider2D& other) override;
 
     platform::Vec3 startPostion() const { return StartPostion; }
 
 protected:
+    DragToTarget(OwnCollider collider, LaterContacts later, PanelWait panel = PanelWait::gameController())
+        : collider_(collider), later_(later), panel_(panel) {}
+
+    template <class T>
+    static void describeCompletion(platform::TypeBuilder<T>& t) {
+        t.field("isLevelComplete", &DragToTarget::isLevelComplete);
+    }
+
+    virtual void showStartState() {}
+    // While this holds, dragging leaves the piece where it is.
+    virtual bool dragLocked() const { return false; }
+    // Where the piece goes for the pointer at `pointer` (world units, z 0).
+    virtual void follow(platform::Vec3 pointer) { moveTo(pointer); }
+    // The member's steps at a contact with a target; true once the level is solved by it.
+    virtual bool touchTarget(platform::GameObject& target) = 0;
+
     // True when the pointer went up this frame; the piece is then back on its start spot.
     bool returnOnRelease();
-    void recordStartPostion();
-    // The pointer in world units on the picture plane (z 0).
-    platform::Vec3 pointerWorld() const;
     void moveTo(platform::Vec3 world);
-    void setOwnDrawing(bool on);
-    void setOwnBoxCollider(bool on);
-    void setOwnPolygonCollider(bool on);
-    // The game controller's completion wait, run on this piece so that it ends with the level.
-    void startCompletionPanel();
-
-    static bool isTarget(const platform::Collider2D& other);
+    void startCompletionPanel() { panel_.startOn(*this); }
+    // The piece's position for the debug log; written without allocating, as it is
+    // logged every frame of a drag.
+    static void logPosition(platform::Vec3 v);
 
     platform::Vec3 StartPostion{};
+
+private:
+    void setOwnPieceShown(bool shown);
+
+    const OwnCollider collider_;
+    const LaterContacts later_;
+    const PanelWait panel_;
 };
 
 // The stop sign: planted on the road it turns the light red and she crosses.
@@ -56,13 +81,11 @@ public:
     bool flag = false;
     ObjectRef ItemGameObject, Level_5_Girl, Blue, Red, Flag;
 
+    Moveobject_Level_5();
     static void describe(platform::TypeBuilder<Moveobject_Level_5>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
-
-private:
-    platform::Routine Wait_Level_Completed_Panel();
+    void showStartState() override;
+    bool dragLocked() const override { return flag; }
+    bool touchTarget(platform::GameObject& target) override;
 };
 
 // The plug: in the socket, the lights and the music start.
@@ -71,10 +94,15 @@ public:
     bool flag = false;
     ObjectRef Other_Object, BG_2, Girls;
 
+    Level_23();
     static void describe(platform::TypeBuilder<Level_23>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    bool dragLocked() const override { return flag; }
+    bool touchTarget(platform::GameObject& target) override;
+
+private:
+    // The socket's parts: children 0, 2 and 3 shown, child 1 drawn and solid, or none of it.
+    void showSocket(bool shown);
 };
 
 // The sofa slides along the floor (world y 0), left of the middle only.
@@ -83,11 +111,13 @@ public:
     bool flag = false;
     ObjectRef Girl_Image, Man_Image, Girl, Man, Move_Pato_After;
 
+    Level_24();
     static void describe(platform::TypeBuilder<Level_24>& t);
-    void start() override;
     void update() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    bool dragLocked() const override { return flag; }
+    void follow(platform::Vec3 pointer) override;
+    bool touchTarget(platform::GameObject& target) override;
 };
 
 // The right key among punning decoys.
@@ -96,19 +126,21 @@ public:
     bool flag = false;
     ObjectRef Women, L_25_Girl, P1, P2, P4;
 
+    Level_25();
     static void describe(platform::TypeBuilder<Level_25>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    bool dragLocked() const override { return flag; }
+    bool touchTarget(platform::GameObject& target) override;
 };
 
 // A decoy: dragged like the real thing, snaps back, never completes anything.
 class Level_25_Dummny_Object : public DragToTarget {
 public:
+    Level_25_Dummny_Object();
     static void describe(platform::TypeBuilder<Level_25_Dummny_Object>& t);
-    void start() override;
     void update() override;
-    void onPointerDrag() override;
+    void follow(platform::Vec3 pointer) override;
+    bool touchTarget(platform::GameObject&) override { return false; }
 };
 
 // The umbrella for the girl in the rain.
@@ -116,21 +148,57 @@ class Level_29 : public DragToTarget {
 public:
     ObjectRef Before_Object, After_Obejct;
 
+    Level_29();
     static void describe(platform::TypeBuilder<Level_29>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    bool touchTarget(platform::GameObject& target) override;
+};
+
+// Brought to the one who waits (the forgotten ring, the candle for the cold stove, the
+// phone for the lonely girl): the waiting picture goes and the two of the after-state come.
+// The levels' data name the three objects each in its own words.
+class SwapOneForTwo : public DragToTarget {
+public:
+    SwapOneForTwo();
+    void showStartState() override;
+    bool touchTarget(platform::GameObject& target) override;
+
+protected:
+    template <class T>
+    static void describeSwap(platform::TypeBuilder<T>& t, const char* before, const char* after,
+                             const char* alsoAfter) {
+        describeCompletion(t);
+        t.field(before, &SwapOneForTwo::before_)
+            .field(after, &SwapOneForTwo::after_)
+            .field(alsoAfter, &SwapOneForTwo::alsoAfter_);
+    }
+
+private:
+    ObjectRef before_, after_, alsoAfter_;
 };
 
 // The forgotten ring, brought to him at the proposal.
-class Level_30 : public DragToTarget {
+class Level_30 : public SwapOneForTwo {
 public:
-    ObjectRef Before_Object, L_30_Girl, L_30_Man;
+    static void describe(platform::TypeBuilder<Level_30>& t) {
+        describeSwap(t, "Before_Object", "L_30_Girl", "L_30_Man");
+    }
+};
 
-    static void describe(platform::TypeBuilder<Level_30>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+// The candle that lights the cold stove.
+class Level_32 : public SwapOneForTwo {
+public:
+    static void describe(platform::TypeBuilder<Level_32>& t) {
+        describeSwap(t, "Before_Girl", "Kitchen", "L_32_Girl");
+    }
+};
+
+// The phone for the lonely girl.
+class Level_34 : public SwapOneForTwo {
+public:
+    static void describe(platform::TypeBuilder<Level_34>& t) {
+        describeSwap(t, "Before_Girl", "L_34_Girl", "L_34_Boy");
+    }
 };
 
 // The light bulb found among the clutter.
@@ -138,21 +206,11 @@ class Level_31 : public DragToTarget {
 public:
     ObjectRef After_BG, Before_BG, L_31_Girl, P2, P3, P4;
 
+    Level_31();
     static void describe(platform::TypeBuilder<Level_31>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
-};
-
-// The candle that lights the cold stove.
-class Level_32 : public DragToTarget {
-public:
-    ObjectRef Kitchen, L_32_Girl, Before_Girl;
-
-    static void describe(platform::TypeBuilder<Level_32>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    bool dragLocked() const override { return isLevelComplete; }
+    bool touchTarget(platform::GameObject& target) override;
 };
 
 // The basket that collects two apples, one slot each.
@@ -162,21 +220,10 @@ public:
     int Counter = 0;
     ObjectRef Before_Girls, After_Girls;
 
+    Level_33();
     static void describe(platform::TypeBuilder<Level_33>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
-};
-
-// The phone for the lonely girl.
-class Level_34 : public DragToTarget {
-public:
-    ObjectRef Before_Girl, L_34_Girl, L_34_Boy;
-
-    static void describe(platform::TypeBuilder<Level_34>& t);
-    void start() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    bool touchTarget(platform::GameObject& item) override;
 };
 
 // The pump handle, held at one height; the after-state follows half a second later.
@@ -186,11 +233,12 @@ public:
     bool IsStop = false;
     ObjectRef Pump, Cloud, L_35_Girl;
 
+    Level_36();
     static void describe(platform::TypeBuilder<Level_36>& t);
-    void start() override;
     void update() override;
-    void onPointerDrag() override;
-    void onTriggerEnter(platform::Collider2D& other) override;
+    void showStartState() override;
+    void follow(platform::Vec3 pointer) override;
+    bool touchTarget(platform::GameObject& target) override;
     void Wait();
 };
 

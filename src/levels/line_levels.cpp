@@ -1,8 +1,8 @@
 #include "levels/line_levels.h"
 
-#include "game/game_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
 
 namespace wobble {
@@ -14,26 +14,11 @@ namespace {
 // Below this squared distance the last point still is the set-up marker.
 constexpr float kMarkerSqrDistance = 9.99999944e-11f;
 
-void setShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (platform::GameObject* o = object.get()) o->setActive(shown);
-}
-
-void setAnimated(const platform::Ref<platform::Animator>& animator, bool on) {
-    if (platform::Animator* a = animator.get()) a->setEnabled(on);
-}
-
-// The shared completion panel, run on the level's own controller so it ends with the level.
-void startCompletionPanel(platform::Component& level) {
-    if (GameScript* game = GameScript::instance.get()) 
-        level.startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
-}
-
 }  // namespace
 
-// --- drawing -------------------------------------------------------------------------------
+// --- drawing and completion ----------------------------------------------------------------
 
-template <class Level>
-void LineTraceLevel<Level>::start() {
+void LineTraceLevel::start() {
     previousposition = transform().position();
     if (platform::LineRenderer* stroke = line.get()) {
         stroke->setPositionCount(1);
@@ -41,17 +26,15 @@ void LineTraceLevel<Level>::start() {
         stroke->endWidth = width;
         stroke->startWidth = width;
     }
-    static_cast<Level*>(this)->applyStartState();
+    showStartState();
 }
 
-template <class Level>
-void LineTraceLevel<Level>::update() {
+void LineTraceLevel::update() {
     platform::LineRenderer* stroke = line.get();
     if (!stroke) return;
     platform::Input& input = engine().input();
     if (input.pointerHeld()) {
-        Vec3 p = engine().camera().screenToWorld(input.pointerPosition());
-        p.z = 0;
+        Vec3 p = pointerOnPicture(engine());
         if (platform::distance(p, previousposition) > distance) {
             if ((previousposition - transform().position()).sqrMagnitude() < kMarkerSqrDistance) {
                 // Nothing drawn yet: the first point takes the place of the set-up point.
@@ -68,10 +51,12 @@ void LineTraceLevel<Level>::update() {
     if (input.pointerReleased()) stroke->setPositionCount(0);
 }
 
-template class LineTraceLevel<Level_17>;
-template class LineTraceLevel<Level_18>;
-template class LineTraceLevel<Level_26>;
-template class LineTraceLevel<Level_28>;
+void LineTraceLevel::onPointerOver() {
+    if (isLevelComplete || !strokeAccepted()) return;
+    isLevelComplete = true;
+    showAfterState();
+    PanelWait::gameController().startOn(*this);
+}
 
 // --- Level_17: he walks across the park to her ---------------------------------------------
 
@@ -80,18 +65,8 @@ void Level_17::describe(platform::TypeBuilder<Level_17>& t) {
     t.field("Level_17_Man", &Level_17::Level_17_Man).field("Level_17_Girl", &Level_17::Level_17_Girl);
 }
 
-void Level_17::applyStartState() {
-    setAnimated(Level_17_Girl, false);
-    setAnimated(Level_17_Man, false);
-}
-
-void Level_17::onPointerOver() {
-    if (isLevelComplete) return;
-    isLevelComplete = true;
-    setAnimated(Level_17_Girl, true);
-    setAnimated(Level_17_Man, true);
-    startCompletionPanel(*this);
-}
+void Level_17::showStartState() { switchPicture({paused(Level_17_Girl), paused(Level_17_Man)}); }
+void Level_17::showAfterState() { switchPicture({animated(Level_17_Girl), animated(Level_17_Man)}); }
 
 // --- Level_18: the kite gets its string ----------------------------------------------------
 
@@ -102,20 +77,8 @@ void Level_18::describe(platform::TypeBuilder<Level_18>& t) {
         .field("Line", &Level_18::Line);
 }
 
-void Level_18::applyStartState() {
-    setShown(Level_18_Girl, false);
-    setShown(Before_Girl, true);
-    setShown(Line, false);
-}
-
-void Level_18::onPointerOver() {
-    if (IsLevel_Complete) return;
-    IsLevel_Complete = true;
-    setShown(Level_18_Girl, true);
-    setShown(Before_Girl, false);
-    setShown(Line, true);
-    startCompletionPanel(*this);
-}
+void Level_18::showStartState() { switchPicture({hidden(Level_18_Girl), shown(Before_Girl), hidden(Line)}); }
+void Level_18::showAfterState() { switchPicture({shown(Level_18_Girl), hidden(Before_Girl), shown(Line)}); }
 
 // --- Level_26: the road home, and the village lights up ------------------------------------
 
@@ -124,20 +87,8 @@ void Level_26::describe(platform::TypeBuilder<Level_26>& t) {
     t.field("Bg1", &Level_26::Bg1).field("Bg2", &Level_26::Bg2).field("animGirl", &Level_26::animGirl);
 }
 
-void Level_26::applyStartState() {
-    setShown(Bg1, true);
-    setShown(Bg2, false);
-    setShown(animGirl, false);
-}
-
-void Level_26::onPointerOver() {
-    if (isLevelComplete) return;
-    isLevelComplete = true;
-    setShown(Bg1, false);
-    setShown(Bg2, true);
-    setShown(animGirl, true);
-    startCompletionPanel(*this);
-}
+void Level_26::showStartState() { switchPicture({shown(Bg1), hidden(Bg2), hidden(animGirl)}); }
+void Level_26::showAfterState() { switchPicture({hidden(Bg1), shown(Bg2), shown(animGirl)}); }
 
 // --- Level_28: one long unbroken path around the lake ---------------------------------------
 
@@ -146,19 +97,12 @@ void Level_28::describe(platform::TypeBuilder<Level_28>& t) {
     t.field("Before_Girl", &Level_28::Before_Girl).field("Level_28_Girl", &Level_28::Level_28_Girl);
 }
 
-void Level_28::applyStartState() {
-    setShown(Before_Girl, true);
-    setShown(Level_28_Girl, false);
-}
+void Level_28::showStartState() { switchPicture({shown(Before_Girl), hidden(Level_28_Girl)}); }
+void Level_28::showAfterState() { switchPicture({hidden(Before_Girl), shown(Level_28_Girl)}); }
 
-void Level_28::onPointerOver() {
-    if (isLevelComplete) return;
-    platform::LineRenderer* stroke = line.get();
-    if (!stroke || stroke->positionCount() <= kShortestStroke) return;
-    isLevelComplete = true;
-    setShown(Before_Girl, false);
-    setShown(Level_28_Girl, true);
-    startCompletionPanel(*this);
+bool Level_28::strokeAccepted() const {
+    const platform::LineRenderer* stroke = line.get();
+    return stroke && stroke->positionCount() > kShortestStroke;
 }
 
 // --- Level_16: the hidden light switch -----------------------------------------------------
@@ -170,22 +114,15 @@ void Level_16::describe(platform::TypeBuilder<Level_16>& t) {
         .field("L_16_Girl", &Level_16::L_16_Girl);
 }
 
-void Level_16::start() {
-    setShown(Before_BG, true);
-    setShown(After_BG, false);
-    setShown(L_16_Man, false);
-    setShown(L_16_Girl, false);
-}
+void Level_16::start() { switchPicture({shown(Before_BG), hidden(After_BG), hidden(L_16_Man), hidden(L_16_Girl)}); }
 
 void Level_16::onPointerOver() {
     if (isLevelComplete) return;
     isLevelComplete = true;
-    if (auto* spot = gameObject().getComponent<platform::BoxCollider2D>()) spot->setEnabled(false);
-    setShown(Before_BG, false);
-    setShown(After_BG, true);
-    setShown(L_16_Man, true);
-    setShown(L_16_Girl, true);
-    startCompletionPanel(*this);
+    // Found once: the spot stops answering the pointer.
+    setEnabledOn<platform::BoxCollider2D>(&gameObject(), false);
+    switchPicture({hidden(Before_BG), shown(After_BG), shown(L_16_Man), shown(L_16_Girl)});
+    PanelWait::gameController().startOn(*this);
 }
 
 WOBBLE_COMPONENT(Level_17)

@@ -4,19 +4,14 @@
 // the target object. The line is a polyline that follows the held pointer and is cleared
 // on release; only Level_28 asks for a long unbroken stroke. Level_16 has no line: the
 // level completes once the pointer finds its hidden spot.
-#include "platform/core/component.h"
-#include "platform/core/object.h"
-#include "platform/core/type_registry.h"
+#include "levels/level_kit.h"
 #include "platform/render/line_renderer.h"
-
-namespace platform {
-class Animator;
-}
 
 namespace wobble {
 
-// The drawing shared by the line members. Each member class gets its own `width`.
-template <class Level>
+// What the line members share: the drawing, which goes on after completion too, and the
+// one-way completion when the pointer reaches the target. A member gives the objects it
+// switches at set-up and at completion.
 class LineTraceLevel : public platform::Component {
 public:
     platform::Ref<platform::LineRenderer> line;
@@ -26,6 +21,7 @@ public:
 
     void start() override;
     void update() override;
+    void onPointerOver() override;
 
 protected:
     template <class T>
@@ -33,75 +29,74 @@ protected:
         t.field("line", &LineTraceLevel::line).field("distance", &LineTraceLevel::distance);
     }
 
+    virtual void showStartState() = 0;
+    virtual void showAfterState() = 0;
+    // Whether the stroke drawn so far may complete the level on arrival.
+    virtual bool strokeAccepted() const { return true; }
+
 private:
+    bool isLevelComplete = false;
     // The last point added; at set-up the controller's own position, meaning "nothing drawn yet".
     platform::Vec3 previousposition{};
 };
 
-class Level_17 : public LineTraceLevel<Level_17> {
+// He walks across the park to her.
+class Level_17 : public LineTraceLevel {
 public:
-    platform::Ref<platform::Animator> Level_17_Man;
-    platform::Ref<platform::Animator> Level_17_Girl;
+    AnimatorRef Level_17_Man;
+    AnimatorRef Level_17_Girl;
 
     static void describe(platform::TypeBuilder<Level_17>& t);
-    void applyStartState();
-    void onPointerOver() override;
-
-private:
-    bool isLevelComplete = false;
+    void showStartState() override;
+    void showAfterState() override;
 };
 
-class Level_18 : public LineTraceLevel<Level_18> {
+// The kite gets its string.
+class Level_18 : public LineTraceLevel {
 public:
-    platform::Ref<platform::GameObject> Level_18_Girl;
-    platform::Ref<platform::GameObject> Before_Girl;
-    platform::Ref<platform::GameObject> Line;  // the kite's string as it shows once tied
+    ObjectRef Level_18_Girl;
+    ObjectRef Before_Girl;
+    ObjectRef Line;  // the kite's string as it shows once tied
 
     static void describe(platform::TypeBuilder<Level_18>& t);
-    void applyStartState();
-    void onPointerOver() override;
-
-private:
-    bool IsLevel_Complete = false;
+    void showStartState() override;
+    void showAfterState() override;
 };
 
-class Level_26 : public LineTraceLevel<Level_26> {
+// The road home, and the village lights up.
+class Level_26 : public LineTraceLevel {
 public:
-    platform::Ref<platform::GameObject> Bg1;
-    platform::Ref<platform::GameObject> Bg2;
-    platform::Ref<platform::GameObject> animGirl;
+    ObjectRef Bg1;
+    ObjectRef Bg2;
+    ObjectRef animGirl;
 
     static void describe(platform::TypeBuilder<Level_26>& t);
-    void applyStartState();
-    void onPointerOver() override;
-
-private:
-    bool isLevelComplete = false;
+    void showStartState() override;
+    void showAfterState() override;
 };
 
-class Level_28 : public LineTraceLevel<Level_28> {
+// One long unbroken path around the lake.
+class Level_28 : public LineTraceLevel {
 public:
-    platform::Ref<platform::GameObject> Before_Girl;
-    platform::Ref<platform::GameObject> Level_28_Girl;
+    ObjectRef Before_Girl;
+    ObjectRef Level_28_Girl;
 
     // A stroke must hold more than this many points when it reaches her.
     static constexpr int kShortestStroke = 10;
 
     static void describe(platform::TypeBuilder<Level_28>& t);
-    void applyStartState();
-    void onPointerOver() override;
-
-private:
-    bool isLevelComplete = false;
+    void showStartState() override;
+    void showAfterState() override;
+    bool strokeAccepted() const override;
 };
 
 // No line: the pointer only has to pass over the hidden spot (the box collider on this object).
 class Level_16 : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> Before_BG;
-    platform::Ref<platform::GameObject> After_BG;
-    platform::Ref<platform::GameObject> L_16_Man;
-    platform::Ref<platform::GameObject> L_16_Girl;
+    ObjectRef Before_BG;
+    ObjectRef After_BG;
+    ObjectRef L_16_Man;
+    ObjectRef L_16_Girl;
 
     static void describe(platform::TypeBuilder<Level_16>& t);
     void start() override;

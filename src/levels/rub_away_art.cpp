@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "levels/level_kit.h"
 #include "platform/core/engine.h"
 
 namespace wobble {
@@ -40,8 +41,7 @@ void RubAwayArt::update() {
         stroking_ = false;
         return;
     }
-    platform::Vec3 world = engine().camera().screenToWorld(input.pointerPosition());
-    world.z = 0;
+    const platform::Vec3 world = pointerOnPicture(engine());
     if (!stroking_ || input.pointerPressed()) {
         stampAt(world);
         last_ = world;

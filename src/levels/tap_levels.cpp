@@ -1,75 +1,23 @@
 #include "levels/tap_levels.h"
 
-#include "game/game_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 
 namespace wobble {
 
 using platform::GameObject;
-using platform::Routine;
 using platform::Vec2;
 using platform::Vec3;
 
-namespace {
-
-constexpr float kPanelDelay = 1.5f;
-
-void setShown(const platform::Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->setActive(shown);
-}
-
-// Switches the animation component of an object of the picture.
-void setAnimated(const platform::Ref<GameObject>& object, bool on) {
-    if (GameObject* o = object.get())
-        if (auto* animator = o->getComponent<platform::Animator>()) animator->setEnabled(on);
-}
-
-void setColliderOn(const platform::Ref<GameObject>& object) {
-    if (GameObject* o = object.get())
-        if (auto* box = o->getComponent<platform::BoxCollider2D>()) box->setEnabled(true);
-}
-
-bool activeInHierarchy(const platform::Ref<GameObject>& object) {
-    GameObject* o = object.get();
-    return o && o->activeInHierarchy();
-}
-
-// The pointer on the z = 0 plane.
-Vec3 pointerInWorld(platform::Engine& engine) {
-    Vec3 p = engine.camera().screenToWorld(engine.input().pointerPosition());
-    p.z = 0;
-    return p;
-}
-
-// Looked up after the wait: the level may outlive the controller it began under.
-void showCompletePanel() {
-    if (GameScript* game = GameScript::instance.get()) game->leveComplete();
-}
-
-}  // namespace
-
 // --- right-answer pictures: Level_8, Level_10, Level_11 --------------------------------------
 
-template <class Level>
-void AnswerPictureLevel<Level>::RightButton() {
-    setShown(Outter, false);
-    setShown(Inner, true);
-    setAnimated(Inner, true);
-    startRoutine(Wait_Level_Completed_Panel());
+void AnswerPictureLevel::RightButton() {
+    switchPicture({hidden(Outter), shown(Inner), animated(Inner)});
+    PanelWait::own().startOn(*this);
 }
-
-template <class Level>
-Routine AnswerPictureLevel<Level>::Wait_Level_Completed_Panel() {
-    co_await platform::WaitSeconds{kPanelDelay};
-    showCompletePanel();
-}
-
-template class AnswerPictureLevel<Level_8>;
-template class AnswerPictureLevel<Level_10>;
-template class AnswerPictureLevel<Level_11>;
 
 // --- Level_13: the statue with the torch -----------------------------------------------------
 
@@ -80,23 +28,11 @@ void Level_13::describe(platform::TypeBuilder<Level_13>& t) {
         .method("RightButton", &Level_13::RightButton);
 }
 
-void Level_13::start() {
-    setAnimated(Flag, false);
-    setAnimated(Fire, false);
-    setAnimated(Liberty, false);
-}
+void Level_13::start() { switchPicture({paused(Flag), paused(Fire), paused(Liberty)}); }
 
 void Level_13::RightButton() {
-    setShown(Flag, true);
-    setAnimated(Flag, true);
-    setAnimated(Fire, true);
-    setAnimated(Liberty, true);
-    startRoutine(Wait_Level_Completed_Panel());
-}
-
-Routine Level_13::Wait_Level_Completed_Panel() {
-    co_await platform::WaitSeconds{kPanelDelay};
-    showCompletePanel();
+    switchPicture({shown(Flag), animated(Flag), animated(Fire), animated(Liberty)});
+    PanelWait::own().startOn(*this);
 }
 
 // --- Level_3: the dress for the party --------------------------------------------------------
@@ -131,7 +67,7 @@ void Level_3::update() {
 
     if (input.pointerPressed()) {
         // Straight down from the press: a press on a dress, or above it, picks it.
-        Vec3 p = pointerInWorld(engine());
+        Vec3 p = pointerOnPicture(engine());
         if (platform::RaycastHit2D hit = platform::Physics2D::raycast(engine(), p.xy(), Vec2{0, -1})) {
             GameObject& option = hit.collider->gameObject();
             if (option.tag == "PurpleDress") pickUp(option, 1);
@@ -154,18 +90,13 @@ void Level_3::update() {
         }
         if (Iswin && !isLevelComplete) {
             isLevelComplete = true;
-            if (platform::Animator* model = ModelAnimator.get()) model->setEnabled(true);
+            setAnimated(ModelAnimator, true);
             IsPlay = false;
             OnOff(3);
-            startRoutine(Wait_Level_Completed_Panel());
+            PanelWait::own().startOn(*this);
             Iswin = false;
         }
     }
-}
-
-Routine Level_3::Wait_Level_Completed_Panel() {
-    co_await platform::WaitSeconds{kPanelDelay};
-    showCompletePanel();
 }
 
 // --- Level_15: the queue in front of her friend ----------------------------------------------
@@ -179,16 +110,13 @@ void Level_15::describe(platform::TypeBuilder<Level_15>& t) {
         .field("star", &Level_15::star);
 }
 
-void Level_15::start() {
-    setAnimated(GirlA, false);
-    setAnimated(star, false);
-}
+void Level_15::start() { switchPicture({paused(GirlA), paused(star)}); }
 
 void Level_15::update() {
     platform::Input& input = engine().input();
 
     if (input.pointerHeld() && pressed) {
-        pos = pointerInWorld(engine());
+        pos = pointerOnPicture(engine());
         if (platform::RaycastHit2D hit = platform::Physics2D::raycast(engine(), pos.xy(), Vec2{1, 0}, kReach)) {
             GameObject& figure = hit.collider->gameObject();
             figure.transform().setPosition(Vec3{pos.x, figure.transform().position().y, 0});
@@ -202,29 +130,20 @@ void Level_15::update() {
     }
 
     if (input.pointerPressed()) {
-        pos = pointerInWorld(engine());
+        pos = pointerOnPicture(engine());
         pressed = true;
     }
 
     if (!activeInHierarchy(Girl1)) {
-        setColliderOn(Girl2);
-        if (!activeInHierarchy(Girl2)) setColliderOn(Girl3);
+        setEnabledOn<platform::BoxCollider2D>(Girl2.get(), true);
+        if (!activeInHierarchy(Girl2)) setEnabledOn<platform::BoxCollider2D>(Girl3.get(), true);
     }
 
     if (!activeInHierarchy(Girl3) && !isLevelComplete) {
         isLevelComplete = true;
-        setShown(Girl4, false);
-        setShown(GirlA, true);
-        setShown(star, true);
-        setAnimated(GirlA, true);
-        setAnimated(star, true);
-        startRoutine(Wait_Level_Completed_Panel());
+        switchPicture({hidden(Girl4), shown(GirlA), shown(star), animated(GirlA), animated(star)});
+        PanelWait::own().startOn(*this);
     }
-}
-
-Routine Level_15::Wait_Level_Completed_Panel() {
-    co_await platform::WaitSeconds{kPanelDelay};
-    showCompletePanel();
 }
 
 WOBBLE_COMPONENT(Level_8)

@@ -5,63 +5,50 @@
 // level-complete panel; the routine ends with the level copy.
 #include <vector>
 
-#include "platform/core/component.h"
-#include "platform/core/object.h"
-#include "platform/core/routine.h"
-#include "platform/core/type_registry.h"
-
-namespace platform {
-class Animator;
-}
+#include "levels/level_kit.h"
 
 namespace wobble {
 
 // The right answer swaps the before-picture `Outter` for the animated after-picture `Inner`.
 // Every call starts another wait for the panel; the template calls it from one button.
-template <class Level>
 class AnswerPictureLevel : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> Inner;
-    platform::Ref<platform::GameObject> Outter;
+    ObjectRef Inner;
+    ObjectRef Outter;
 
-    static void describe(platform::TypeBuilder<Level>& t) {
+    template <class T>
+    static void describe(platform::TypeBuilder<T>& t) {
         t.field("Inner", &AnswerPictureLevel::Inner)
             .field("Outter", &AnswerPictureLevel::Outter)
             .method("RightButton", &AnswerPictureLevel::RightButton);
     }
 
     void RightButton();
-
-private:
-    platform::Routine Wait_Level_Completed_Panel();
 };
 
-class Level_8 : public AnswerPictureLevel<Level_8> {};
-class Level_10 : public AnswerPictureLevel<Level_10> {};
-class Level_11 : public AnswerPictureLevel<Level_11> {};
+class Level_8 : public AnswerPictureLevel {};
+class Level_10 : public AnswerPictureLevel {};
+class Level_11 : public AnswerPictureLevel {};
 
 // The right city lights the torch, raises the flag and wakes the statue.
 class Level_13 : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> Fire;
-    platform::Ref<platform::GameObject> Flag;
-    platform::Ref<platform::GameObject> Liberty;
+    ObjectRef Fire;
+    ObjectRef Flag;
+    ObjectRef Liberty;
 
     static void describe(platform::TypeBuilder<Level_13>& t);
     void start() override;
     void RightButton();
-
-private:
-    platform::Routine Wait_Level_Completed_Panel();
 };
 
 // Dresses tried on a model: a press on (or above) a dress option picks its image up, the
 // release puts the dress on the model and the image back; the red dress wins.
 class Level_3 : public platform::Component {
 public:
-    platform::Ref<platform::Animator> ModelAnimator;
-    std::vector<platform::Ref<platform::GameObject>> AllModel;  // 0 as set up, 1 purple, 2 pink, 3 red
-    platform::Ref<platform::GameObject> DragObj;
+    AnimatorRef ModelAnimator;
+    std::vector<ObjectRef> AllModel;  // 0 as set up, 1 purple, 2 pink, 3 red
+    ObjectRef DragObj;
     bool isDragging = false;
     bool Iswin = false;
 
@@ -71,7 +58,6 @@ public:
     void OnOff(int i);
 
 private:
-    platform::Routine Wait_Level_Completed_Panel();
     void pickUp(platform::GameObject& option, int look);
 
     platform::Vec3 startPosition{};
@@ -84,12 +70,12 @@ private:
 // next figure becomes grabbable once the one before it is gone.
 class Level_15 : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> Girl1;
-    platform::Ref<platform::GameObject> Girl2;
-    platform::Ref<platform::GameObject> Girl3;
-    platform::Ref<platform::GameObject> Girl4;
-    platform::Ref<platform::GameObject> GirlA;
-    platform::Ref<platform::GameObject> star;
+    ObjectRef Girl1;
+    ObjectRef Girl2;
+    ObjectRef Girl3;
+    ObjectRef Girl4;
+    ObjectRef GirlA;
+    ObjectRef star;
 
     // A figure the pointer takes further than this from the middle is out of the way.
     static constexpr float kPushOut = 0.8f;
@@ -101,8 +87,6 @@ public:
     void update() override;
 
 private:
-    platform::Routine Wait_Level_Completed_Panel();
-
     bool pressed = false;
     bool isLevelComplete = false;
     platform::Vec3 pos{};

@@ -2,7 +2,6 @@
 // own threshold, switches its after-state, and shows the panel after its wait.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,32 +17,9 @@ using namespace wobble;
 namespace {
 
 // What a test reads from any of the controllers.
-struct Probe {
-    std::function<float(GameObject&)> progress;
-    std::function<bool(GameObject&)> complete;
-};
-
-template <class C>
-Probe probe() {
-    return {[](GameObject& g) { return g.getComponent<C>()->CurrentProgress; },
-            [](GameObject& g) { return g.getComponent<C>()->isLevelComplete; }};
-}
-
-Probe probeOf(const std::string& controller) {
-    if (controller == "Scratch") return probe<Scratch>();
-    if (controller == "Scratch_Level_4") return probe<Scratch_Level_4>();
-    if (controller == "Scratch_Level_6") return probe<Scratch_Level_6>();
-    if (controller == "Scratch_Level_7") return probe<Scratch_Level_7>();
-    if (controller == "Scratch_Level_9") return probe<Scratch_Level_9>();
-    if (controller == "Scratch_Level_12") return probe<Scratch_Level_12>();
-    if (controller == "Scratch_Level_14") return probe<Scratch_Level_14>();
-    if (controller == "Level_19") return probe<Level_19>();
-    if (controller == "Level_20") return probe<Level_20>();
-    if (controller == "Level_21") return probe<Level_21>();
-    if (controller == "Level_22") return probe<Level_22>();
-    if (controller == "Level_27") return probe<Level_27>();
-    return probe<Level_35>();
-}
+const ErasedCoverLevel& cover(GameObject& level) { return *level.getComponent<ErasedCoverLevel>(); }
+float progressOf(GameObject& level) { return cover(level).CurrentProgress; }
+bool completeOf(GameObject& level) { return cover(level).isLevelComplete; }
 
 // A level whose controller reads the ten-cell cover "Cover".
 json singleCoverLevel(const std::string& controller, const json& extraChildren = json::array()) {
@@ -72,16 +48,15 @@ class ThresholdTest : public ScratchWorld, public ::testing::WithParamInterface<
 TEST_P(ThresholdTest, CompletesOnTheTenthPastItsLimit) {
     const Threshold& row = GetParam();
     GameObject* level = makeLevel(singleCoverLevel(row.controller));
-    Probe p = probeOf(row.controller);
     engine.step();
 
     for (int cells = 1; cells <= row.lastCellsInPlay; ++cells) {
         tapCell(cells - 1);
-        ASSERT_EQ(p.progress(*level), static_cast<float>(cells) / 10.0f);
-        ASSERT_FALSE(p.complete(*level)) << cells << " tenths";
+        ASSERT_EQ(progressOf(*level), static_cast<float>(cells) / 10.0f);
+        ASSERT_FALSE(completeOf(*level)) << cells << " tenths";
     }
     tapCell(row.lastCellsInPlay);
-    EXPECT_TRUE(p.complete(*level));
+    EXPECT_TRUE(completeOf(*level));
 
     runSeconds(row.panelDelay - 0.1);
     EXPECT_FALSE(panelShown());
@@ -114,18 +89,17 @@ TEST_P(NotANumberTest, NeverCompletes) {
         makeLevel({{"name", "Level"}, {"components", json::array({controller})}, {"children", json::array({{{"name", "Surface"}}})}});
     auto* surface = level->find("Surface")->addComponent<FixedSurface>();
     surface->value = std::numeric_limits<float>::quiet_NaN();
-    Probe p = probeOf(controllerName);
 
     engine.runFrames(30);
-    EXPECT_FALSE(p.complete(*level));
-    EXPECT_TRUE(std::isnan(p.progress(*level)));
+    EXPECT_FALSE(completeOf(*level));
+    EXPECT_TRUE(std::isnan(progressOf(*level)));
     runSeconds(3);
     EXPECT_FALSE(panelShown());
 
     surface->value = 1;
     engine.step();
-    EXPECT_EQ(p.progress(*level), 1.0f);
-    EXPECT_TRUE(p.complete(*level));
+    EXPECT_EQ(progressOf(*level), 1.0f);
+    EXPECT_TRUE(completeOf(*level));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, NotANumberTest,
@@ -223,7 +197,7 @@ TEST_P(AfterStateTest, SwitchesItsObjects) {
         tapCells(0, 10, 1);
         tapCells(0, 10, -1);
     }
-    ASSERT_TRUE(probeOf(row.controller).complete(*level));
+    ASSERT_TRUE(completeOf(*level));
     for (const Switch& s : row.switches) EXPECT_EQ(stateOf(*level->find(s.object)), s.afterCompletion) << s.object;
     EXPECT_EQ(stateOf(*level->find("Bystander")), "SA");
 }
@@ -359,7 +333,7 @@ TEST_P(RemovedDuringWaitTest, PanelNeverShows) {
     GameObject* level = makeLevel(singleCoverLevel(row.controller));
     engine.step();
     tapCells(0, 10);
-    ASSERT_TRUE(probeOf(row.controller).complete(*level));
+    ASSERT_TRUE(completeOf(*level));
     runSeconds(1.0);
     if (row.destroy) engine.destroy(level);
     else level->setActive(false);

@@ -1,0 +1,85 @@
+#include "levels/level_kit.h"
+
+#include <algorithm>
+
+#include "game/game_script.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace wobble {
+
+using platform::GameObject;
+
+void setShown(const ObjectRef& object, bool shown) {
+    if (GameObject* o = object.get()) o->setActive(shown);
+}
+
+void setAnimated(const ObjectRef& object, bool playing) { setEnabledOn<platform::Animator>(object.get(), playing); }
+
+void setAnimated(const AnimatorRef& animator, bool playing) {
+    if (platform::Animator* a = animator.get()) a->setEnabled(playing);
+}
+
+void playAnimation(const ObjectRef& object, const char* state) {
+    if (GameObject* o = object.get())
+        if (auto* animator = o->getComponent<platform::Animator>()) animator->play(state);
+}
+
+bool activeInHierarchy(const ObjectRef& object) {
+    GameObject* o = object.get();
+    return o && o->activeInHierarchy();
+}
+
+GameObject* childOf(const ObjectRef& object, int index) {
+    GameObject* o = object.get();
+    return o && index >= 0 && index < o->childCount() ? o->child(index) : nullptr;
+}
+
+void unmaskChildren(const ObjectRef& object, int count) {
+    GameObject* o = object.get();
+    if (!o) return;
+    for (int i = 0, n = std::min(count, o->childCount()); i < n; ++i)
+        if (auto* sprite = o->child(i)->getComponent<platform::SpriteRenderer>())
+            sprite->setMaskInteraction(platform::MaskInteraction::None);
+}
+
+void PictureStep::apply() const {
+    const bool on = kind_ == Kind::Show || kind_ == Kind::Animate;
+    if (kind_ == Kind::Show || kind_ == Kind::Hide) {
+        if (object_) setShown(*object_, on);
+    } else if (object_) {
+        setAnimated(*object_, on);
+    } else if (animator_) {
+        setAnimated(*animator_, on);
+    }
+}
+
+void switchPicture(std::initializer_list<PictureStep> steps) {
+    for (const PictureStep& step : steps) step.apply();
+}
+
+platform::Vec3 pointerOnPicture(platform::Engine& engine) {
+    platform::Vec3 p = engine.camera().screenToWorld(engine.input().pointerPosition());
+    return {p.x, p.y, 0};
+}
+
+namespace {
+
+platform::Routine waitThenAskForPanel(float seconds) {
+    co_await platform::WaitSeconds{seconds};
+    // The scene may have changed during the wait: ask the game controller there is now.
+    if (GameScript* game = GameScript::instance.get()) game->leveComplete();
+}
+
+}  // namespace
+
+void PanelWait::startOn(platform::Component& level) const {
+    if (!throughGame_) {
+        level.startRoutine(waitThenAskForPanel(seconds_));
+    } else if (GameScript* game = GameScript::instance.get()) {
+        level.startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
+    }
+}
+
+}  // namespace wobble
