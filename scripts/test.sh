@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-layers.sh
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DWOBBLE_SANITIZE=ON -DWOBBLE_BENCH=OFF
 cmake --build build/test -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ad_network_adapter.h"
+#include "config/root_field.h"
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
@@ -13,20 +14,41 @@
 #include "platform/net/http_system.h"
 #include "shell/ddol_manager.h"
 
-namespace platform {
-
-void FieldCodec<wobble::Root>::load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx) {
-    std::string error;
-    if (!readJsonRecord(j, out, error)) ctx.fail("not a configuration record: " + error);
-}
-
-}  // namespace platform
-
 namespace wobble {
 
 using platform::Routine;
 
 namespace {
+
+// Every report has the ads section, empty in a run that showed none.
+const platform::ReportSectionRegistration kReportSection{
+    "ads", [](platform::RunReport& report) { report.set("ads", nlohmann::json::object()); }};
+
+// The configuration layer and the shell sit below the core: they reach its record slot
+// and its operations through these, filled in at program start.
+const bool kLowerLayerHooksFilled = [] {
+    // The core's slot is where the live record sits, and its start is what a freshly
+    // applied record begins.
+    keepConfigIn({[]() -> Root* {
+                      AdsManager* core = AdsManager::Instance.get();
+                      return core ? &core->AdsConfig : nullptr;
+                  },
+                  [](platform::Component& applier) {
+                      if (AdsManager* core = AdsManager::Instance.get())
+                          applier.startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
+                  }});
+    DDOL_Manager::adHooks() = {
+        [] {
+            if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
+        },
+        [] {
+            if (AdsManager* core = AdsManager::Instance.get()) core->InterstitialAdsShow(false, 0);
+        },
+        [] {
+            if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
+        }};
+    return true;
+}();
 
 // Splits at every comma; no blanks are trimmed, and an empty text gives one empty entry.
 std::vector<std::string> splitAtCommas(const std::string& text) {
@@ -61,13 +83,8 @@ void AdsManager::awake() {
     if (!platform::keepFirstInstance(*this, Instance)) return;
     // The record configured with the core is a setting: the run's settings replace the
     // scene's value when they carry one.
-    if (const platform::Settings* settings = engine().service<platform::Settings>();
-        settings && settings->json("AdsConfig").is_object()) {
-        Root configured;
-        std::string error;
-        if (platform::readJsonRecord(settings->json("AdsConfig"), configured, error)) AdsConfig = configured;
-        else platform::log::error("777F AdsConfig setting is not a configuration record: " + error);
-    }
+    if (const Root* configured = configuredRecord(engine().service<platform::Settings>(), kAdsConfigSetting))
+        AdsConfig = *configured;
 }
 
 void AdsManager::lateUpdate() {

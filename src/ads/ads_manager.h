@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
 #include "config/root.h"
 #include "platform/core/component.h"
-#include "platform/core/field_codecs.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
 
@@ -99,11 +99,3 @@ private:
 void StartUpRelease();
 
 }  // namespace wobble
-
-namespace platform {
-// The configuration record as a setting: a JSON object read with the record's rules.
-template <>
-struct FieldCodec<wobble::Root> {
-    static void load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx);
-};
-}  // namespace platform

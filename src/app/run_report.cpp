@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/storage/key_value_store.h"
+#include "shell/stored_progress.h"
 
 namespace wobble {
 
@@ -10,10 +11,8 @@ bool finishRunReport(platform::RunReport& report, const platform::Engine* engine
     if (engine) {
         report.recordFrames(*engine);
         // The store's values at exit are what the next run starts from.
-        if (const auto* store = engine->service<platform::KeyValueStore>()) {
-            if (store->hasKey("Level")) report.set("storedLevel", store->getInt("Level"));
-            if (store->hasKey("FirstTime")) report.set("storedFirstTime", store->getInt("FirstTime"));
-        }
+        if (const auto* store = engine->service<platform::KeyValueStore>())
+            StoredProgress::report(*store, report, true);
     }
     report.set("exitStatus", exitStatus);
     platform::Result<void> written = report.writeFile(path);

@@ -19,6 +19,19 @@ void AttributionObjectScript::describe(platform::TypeBuilder<AttributionObjectSc
         .field("getConversionData", &AttributionObjectScript::getConversionData);
 }
 
+namespace {
+
+const platform::SettingsRegistration kSettings{
+    {"devKey", platform::SettingKind::String},  // attribution SDK settings
+    {"appID", platform::SettingKind::String},
+    {"UWPAppID", platform::SettingKind::String},
+    {"macOSAppID", platform::SettingKind::String},
+    {"isDebug", platform::SettingKind::Bool},
+    {"getConversionData", platform::SettingKind::Bool},
+};
+
+}  // namespace
+
 void AttributionObjectScript::awake() { applySettings(); }
 
 void AttributionObjectScript::applySettings() {

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "ads/ads_manager.h"
 #include "config/attribution_object_script.h"
+#include "config/config_record.h"
+#include "config/root_field.h"
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
@@ -40,6 +41,13 @@ const char* sourceName(StartingAds::ConfigSource source) {
     return "default";
 }
 
+const platform::SettingsRegistration kSettings{
+    {"configServerURL", platform::SettingKind::String},  // configuration server's base URL
+    {"geoLookupURL", platform::SettingKind::String},     // geo-IP lookup endpoint
+    {"JsonUrl", platform::SettingKind::String},          // test-mode configuration document
+    {"TestMode", platform::SettingKind::Bool},
+};
+
 }  // namespace
 
 void StartingAds::describe(platform::TypeBuilder<StartingAds>& t) {
@@ -61,12 +69,7 @@ void StartingAds::applySettings() {
         if (std::string v = settings->string(key); !v.empty()) *field = std::move(v);
     }
     if (settings->has("TestMode")) TestMode = settings->boolean("TestMode");
-    if (const nlohmann::json& record = settings->json("defaultConfig"); record.is_object()) {
-        Root configured;
-        std::string error;
-        if (platform::readJsonRecord(record, configured, error)) defaultConfig = configured;
-        else platform::log::error("777F defaultConfig setting is not a configuration record: " + error);
-    }
+    if (const Root* configured = configuredRecord(settings, kDefaultConfigSetting)) defaultConfig = *configured;
     if (!settings->appSecret().empty()) response.app_secret = settings->appSecret();
 }
 
@@ -210,13 +213,13 @@ void StartingAds::WriteData(const Root& config, ConfigSource source) {
     platform::runReport(engine()).set("config", {{"source", sourceName(source)},
                                                  {"writeDataCount", writeDataCount_},
                                                  {"appliedAtSeconds", engine().time()}});
-    AdsManager* core = AdsManager::Instance.get();
-    if (!core) {
+    Root* live = liveConfigSlot();
+    if (!live) {
         platform::log::error("777F No ad mediation core: the configuration record is not applied");
         return;
     }
-    core->AdsConfig = config;
-    startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
+    *live = config;
+    startAfterConfigApplied(*this);
 }
 
 WOBBLE_COMPONENT(StartingAds)

@@ -3,12 +3,14 @@
 #include "game/game_script.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "game/current_config.h"
+#include "ads/networks/native_ads_manager.h"
+#include "config/config_record.h"
 #include "game/level_script.h"
 #include "game/progress_report.h"
 #include "platform/app/launch_options.h"
@@ -17,13 +19,12 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/sdk/attribution.h"
-#include "platform/storage/data_folder.h"
-#include "platform/storage/key_value_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "shell/ddol_manager.h"
+#include "shell/stored_progress.h"
 
 namespace wobble {
 
@@ -40,6 +41,43 @@ int maxLevels() {
     DDOL_Manager* shell = DDOL_Manager::Instance.get();
     return shell ? shell->MaxLevels : 5;
 }
+
+// A pack's level is built once off-scene when the pack opens, so that a wrong field
+// shows now and not when play reaches the level.
+bool playableLevel(platform::Engine& engine, const platform::Template& level, std::string& error) {
+    platform::Result<std::unique_ptr<platform::GameObject>> tree = engine.buildOffScene(level);
+    if (!tree) {
+        error = tree.error().message;
+        return false;
+    }
+    if (!(*tree)->getComponent<LevelScript>()) {
+        error = level.source + ": the root object carries no LevelScript";
+        return false;
+    }
+    return true;
+}
+
+// The shell's pack loader and the native ad panel sit below the game: they reach the
+// level list and the panel's widgets through these, filled in at program start.
+const bool kLowerLayerHooksFilled = [] {
+    DDOL_Manager::levelListHooks() = {
+        []() -> std::vector<platform::TemplatePtr>* {
+            GameScript* game = GameScript::instance.get();
+            return game ? &game->Levels : nullptr;
+        },
+        [](const platform::Template& level, std::string& error) {
+            return playableLevel(GameScript::instance->engine(), level, error);
+        },
+        [] {
+            if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
+        }};
+    NativeAdsManager::panel() = [] {
+        GameScript* game = GameScript::instance.get();
+        if (!game) return NativeAdPanel{};
+        return NativeAdPanel{game->AdsImage.get(), game->HeadText.get(), game->BodyText.get(), game->StoreText.get()};
+    };
+    return true;
+}();
 
 }  // namespace
 
@@ -92,17 +130,17 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
-    platform::KeyValueStore& store = platform::prefs(engine());
-    if (!store.hasKey("FirstTime")) store.setInt("FirstTime", 0);
+    StoredProgress progress(engine());
+    if (!progress.hasFirstTime()) progress.setFirstTime(0);
 
-    if (!store.hasKey("Level") || !currentConfig().All_Levels) {
-        store.setInt("Level", 0);
-    } else if (int stored = store.getInt("Level"); stored >= 3) {
+    if (!progress.hasLevel() || !currentConfig().All_Levels) {
+        progress.setLevel(0);
+    } else if (int stored = progress.level(); stored >= 3) {
         platform::log::info("777F Level = " + std::to_string(stored));
         lvl = stored % 5 + 3;
     } else {
         // Returning players skip the first three teaching levels.
-        store.setInt("Level", 3);
+        progress.setLevel(3);
         lvl = 3;
     }
     reportProgress(engine());
@@ -131,17 +169,17 @@ void GameScript::start() {
 }
 
 bool GameScript::ShowScreens() {
-    return currentConfig().app_screenShow < 5 || platform::prefs(engine()).getInt("FirstTime") == 0;
+    return currentConfig().app_screenShow < 5 || StoredProgress(engine()).firstTime() == 0;
 }
 
 void GameScript::StartGame() {
-    platform::KeyValueStore& store = platform::prefs(engine());
-    if (currentConfig().app_screenShow == 5) store.setInt("FirstTime", 1);
-    if (currentConfig().app_screenShow == 6) store.setInt("FirstTime", store.getInt("FirstTime") == 1 ? 0 : 1);
+    StoredProgress progress(engine());
+    if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
+    if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
 
     startRoutine(StartGameEn());
 
-    AdsManager* ads = adsCore();
+    AdsManager* ads = AdsManager::Instance.get();
     if (ads && currentConfig().app_screenShow == 0) ads->InterstitialAdsShow(true, 0);
     if (ads) ads->DestroyAndLoadAgainBanner(true, false);
     reportProgress(engine());
@@ -166,7 +204,7 @@ Routine GameScript::StartGameEn() {
     }
 
     createCurrentLevel();
-    if (AdsManager* ads = adsCore()) ads->LoadNative();
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->LoadNative();
 }
 
 void GameScript::createCurrentLevel() {
@@ -226,8 +264,8 @@ void GameScript::NextLevl() {
 
     ++lvl;
 
-    platform::KeyValueStore& store = platform::prefs(engine());
-    store.setInt("Level", nextStoredLevel(store.getInt("Level"), maxLevels()));
+    StoredProgress progress(engine());
+    progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
     if (lvl >= static_cast<int>(Levels.size())) {
@@ -243,7 +281,7 @@ void GameScript::NextLevl() {
 
     createCurrentLevel();
 
-    if (AdsManager* ads = adsCore()) {
+    if (AdsManager* ads = AdsManager::Instance.get()) {
         ads->InterstitialAdsShow(true, 0);
         ads->LoadNative();
     }
@@ -255,7 +293,7 @@ void GameScript::HintClickAction() {
     if (platform::GameObject* level = engine().findWithTag("level"))
         if (LevelScript* descriptor = level->getComponent<LevelScript>()) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
-    if (AdsManager* ads = adsCore()) ads->RewardAdsShow();
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
 }
 
 void GameScript::hideAllPanels() {

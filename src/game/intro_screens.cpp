@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "game/current_config.h"
+#include "config/config_record.h"
 #include "game/game_script.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
@@ -25,7 +25,7 @@ void setShown(const GameScript::ObjectRef& object, bool shown) {
 
 // The guide screens' interstitial, paced on its own slot.
 void guideInterstitial() {
-    if (AdsManager* ads = adsCore()) ads->InterstitialAdsShow(true, 2);
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->InterstitialAdsShow(true, 2);
 }
 
 // The text as the typing counts it, one entry per 16-bit unit: a character beyond the

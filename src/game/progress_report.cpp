@@ -3,16 +3,27 @@
 #include "game/game_script.h"
 #include "platform/app/run_report.h"
 #include "platform/storage/data_folder.h"
-#include "platform/storage/key_value_store.h"
 #include "shell/ddol_manager.h"
+#include "shell/stored_progress.h"
 
 namespace wobble {
 
+namespace {
+
+// The play fields of every report, as they stand before the game scene loads.
+const platform::ReportSectionRegistration kReportSection{"play", [](platform::RunReport& report) {
+    report.set("levelsPlayed", nlohmann::json::array());
+    report.set("lvl", 0);
+    report.set("levelsCount", 0);
+    report.set("maxLevels", 0);
+    report.set("panels", nlohmann::json::array());
+}};
+
+}  // namespace
+
 void reportProgress(platform::Engine& engine) {
     platform::RunReport& report = platform::runReport(engine);
-    platform::KeyValueStore& store = platform::prefs(engine);
-    report.set("storedLevel", store.getInt("Level"));
-    report.set("storedFirstTime", store.getInt("FirstTime"));
+    StoredProgress::report(platform::prefs(engine), report, false);
     if (GameScript* game = GameScript::instance.get()) {
         report.set("lvl", game->lvl);
         report.set("levelsCount", game->Levels.size());

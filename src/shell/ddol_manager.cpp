@@ -1,7 +1,6 @@
 #include "shell/ddol_manager.h"
 
-#include "ads/ads_manager.h"
-#include "config/root.h"
+#include "config/config_record.h"
 #include "platform/app/application.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
@@ -16,11 +15,14 @@ using platform::Routine;
 
 namespace {
 
-// The record in force: the core's, or the defaults while no core exists.
-const Root& config() {
-    static const Root defaults;
-    AdsManager* core = AdsManager::Instance.get();
-    return core ? core->AdsConfig : defaults;
+const platform::SettingsRegistration kSettings{
+    {"levelsURL", platform::SettingKind::String},    // level-pack list
+    {"URL", platform::SettingKind::StringList},      // level-pack URLs set on the shell
+    {"storePageURL", platform::SettingKind::String},
+};
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
 }
 
 void setShown(const platform::Ref<platform::GameObject>& popup, bool shown) {
@@ -28,6 +30,16 @@ void setShown(const platform::Ref<platform::GameObject>& popup, bool shown) {
 }
 
 }  // namespace
+
+DDOL_Manager::AdHooks& DDOL_Manager::adHooks() {
+    static AdHooks hooks;
+    return hooks;
+}
+
+DDOL_Manager::LevelListHooks& DDOL_Manager::levelListHooks() {
+    static LevelListHooks hooks;
+    return hooks;
+}
 
 void DDOL_Manager::describe(platform::TypeBuilder<DDOL_Manager>& t) {
     t.field("isGameStart", &DDOL_Manager::isGameStart)
@@ -71,18 +83,16 @@ void DDOL_Manager::start() {
 void DDOL_Manager::update() {
     if (Instance.get() != this) return;
 
-    AdsManager* core = AdsManager::Instance.get();
-    bool offline = core ? core->CheckOffline() : !platform::http(engine()).isReachable();
-    if (!offline) setShown(NetworkPopup, false);
-    else if (config().app_needInternet == 1) setShown(NetworkPopup, true);
+    if (platform::http(engine()).isReachable()) setShown(NetworkPopup, false);
+    else if (currentConfig().app_needInternet == 1) setShown(NetworkPopup, true);
 
     // The back key only offers to quit once the game itself may begin.
     if (engine().input().backPressed() && isGameStart) setShown(ExitPopup, true);
 }
 
 void DDOL_Manager::UpdateClick() {
-    if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
-    const Root& c = config();
+    call(adHooks().updateClicked);
+    const Root& c = currentConfig();
     // The configured name goes out as it stands; the opener refuses anything but web pages.
     if (c.app_redirectOtherAppStatus == 0) platform::application(engine()).openUrl(storePageURL);
     else platform::application(engine()).openUrl(c.app_newPackageName.value_or(std::string()));
@@ -93,13 +103,12 @@ void DDOL_Manager::ExitBtns(int num) {
         platform::application(engine()).quit(platform::exit_status::kOk);
         return;
     }
-    if (config().app_exitAds == 1)
-        if (AdsManager* core = AdsManager::Instance.get()) core->InterstitialAdsShow(false, 0);
+    if (currentConfig().app_exitAds == 1) call(adHooks().exitAdDue);
     setShown(ExitPopup, false);
 }
 
 Routine DDOL_Manager::StartLoader() {
-    if (config().app_dialogBeforeAdShow == 0) co_return;
+    if (currentConfig().app_dialogBeforeAdShow == 0) co_return;
     // Run on the ad adapter that shows the ad, linked to this shell.
     setShown(Loader, true);
     co_await platform::WaitSeconds{10.0f};
@@ -108,7 +117,7 @@ Routine DDOL_Manager::StartLoader() {
 
 Routine DDOL_Manager::AllowAppOpen(float t) {
     co_await platform::WaitSeconds{t};
-    if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
+    call(adHooks().adOverlayGone);
 }
 
 WOBBLE_COMPONENT(DDOL_Manager)

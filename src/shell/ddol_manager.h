@@ -2,12 +2,14 @@
 // The persistent shell: created in the loading scene and kept across scene loads. It
 // carries the popups that every scene may need (network, update, ad loader, exit) and
 // the level-pack loader that extends the game's level list at run time.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/core/template.h"
 
 namespace wobble {
 
@@ -30,6 +32,27 @@ public:
 
     // The application's own store page (a setting).
     std::string storePageURL;
+
+    // What the shell asks of the ad mediation core. The core sits above the shell and
+    // fills these in at program start; each is a no-op while it has not.
+    struct AdHooks {
+        std::function<void()> updateClicked;   // the update popup's button was tapped
+        std::function<void()> exitAdDue;       // the exit popup was left without quitting
+        std::function<void()> adOverlayGone;   // a full-screen ad's overlay is down
+    };
+    static AdHooks& adHooks();
+
+    // Where the packs' levels go: the game's level list. The game controller sits above
+    // the shell and fills these in at program start.
+    struct LevelListHooks {
+        // The list to extend; null while no game controller runs.
+        std::function<std::vector<platform::TemplatePtr>*()> levels;
+        // False, with `error` saying why, for a template that is no playable level.
+        std::function<bool(const platform::Template& level, std::string& error)> isPlayable;
+        // After a pack's levels went in.
+        std::function<void()> levelsAdded;
+    };
+    static LevelListHooks& levelListHooks();
 
     static void describe(platform::TypeBuilder<DDOL_Manager>& t);
 

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game_script.h"
-#include "game/level_script.h"
-#include "game/progress_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_record.h"
@@ -18,6 +15,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/ddol_manager.h"
+#include "shell/stored_progress.h"
 
 namespace wobble {
 
@@ -65,21 +63,6 @@ CachedPack openCachedPack(const std::string& path, std::unique_ptr<platform::Bun
     return CachedPack::Blocked;
 }
 
-// A pack's level is built once off-scene when the pack opens, so that a wrong field
-// shows now and not when play reaches the level.
-bool playableLevel(platform::Engine& engine, const platform::Template& level, std::string& error) {
-    platform::Result<std::unique_ptr<platform::GameObject>> tree = engine.buildOffScene(level);
-    if (!tree) {
-        error = tree.error().message;
-        return false;
-    }
-    if (!(*tree)->getComponent<LevelScript>()) {
-        error = level.source + ": the root object carries no LevelScript";
-        return false;
-    }
-    return true;
-}
-
 bool isPackCacheName(std::string_view name) {
     constexpr std::string_view kHead = "Wobble", kTail = ".unity3d";
     if (name.size() <= kHead.size() + kTail.size() || name.substr(0, kHead.size()) != kHead ||
@@ -98,9 +81,9 @@ std::string DDOL_Manager::packCachePath(const std::string& dataFolder, int packN
 }
 
 int DDOL_Manager::computeStartIndex() {
-    platform::KeyValueStore& store = platform::prefs(engine());
+    StoredProgress progress(engine());
     // A negative counter (a hand-edited store) counts as 0.
-    return store.hasKey("Level") ? std::max(store.getInt("Level"), 0) / 5 : 0;
+    return progress.hasLevel() ? std::max(progress.level(), 0) / 5 : 0;
 }
 
 bool DDOL_Manager::readPackList(std::string_view text, std::vector<std::string>& urls, std::string& error) {
@@ -168,21 +151,21 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
         co_await platform::EndOfFrame{};
 
         if (bundle) {
-            GameScript* game = GameScript::instance.get();
-            if (game) {
+            const LevelListHooks& game = levelListHooks();
+            if (std::vector<platform::TemplatePtr>* levels = game.levels ? game.levels() : nullptr) {
                 for (const std::string& name : bundle->assetNames()) {
                     platform::log::info("777L Name - " + name);
                     platform::Result<platform::TemplatePtr> level = bundle->loadTemplate(name);
                     std::string error = level ? std::string() : level.error().message;
-                    if (!level || !playableLevel(engine(), **level, error)) {
+                    if (!level || !game.isPlayable(**level, error)) {
                         platform::log::warning("777L Level left out - " + error);
                         continue;
                     }
-                    game->Levels.push_back(std::move(level).value());
+                    levels->push_back(std::move(level).value());
                     ++MaxLevels;
                 }
                 loadedAssetBundles.push_back(url);
-                reportProgress(engine());
+                if (game.levelsAdded) game.levelsAdded();
             } else {
                 // No level list to extend: leave the pack for a later pass.
                 platform::log::warning("777L No game controller for pack " + std::to_string(i));

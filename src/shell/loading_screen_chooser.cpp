@@ -6,6 +6,14 @@
 
 namespace wobble {
 
+namespace {
+
+const platform::SettingsRegistration kSettings{
+    {"loadingScreen", platform::SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
+};
+
+}  // namespace
+
 void LoadingScreenChooser::describe(platform::TypeBuilder<LoadingScreenChooser>& t) {
     t.field("LoadSceneScreen", &LoadingScreenChooser::LoadSceneScreen)
         .field("LoadingScreen", &LoadingScreenChooser::LoadingScreen);

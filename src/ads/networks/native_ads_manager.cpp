@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "ads/ads_manager.h"
-#include "game/game_script.h"
 #include "platform/core/color_parse.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -16,6 +15,11 @@
 namespace wobble {
 
 namespace admob = platform::admob;
+
+std::function<NativeAdPanel()>& NativeAdsManager::panel() {
+    static std::function<NativeAdPanel()> source;
+    return source;
+}
 
 void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>& t) {
     t.method("LoadNativeAd", &NativeAdsManager::LoadNativeAd);
@@ -67,8 +71,8 @@ void NativeAdsManager::HandleNativeAdFailedToLoad(admob::AdLoader&, const admob:
 void NativeAdsManager::HandleNativeAdClicked(admob::AdLoader&, const admob::EventArgs&) {}
 
 void NativeAdsManager::ShowNativeAd() {
-    GameScript* game = GameScript::instance.get();
-    platform::RawImage* icon = game ? game->AdsImage.get() : nullptr;
+    const NativeAdPanel widgets = panel() ? panel()() : NativeAdPanel{};
+    platform::RawImage* icon = widgets.icon;
     // Outside the game scene there is no panel: the ad waits for the next level's request.
     if (!icon || !nativeAd) return;
     platform::GameObject* panel = icon->gameObject().parent();
@@ -82,14 +86,14 @@ void NativeAdsManager::ShowNativeAd() {
     if (auto* background = panel->getComponent<platform::UiImage>()) background->setColor(color);
 
     icon->setTexture(nativeAd->getIconTexture());
-    if (game->HeadText) game->HeadText->setText(nativeAd->getHeadlineText());
-    if (game->BodyText) game->BodyText->setText(nativeAd->getBodyText());
-    if (game->StoreText) game->StoreText->setText(nativeAd->getStore());
+    if (widgets.headline) widgets.headline->setText(nativeAd->getHeadlineText());
+    if (widgets.body) widgets.body->setText(nativeAd->getBodyText());
+    if (widgets.store) widgets.store->setText(nativeAd->getStore());
 
     nativeAd->registerIconImageGameObject(&icon->gameObject());
-    if (game->HeadText) nativeAd->registerHeadlineTextGameObject(&game->HeadText->gameObject());
-    if (game->BodyText) nativeAd->registerBodyTextGameObject(&game->BodyText->gameObject());
-    if (game->StoreText) nativeAd->registerStoreGameObject(&game->StoreText->gameObject());
+    if (widgets.headline) nativeAd->registerHeadlineTextGameObject(&widgets.headline->gameObject());
+    if (widgets.body) nativeAd->registerBodyTextGameObject(&widgets.body->gameObject());
+    if (widgets.store) nativeAd->registerStoreGameObject(&widgets.store->gameObject());
 }
 
 WOBBLE_COMPONENT(NativeAdsManager)

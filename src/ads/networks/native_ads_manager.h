@@ -2,6 +2,7 @@
 // Fetches AdMob native ads and shows them in the game screen's native ad panel. Lives in
 // the loading scene, before the mediation core asks for the first native ad; the first
 // one stays for the whole run, a later copy removes itself.
+#include <functional>
 #include <memory>
 
 #include "ads/ad_network_adapter.h"
@@ -9,11 +10,28 @@
 #include "platform/core/object.h"
 #include "platform/sdk/admob_native.h"
 
+namespace platform {
+class RawImage;
+class TextLabel;
+}  // namespace platform
+
 namespace wobble {
+
+// The game screen's native ad panel: the icon (whose parent is the panel) and its texts.
+// No icon: there is no panel to show an ad in.
+struct NativeAdPanel {
+    platform::RawImage* icon = nullptr;
+    platform::TextLabel* headline = nullptr;
+    platform::TextLabel* body = nullptr;
+    platform::TextLabel* store = nullptr;
+};
 
 class NativeAdsManager : public platform::Component, public NativeAdSource {
 public:
     static inline platform::Ref<NativeAdsManager> instance;
+    // The panel on screen now. The game screen sits above the ads and fills this in at
+    // program start.
+    static std::function<NativeAdPanel()>& panel();
 
     static void describe(platform::TypeBuilder<NativeAdsManager>& t);
     void awake() override;

@@ -1,29 +1,40 @@
 #include "platform/app/run_report.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/storage/files.h"
 
 namespace platform {
 
-const nlohmann::json& RunReport::requiredDefaults() {
-    static const nlohmann::json defaults = {
-        {"levelsPlayed", nlohmann::json::array()},
-        {"lvl", 0},
-        {"storedLevel", 0},
-        {"storedFirstTime", 0},
-        {"levelsCount", 0},
-        {"maxLevels", 0},
-        {"panels", nlohmann::json::array()},
-        {"frames", 0},
-        {"gameSeconds", 0.0},
-        {"ads", nlohmann::json::object()},
-    };
-    return defaults;
+namespace {
+
+struct Section {
+    std::string name;
+    ReportSectionWriter writer;
+};
+
+std::vector<Section>& sections() {
+    static std::vector<Section> registered;
+    return registered;
 }
 
-RunReport::RunReport() : fields_(requiredDefaults()) {}
+}  // namespace
+
+void RunReport::registerSection(const std::string& name, ReportSectionWriter writer) {
+    for (Section& section : sections()) {
+        if (section.name == name) {
+            section.writer = std::move(writer);
+            return;
+        }
+    }
+    sections().push_back({name, std::move(writer)});
+}
+
+RunReport::RunReport() : fields_({{"frames", 0}, {"gameSeconds", 0.0}}) {
+    for (const Section& section : sections()) section.writer(*this);
+}
 
 void RunReport::set(const std::string& key, nlohmann::json value) { fields_[key] = std::move(value); }
 

@@ -1,8 +1,11 @@
 #pragma once
 // What a run did, for `--report FILE`: the game records the levels it played, its
 // counters and the panels it showed; the app adds the frame count and game time and
-// writes the whole report as JSON when the run ends.
+// writes the whole report as JSON when the run ends. The engine's own fields are the
+// frame count and game time; each game layer registers a section writer that puts in
+// the fields it always reports, with their values before anything happened.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,11 +18,18 @@ namespace platform {
 
 class Engine;
 
+class RunReport;
+
+// Writes a section's fields into a fresh report.
+using ReportSectionWriter = std::function<void(RunReport&)>;
+
 class RunReport {
 public:
-    // Fields that every report carries, with these defaults when nobody set them.
-    static const nlohmann::json& requiredDefaults();
+    // Adds a writer that every later report runs when it is made. A second writer of the
+    // same name replaces the first.
+    static void registerSection(const std::string& name, ReportSectionWriter writer);
 
+    // The engine's fields and every registered section, at their defaults.
     RunReport();
 
     void set(const std::string& key, nlohmann::json value);
@@ -48,6 +58,13 @@ private:
     nlohmann::json* nodeAt(std::initializer_list<std::string> path);
 
     nlohmann::json fields_;
+};
+
+// Registers a section writer when the program starts, next to the code that fills it.
+struct ReportSectionRegistration {
+    ReportSectionRegistration(const std::string& name, ReportSectionWriter writer) {
+        RunReport::registerSection(name, std::move(writer));
+    }
 };
 
 // The running engine's report, installed on first use.

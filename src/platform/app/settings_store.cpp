@@ -85,37 +85,42 @@ const nlohmann::json& nullJson() {
 
 }  // namespace
 
-const std::vector<SettingKey>& knownSettings() {
-    static const std::vector<SettingKey> keys = {
-        {"AdsConfig", SettingKind::Object, {}},        // record configured with the ad core
-        {"defaultConfig", SettingKind::Object, {}},    // record used when the server gives none
-        {"levelsURL", SettingKind::String, {}},        // level-pack list
-        {"URL", SettingKind::StringList, {}},          // level-pack URLs set on the shell
-        {"configServerURL", SettingKind::String, {}},  // configuration server's base URL
-        {"geoLookupURL", SettingKind::String, {}},     // geo-IP lookup endpoint
-        {"JsonUrl", SettingKind::String, {}},          // test-mode configuration document
-        {"TestMode", SettingKind::Bool, {}},
-        {"storePageURL", SettingKind::String, {}},
-        {"caFile", SettingKind::String, {}},  // extra trusted CA bundle
-        {"offline", SettingKind::Bool, {}},   // force "no network reachability"
-        {"offlineSeconds", SettingKind::Integer, {}},  // unreachable for the first N game seconds
-        {"attribution", SettingKind::Object, {}},      // what the attribution simulation reports
-        {"devKey", SettingKind::String, {}},           // attribution SDK settings
-        {"appID", SettingKind::String, {}},
-        {"UWPAppID", SettingKind::String, {}},
-        {"macOSAppID", SettingKind::String, {}},
-        {"isDebug", SettingKind::Bool, {}},
-        {"getConversionData", SettingKind::Bool, {}},
-        {"deviceRooted", SettingKind::Bool, {}},  // device-integrity flags (a desktop has neither)
-        {"usbDebugging", SettingKind::Bool, {}},
-        {"loadingScreen", SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
-        {"adNetworks", SettingKind::Object, {}},  // the simulated ad networks' fills, latencies, failures
-        {"background", SettingKind::Array, {}},   // headless: when the player leaves the game and for how long
-        {"autoplayHints", SettingKind::Integer, {}},  // the autoplayer asks for a hint on every n-th level
-        {Settings::kSecretKey, SettingKind::String, {}},
+namespace {
+
+// The engine's own keys; the game's layers add theirs with registerSetting.
+std::vector<SettingKey> engineSettings() {
+    return {
+        {"caFile", SettingKind::String, {}, {}},          // extra trusted CA bundle
+        {"offline", SettingKind::Bool, {}, {}},           // force "no network reachability"
+        {"offlineSeconds", SettingKind::Integer, {}, {}},  // unreachable for the first N game seconds
+        {"attribution", SettingKind::Object, {}, {}},     // what the attribution simulation reports
+        {"deviceRooted", SettingKind::Bool, {}, {}},      // device-integrity flags (a desktop has neither)
+        {"usbDebugging", SettingKind::Bool, {}, {}},
+        {"adNetworks", SettingKind::Object, {}, {}},  // the simulated ad networks' fills, latencies, failures
+        {"background", SettingKind::Array, {}, {}},   // headless: when the player leaves the game and for how long
+        {Settings::kSecretKey, SettingKind::String, {}, {}},
     };
+}
+
+std::vector<SettingKey>& settingKeys() {
+    static std::vector<SettingKey> keys = engineSettings();
     return keys;
 }
+
+}  // namespace
+
+void registerSetting(SettingKey key) {
+    std::vector<SettingKey>& keys = settingKeys();
+    for (SettingKey& known : keys) {
+        if (known.name == key.name) {
+            known = std::move(key);
+            return;
+        }
+    }
+    keys.push_back(std::move(key));
+}
+
+const std::vector<SettingKey>& knownSettings() { return settingKeys(); }
 
 bool Settings::merge(const nlohmann::json& document, const std::string& source, std::string* error) {
     if (!document.is_object()) {
@@ -123,6 +128,7 @@ bool Settings::merge(const nlohmann::json& document, const std::string& source, 
         return false;
     }
     // Check everything first, so that a bad document changes nothing.
+    std::map<std::string, std::any> parsed;
     for (auto it = document.begin(); it != document.end(); ++it) {
         const SettingKey* key = findKey(it.key());
         if (!key) continue;
@@ -141,7 +147,15 @@ bool Settings::merge(const nlohmann::json& document, const std::string& source, 
                 return false;
             }
         }
+        if (key->parse) {
+            std::string why;
+            if (!key->parse(it.value(), parsed[it.key()], why)) {
+                setError(error, "settings " + source + ": " + why);
+                return false;
+            }
+        }
     }
+    for (auto& [key, value] : parsed) parsed_[key] = std::move(value);
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (!findKey(it.key())) {
             log::warning("settings " + source + ": unknown key \"" + escapedExcerpt(it.key()) + "\" ignored");

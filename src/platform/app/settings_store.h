@@ -1,8 +1,13 @@
 #pragma once
-// The game's settings: server URLs, the default configuration records, test mode, the
-// store page, the loading screen and the app secret. Read from JSON objects whose keys
-// name the settings; later documents override earlier ones key by key (the shipped
-// defaults first, then the player's or tester's file).
+// A run's settings: JSON objects whose keys name the settings; later documents override
+// earlier ones key by key (the shipped defaults first, then the player's or tester's file).
+// The engine knows its own keys (HTTP, the SDK simulations, the app secret); each game
+// layer registers the keys it reads, with their kind and, where a value has a shape of
+// its own, the parser that turns it into the typed value the game keeps.
+#include <any>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,15 +20,30 @@ class Engine;
 
 enum class SettingKind { Bool, Integer, String, StringList, Object, Array };
 
+// Reads a value of the right kind into its typed form (kept in `parsed`), or says in
+// `why` what is wrong with it; the message follows "settings <source>: ".
+using SettingParser = std::function<bool(const nlohmann::json& value, std::any& parsed, std::string& why)>;
+
 // One known key. `choices` limits a string to these values (empty: any text).
 struct SettingKey {
     std::string name;
     SettingKind kind;
-    std::vector<std::string> choices;
+    std::vector<std::string> choices = {};
+    SettingParser parse = {};  // optional
 };
 
-// Every key the game understands. Add a row to give the game a new setting.
+// Makes a key known to every Settings. A second registration of a name replaces the first.
+void registerSetting(SettingKey key);
+// Every key known so far: the engine's own and those the game registered.
 const std::vector<SettingKey>& knownSettings();
+
+// Registers keys when the program starts, next to the code that reads them:
+//   const platform::SettingsRegistration registered{{"someURL", platform::SettingKind::String}};
+struct SettingsRegistration {
+    SettingsRegistration(std::initializer_list<SettingKey> keys) {
+        for (const SettingKey& key : keys) registerSetting(key);
+    }
+};
 
 class Settings {
 public:
@@ -52,6 +72,13 @@ public:
     std::vector<std::string> strings(const std::string& key) const;
     // The value as JSON; null when absent.
     const nlohmann::json& json(const std::string& key) const;
+    // The typed value its key's parser made of the value in force; null when the key has
+    // no value, no parser, or a parser that made another type.
+    template <class T>
+    const T* parsed(const std::string& key) const {
+        auto it = parsed_.find(key);
+        return it == parsed_.end() ? nullptr : std::any_cast<T>(&it->second);
+    }
 
     const std::string& appSecret() const { return secret_; }
     SecretSource secretSource() const { return secretSource_; }
@@ -61,6 +88,7 @@ public:
 
 private:
     nlohmann::json values_ = nlohmann::json::object();
+    std::map<std::string, std::any> parsed_;
     std::string secret_;
     SecretSource secretSource_ = SecretSource::None;
 };

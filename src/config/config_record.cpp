@@ -1,0 +1,68 @@
+#include "config/config_record.h"
+
+#include <any>
+#include <utility>
+
+#include "config/root_field.h"
+#include "platform/app/settings_store.h"
+#include "platform/json/json_record.h"
+
+namespace platform {
+
+void FieldCodec<wobble::Root>::load(wobble::Root& out, const nlohmann::json& j, LoadContext& ctx) {
+    std::string error;
+    if (!readJsonRecord(j, out, error)) ctx.fail("not a configuration record: " + error);
+}
+
+}  // namespace platform
+
+namespace wobble {
+
+namespace {
+
+// A record that does not read would quietly give way to other values than the ones the
+// file names, so it fails the settings file instead.
+platform::SettingParser recordParser(const char* key) {
+    return [key](const nlohmann::json& value, std::any& parsed, std::string& why) {
+        Root record;
+        std::string error;
+        if (!platform::readJsonRecord(value, record, error)) {
+            why = std::string("\"") + key + "\" is not a configuration record: " + error;
+            return false;
+        }
+        parsed = std::move(record);
+        return true;
+    };
+}
+
+const platform::SettingsRegistration kSettings{
+    {kAdsConfigSetting, platform::SettingKind::Object, {}, recordParser(kAdsConfigSetting)},
+    {kDefaultConfigSetting, platform::SettingKind::Object, {}, recordParser(kDefaultConfigSetting)},
+};
+
+ConfigKeeper& keeper() {
+    static ConfigKeeper current;
+    return current;
+}
+
+}  // namespace
+
+const Root* configuredRecord(const platform::Settings* settings, const char* key) {
+    return settings ? settings->parsed<Root>(key) : nullptr;
+}
+
+void keepConfigIn(ConfigKeeper k) { keeper() = std::move(k); }
+
+Root* liveConfigSlot() { return keeper().slot ? keeper().slot() : nullptr; }
+
+const Root& currentConfig() {
+    static const Root defaults;
+    const Root* live = liveConfigSlot();
+    return live ? *live : defaults;
+}
+
+void startAfterConfigApplied(platform::Component& applier) {
+    if (keeper().afterApplied) keeper().afterApplied(applier);
+}
+
+}  // namespace wobble

@@ -1,0 +1,49 @@
+#pragma once
+// The configuration record's one home: its reading as a setting (parsed once, when the
+// settings load; as a scene field: root_field.h), and the record in force, read through
+// currentConfig() at each use.
+//
+// The live record sits in the slot of the object that keeps it, the ad mediation core's
+// `AdsConfig`. That layer sits above this one, so it fills in a keeper when it starts:
+// where its slot is and what begins once the start-up exchange has put a record in.
+#include <functional>
+#include <string>
+
+#include "config/root.h"
+#include "platform/core/component.h"
+
+namespace platform {
+class Settings;
+}
+
+namespace wobble {
+
+// The settings that hold configuration records.
+inline constexpr const char* kAdsConfigSetting = "AdsConfig";          // the core's record until one arrives
+inline constexpr const char* kDefaultConfigSetting = "defaultConfig";  // applied when no usable answer arrives
+
+// The record a setting holds, as read when the settings were loaded; null when the
+// settings do not name it.
+const Root* configuredRecord(const platform::Settings* settings, const char* key);
+
+struct ConfigKeeper {
+    // The live record's slot; null while no keeper runs.
+    std::function<Root*()> slot;
+    // Begins what runs on a freshly applied record, as a routine of `applier` (the object
+    // that applied it) linked to whatever it belongs to.
+    std::function<void(platform::Component& applier)> afterApplied;
+};
+
+// Fills in (or replaces) the keeper of the live record.
+void keepConfigIn(ConfigKeeper keeper);
+
+// The record in force: the keeper's, or the defaults while none runs (tools, tests of a
+// lone scene).
+const Root& currentConfig();
+// The live record's slot for its two writers (the start-up exchange, the start-up
+// release); null while no keeper runs.
+Root* liveConfigSlot();
+// Begins, on `applier`, what runs once a record has been applied; nothing without a keeper.
+void startAfterConfigApplied(platform::Component& applier);
+
+}  // namespace wobble

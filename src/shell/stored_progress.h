@@ -1,0 +1,39 @@
+#pragma once
+// The progress kept between runs in the key-value store: the level counter "Level" and
+// the first-run flag "FirstTime". Nothing else names those keys; the stored file stays
+// as it always was.
+namespace platform {
+class Engine;
+class KeyValueStore;
+class RunReport;
+}  // namespace platform
+
+namespace wobble {
+
+class StoredProgress {
+public:
+    static constexpr const char* kLevelKey = "Level";
+    static constexpr const char* kFirstTimeKey = "FirstTime";
+
+    // The engine's store (the data folder's).
+    explicit StoredProgress(platform::Engine& engine);
+    explicit StoredProgress(platform::KeyValueStore& store) : store_(&store) {}
+
+    bool hasLevel() const;
+    // 0 when nothing is stored.
+    int level() const;
+    void setLevel(int value);
+
+    bool hasFirstTime() const;
+    int firstTime() const;
+    void setFirstTime(int value);
+
+    // Puts "storedLevel" and "storedFirstTime" into the report: each only when the store
+    // holds it (`onlyStored`), or as read, 0 for a missing one.
+    static void report(const platform::KeyValueStore& store, platform::RunReport& report, bool onlyStored);
+
+private:
+    platform::KeyValueStore* store_;
+};
+
+}  // namespace wobble

@@ -1,0 +1,59 @@
+// What the game registers with the engine: settings keys (a later registration of a name
+// replaces the earlier one) and report sections (each writer runs in every new report).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/app/run_report.h"
+#include "platform/app/settings_store.h"
+
+namespace {
+
+using platform::SettingKind;
+using platform::Settings;
+
+TEST(Registration, ALaterKeyOfTheSameNameReplacesTheEarlierOne) {
+    platform::registerSetting({"registrationTestKey", SettingKind::Integer});
+    platform::registerSetting({"registrationTestKey", SettingKind::String, {"a", "b"},
+                               [](const nlohmann::json& value, std::any& parsed, std::string& why) {
+                                   if (value == "b") {
+                                       why = "\"registrationTestKey\" b is refused";
+                                       return false;
+                                   }
+                                   parsed = std::string("parsed ") + value.get<std::string>();
+                                   return true;
+                               }});
+    int known = 0;
+    for (const platform::SettingKey& key : platform::knownSettings()) known += key.name == "registrationTestKey";
+    EXPECT_EQ(known, 1);
+
+    Settings settings;
+    std::string error;
+    EXPECT_FALSE(settings.merge({{"registrationTestKey", 3}}, "file n.json", &error));
+    EXPECT_NE(error.find("\"registrationTestKey\" must be a string"), std::string::npos) << error;
+    ASSERT_TRUE(settings.merge({{"registrationTestKey", "a"}}, "file a.json", &error)) << error;
+    ASSERT_NE(settings.parsed<std::string>("registrationTestKey"), nullptr);
+    EXPECT_EQ(*settings.parsed<std::string>("registrationTestKey"), "parsed a");
+    EXPECT_EQ(settings.parsed<int>("registrationTestKey"), nullptr);  // another type
+
+    EXPECT_FALSE(settings.merge({{"registrationTestKey", "b"}}, "file b.json", &error));
+    EXPECT_EQ(error, "settings file b.json: \"registrationTestKey\" b is refused");
+    EXPECT_EQ(settings.string("registrationTestKey"), "a");
+    EXPECT_EQ(*settings.parsed<std::string>("registrationTestKey"), "parsed a");
+}
+
+TEST(Registration, EveryNewReportRunsEachSectionWriterOnce) {
+    platform::RunReport::registerSection("registrationTest", [](platform::RunReport& report) {
+        report.increment({"registrationTest", "runs"});
+    });
+    platform::RunReport::registerSection("registrationTest", [](platform::RunReport& report) {
+        report.increment({"registrationTest", "replaced"});
+    });
+    platform::RunReport report;
+    EXPECT_EQ(report.get("registrationTest"), nlohmann::json({{"replaced", 1}}));
+    // The engine's own fields stand beside the sections.
+    EXPECT_EQ(report.get("frames"), 0);
+    EXPECT_TRUE(report.get("gameSeconds").is_number());
+}
+
+}  // namespace
