@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
                              100.0 * static_cast<double>(st.pixels) / (1080.0 * 1920.0), st.commands);
         }
     }
+    const platform::GraphicsStats stats = renderer->graphics().stats();
     int status = engine.exitCode();
     created.engine.reset();
     std::filesystem::remove_all(data);
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
     std::printf("%-10s %7zu %9.3f %9.3f %9.3f\n", "all levels", all.frames, all.p50, all.p99, all.max);
     std::printf("frames with nothing redrawn %zu, partly redrawn %zu, of %zu; mean share of the canvas redrawn %.1f%%\n",
                 unchanged, partial, levelFrames.size(), levelFrames.empty() ? 0.0 : 100.0 * redrawnShare / static_cast<double>(levelFrames.size()));
+    std::printf("rasters: text %llu, emoji %llu\n", static_cast<unsigned long long>(stats.textRasters),
+                static_cast<unsigned long long>(stats.emojiRasters));
     std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
     return status;
 }

@@ -2,7 +2,8 @@
 # Builds Release and prints one table of the speed and memory figures, each beside its
 # naive baseline measured in this same run (WOBBLE_RENDER_BASELINE=1 draws the way the
 # renderer first did: fan fills, every draw blended, a full redraw each frame, text
-# measured by rasterising, screenshots through IMG_SavePNG).
+# measured by rasterising, the first emoji and text cache budgets, masked emoji composed
+# from the large raster, screenshots through IMG_SavePNG).
 # LEVELS=N plays only the first N levels in the frame benchmarks (default all 36; the
 # baseline alone then takes about a quarter of an hour).
 set -euo pipefail
@@ -41,6 +42,10 @@ echo "frame when nothing changed ..." >&2
 WOBBLE_RENDER_BASELINE=1 "$bin/bench/redraw_bench" --benchmark_filter=Whole --benchmark_format=csv 2>/dev/null >"$work/redraw_base.csv"
 us() { awk -F, -v k="\"$2\"" '$1 == k { printf "%.1f", $3 }' "$1"; }
 
+echo "start-up: game scene load, frame step ..." >&2
+"$bin/bench/start_bench" --benchmark_format=csv 2>/dev/null >"$work/start.csv"
+ms() { awk -F, -v k="\"$2\"" '$1 == k { printf "%.2f", $3 }' "$1"; }
+
 echo "autoplay runs ..." >&2
 shots() { # extra env -> "seconds game_seconds"
   rm -rf "$work/d" "$work/s"
@@ -53,9 +58,43 @@ read -r shotb_t shotb_g < <(shots WOBBLE_RENDER_BASELINE=1)
 rm -rf "$work/d"
 plain_t=$(seconds "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" --report "$work/r.json")
 plain_g=$(game_seconds "$work/r.json")
+# The same run's processor time alone: the rest of the wall time is the store's fsync.
+rm -rf "$work/d"
+plain_cpu=$(/usr/bin/time -f "%U %S" "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}')
 rm -rf "$work/d"
 plain_mb=$(peak_mb "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d")
-help_t=$(seconds "$bin/wobble" --help)
+best_ms() { # runs command... -> fastest wall time of the runs, ms
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do seconds "$@"; done | sort -g | head -1 | awk '{printf "%.1f", $1 * 1000}'
+}
+help_ms=$(best_ms 20 "$bin/wobble" --help)
+help_game_ms=$(best_ms 20 "$bin/wobble-game" --help)
+
+# A window under Xvfb, against the development server as scripts/play.sh runs it: the log
+# lines give the first frame, the start-up exchange's go-ahead and the first level frame.
+window_first="" window_go="" window_level="" window_floor=""
+if command -v xvfb-run >/dev/null; then
+  echo "window start ..." >&2
+  mkdir -p "$work/packs"
+  "$bin/tools/packbuilder/wobble-pack" "$work/packs/pack1.zip" assets/packs/pack1/*.json >/dev/null
+  secret=$(openssl rand -hex 16)
+  "$bin/tools/devserver/wobble-devserver" --port 0 --tls --packs "$work/packs" --secret "$secret" >"$work/server.log" 2>&1 &
+  server=$!
+  for _ in $(seq 1 100); do head -n 1 "$work/server.log" 2>/dev/null | grep -q '^{' && break; sleep 0.1; done
+  head -n 1 "$work/server.log" >"$work/server.json"
+  rm -rf "$work/d"
+  WOBBLE_APP_SECRET="$secret" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x2000x24" \
+    "$bin/wobble" --settings "$work/server.json" --autoplay --levels 1 --data-dir "$work/d" --verbose \
+    >/dev/null 2>"$work/window.log" || true
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  window_floor=$(xvfb-run -a -s "-screen 0 1280x2000x24" "$bin/bench/window_floor" 2>/dev/null || true)
+  since() { sed -n "s/^info: $1 \([0-9]*\) ms after start/\1/p" "$work/window.log" | head -1; }
+  window_first=$(since "first frame presented")
+  window_go=$(since "game may start")
+  window_level=$(since "first level frame presented")
+fi
 
 printf '\nMachine: %s, %s cores, load %s\n\n' "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 row "figure" "now" "naive baseline (same run)" "goal"
@@ -69,5 +108,9 @@ row "frame step alone (us)" "$(us "$work/redraw.csv" BM_FrameStepOnly)" "" ""
 row "peak memory, every frame drawn" "$(peak_of "$work/new.txt")" "$(peak_of "$work/base.txt")" "<= 60 MB"
 row "peak memory, headless without drawing" "$plain_mb MB" "" "<= 35 MB"
 row "autoplay of 36 levels with screenshots" "$(echo "$shot_g / $shot_t" | bc -l | xargs printf '%.1fx real time')" "$(echo "$shotb_g / $shotb_t" | bc -l | xargs printf '%.1fx real time')" ">= 100x"
-row "headless autoplay without drawing" "$(echo "$plain_g / $plain_t" | bc -l | xargs printf '%.0fx real time')" "" ">= 1000x"
-row "wobble --help, whole process" "$(echo "$help_t * 1000" | bc -l | xargs printf '%.0f ms')" "" "<= 10 ms"
+row "headless autoplay without drawing" "$(echo "$plain_g / $plain_t" | bc -l | xargs printf '%.0fx real time')" "$(echo "$plain_g / $plain_cpu" | bc -l | xargs printf '%.0fx on processor time alone')" ">= 1000x"
+row "frame step, pointer at rest (us)" "$(us "$work/start.csv" BM_FrameStepPointerAtRest)" "$(us "$work/start.csv" BM_FrameStepRaycastEveryFrame) raycast every frame" ""
+row "game scene load (ms)" "$(ms "$work/start.csv" BM_GameSceneLoad)" "$(ms "$work/start.csv" BM_GameSceneLoadParsingEveryLevel) every level parsed" ""
+row "wobble --help, whole process (best of 20)" "$help_ms ms" "$help_game_ms ms wobble-game, every library" "<= 10 ms"
+row "window start to first frame presented (Xvfb)" "${window_first:-n/a} ms" "${window_floor:-n/a} ms a bare SDL window" "<= 100 ms"
+row "window start to first level frame presented" "${window_level:-n/a} ms" "game may start at ${window_go:-n/a} ms, then 0.5 s switch" "<= 100 ms"

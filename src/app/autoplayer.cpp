@@ -421,7 +421,9 @@ Routine Autoplayer::play() {
             if (!playing) continue;
             const platform::TemplatePtr& source =
                 game->lvl >= 0 && game->lvl < static_cast<int>(game->Levels.size()) ? game->Levels[game->lvl] : nullptr;
-            nlohmann::json solution = source ? source->root.value("solution", nlohmann::json()) : nlohmann::json();
+            std::string unreadable;
+            const nlohmann::json* tree = source ? source->tree(unreadable) : nullptr;
+            nlohmann::json solution = tree ? tree->value("solution", nlohmann::json()) : nlohmann::json();
             if (solution.is_null())
                 platform::log::warning("autoplay: level '" + level->name + "' has no solution");
             co_await askForHint(++levelsSeen);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
+
+#include "platform/app/application.h"
 
 namespace wobble {
 namespace {
@@ -173,6 +176,19 @@ std::string helpText() {
         text += "  " + left[i] + std::string(width - left[i].size() + 2, ' ') + optionTable()[i].help + "\n";
     text += "\nExit status: 0 done, 1 the run failed, 2 bad command line or settings.\n";
     return text;
+}
+
+std::optional<int> answerWithoutPlaying(const ParsedCommandLine& parsed) {
+    switch (parsed.outcome) {
+        case ParsedCommandLine::Outcome::Invalid:
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            return platform::exit_status::kBadUsage;
+        case ParsedCommandLine::Outcome::ShowHelp:
+            std::fputs(helpText().c_str(), stdout);
+            return platform::exit_status::kOk;
+        case ParsedCommandLine::Outcome::Run: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace wobble

@@ -34,6 +34,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 // Usage line and one line per option.
 std::string helpText();
 
+// A command line that asks for help or is wrong is answered here (help on stdout, the
+// one-line error on stderr) and gives the exit status; a run gives nothing.
+std::optional<int> answerWithoutPlaying(const ParsedCommandLine& parsed);
+
 // True for a level template name: letters, digits, '_' and '-' (it becomes part of a path).
 bool isLevelName(const std::string& name);
 

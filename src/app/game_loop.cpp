@@ -39,6 +39,7 @@ int runHeadless(platform::Engine& engine, const LoopOptions& options) {
         }
         visits.beforeFrame(engine);
         engine.step();
+        if (options.afterFrame) options.afterFrame();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
     }
     return engine.exitCode();
@@ -62,6 +63,7 @@ int runWindowed(platform::Engine& engine, const LoopOptions& options) {
         last = now;
         pump.pumpAll();
         engine.step();
+        if (options.afterFrame) options.afterFrame();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
 
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;

@@ -4,6 +4,7 @@
 // step.
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/app/background_visits.h"
@@ -24,6 +25,8 @@ struct LoopOptions {
     const volatile std::sig_atomic_t* interrupted = nullptr;
     // Headless: when the player leaves the game and comes back (a window has real ones).
     std::vector<platform::BackgroundVisit> background;
+    // Called after each frame, once it has been presented (start-up timings are taken here).
+    std::function<void()> afterFrame;
 };
 
 inline constexpr int kInterruptedStatus = 130;

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_engine.h"
 #include "app/command_line.h"
 #include "app/game_loop.h"
+#include "app/run_director.h"
 #include "app/run_report.h"
 #include "app/settings.h"
 #include "platform/app/application.h"
@@ -73,6 +76,12 @@ public:
             return platform::exit_status::kRunFailed;
         }
         wobble::LoopOptions loop;
+        std::vector<wobble::RunDirector*> directors;
+        engine_->findObjectsOfType(directors);
+        if (!directors.empty())
+            loop.afterFrame = [director = platform::Ref<wobble::RunDirector>(directors.front())] {
+                if (wobble::RunDirector* d = director.get()) d->framePresented();
+            };
         loop.headless = options_.launch.headless;
         loop.interrupted = &gInterrupted;
         if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;
@@ -118,15 +127,7 @@ private:
 
 int main(int argc, char** argv) {
     wobble::ParsedCommandLine parsed = wobble::parseCommandLine(argc, argv);
-    switch (parsed.outcome) {
-        case wobble::ParsedCommandLine::Outcome::Invalid:
-            std::fprintf(stderr, "%s\n", parsed.error.c_str());
-            return platform::exit_status::kBadUsage;
-        case wobble::ParsedCommandLine::Outcome::ShowHelp:
-            std::fputs(wobble::helpText().c_str(), stdout);
-            return platform::exit_status::kOk;
-        case wobble::ParsedCommandLine::Outcome::Run: break;
-    }
+    if (std::optional<int> status = wobble::answerWithoutPlaying(parsed)) return *status;
     catchInterrupts();
     Run run(std::move(parsed.options));
     int status = platform::exit_status::kRunFailed;

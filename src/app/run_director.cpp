@@ -6,6 +6,7 @@
 #include "game/game_script.h"
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
+#include "shell/ddol_manager.h"
 #include "platform/app/application.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/run_report.h"
@@ -119,19 +120,39 @@ void RunDirector::noteFullScreenAd() {
     capture(std::string("ad_") + platform::adKindName(ad->kind()));
 }
 
-// How long a player waits from starting the game to seeing a level.
-void RunDirector::logFirstLevelFrame() {
-    auto* renderer = platform::RenderSystem::of(engine());
-    if (firstFrameLogged_ || !renderer || renderer->graphics().headless()) return;
-    if (firstLevelFrame_ == 0) {
-        firstLevelFrame_ = renderer->framesDrawn() + 1;  // drawn and presented at the end of this frame
-        return;
-    }
-    if (renderer->framesDrawn() < firstLevelFrame_) return;
-    firstFrameLogged_ = true;
-    platform::log::info("first level frame presented " +
+namespace {
+
+void logSinceStart(const std::string& what) {
+    platform::log::info(what + " " +
                         std::to_string(static_cast<long long>(platform::Application::secondsSinceStart() * 1000.0 + 0.5)) +
                         " ms after start");
+}
+
+}  // namespace
+
+void RunDirector::noteFirstLevelFrame() {
+    auto* renderer = platform::RenderSystem::of(engine());
+    if (firstLevelFrame_ != 0 || !renderer || renderer->graphics().headless()) return;
+    firstLevelFrame_ = renderer->framesDrawn() + 1;  // drawn and presented at the end of this frame
+}
+
+// How long a player waits from starting the game to seeing a level, and what for.
+void RunDirector::framePresented() {
+    auto* renderer = platform::RenderSystem::of(engine());
+    if (firstLevelFrameLogged_ || !renderer || renderer->graphics().headless()) return;
+    if (!firstFrameLogged_ && renderer->framesDrawn() > 0) {
+        firstFrameLogged_ = true;
+        logSinceStart("first frame presented");
+    }
+    // The loading screen stays until the start-up exchange lets the game start.
+    const DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    if (!gameMayStartLogged_ && shell && shell->isGameStart) {
+        gameMayStartLogged_ = true;
+        logSinceStart("game may start");
+    }
+    if (firstLevelFrame_ == 0 || renderer->framesDrawn() < firstLevelFrame_) return;
+    firstLevelFrameLogged_ = true;
+    logSinceStart("first level frame presented");
 }
 
 void RunDirector::lateUpdate() {
@@ -158,7 +179,7 @@ void RunDirector::lateUpdate() {
         }
     }
     if (!level_) return;
-    logFirstLevelFrame();
+    noteFirstLevelFrame();
     if (!startShot_ && now - levelShownAt_ >= kStartShotDelay) {
         startShot_ = true;
         capture("start");

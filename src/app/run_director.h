@@ -17,13 +17,16 @@ public:
     void lateUpdate() override;
 
     int nextLevelSteps() const { return steps_; }
+    // After each presented frame: how long a player waited for the first picture, for the
+    // start-up exchange and for the first level (windowed runs only).
+    void framePresented();
 
 private:
     void capture(const std::string& moment);
     void captureIntro(double now);
     void writePicture(const std::string& name);
     void noteFullScreenAd();
-    void logFirstLevelFrame();
+    void noteFirstLevelFrame();
 
     platform::Ref<platform::GameObject> level_;
     int levelNumber_ = 0;
@@ -41,7 +44,9 @@ private:
     bool adOnScreen_ = false;
     // Windowed: the frame count at which the first level was on screen, until logged.
     std::uint64_t firstLevelFrame_ = 0;
+    bool firstLevelFrameLogged_ = false;
     bool firstFrameLogged_ = false;
+    bool gameMayStartLogged_ = false;
 };
 
 }  // namespace wobble

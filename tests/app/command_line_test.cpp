@@ -2,6 +2,7 @@
 // program's own answer to --help and to an unknown option.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -182,6 +183,25 @@ TEST_F(WobbleProgram, UnusableFoldersAndLogFileExitWithStatusTwo) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     }
+}
+
+// `wobble` answers the command line by itself and starts the game program beside it: a
+// copy standing alone still helps and refuses, and says plainly that it cannot play.
+TEST_F(WobbleProgram, CommandLineIsAnsweredWithoutTheGameProgram) {
+    const std::string alone = dir.file("alone/wobble");
+    std::filesystem::create_directories(dir.file("alone"));
+    std::filesystem::copy_file(WOBBLE_BINARY, alone);
+
+    apptest::ProcessResult help = apptest::runProgram(alone, {"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, wobble::helpText());
+    apptest::ProcessResult bad = apptest::runProgram(alone, {"--levels", "-1"}, dir.path());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, parseCommandLine({"--levels", "-1"}).error + "\n");
+    apptest::ProcessResult play = apptest::runProgram(alone, {"--headless", "--gallery"}, dir.path());
+    EXPECT_EQ(play.status, 1);
+    const std::string game = std::filesystem::canonical(dir.file("alone")).string() + "/wobble-game";
+    EXPECT_NE(play.err.find("wobble: cannot start " + game), std::string::npos) << play.err;
 }
 
 }  // namespace

@@ -24,25 +24,33 @@ constexpr const char* kSecret = "run-secret-Qx81";
 
 std::string asset(const std::string& relative) { return apptest::readText(std::string(WOBBLE_BUILD_ASSETS) + "/" + relative); }
 
-TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
-    testsupport::TempDir dir;
-    devserver::TlsFiles tls;
-    std::string error;
-    ASSERT_TRUE(devserver::makeTlsIdentity(dir.path(), "Wobble run test", tls, error)) << error;
+// The server as scripts/play.sh starts it, for files in `dir`: its own TLS identity, the
+// sample record and geo answer, and an empty packs folder.
+bool serverOptions(const testsupport::TempDir& dir, devserver::TlsFiles& tls, devserver::DevServerOptions& options,
+                   std::string& error) {
+    if (!devserver::makeTlsIdentity(dir.path(), "Wobble run test", tls, error)) return false;
     std::filesystem::create_directory(dir.file("packs"));
-    testsupport::ZipBuilder pack;
-    pack.add("manifest.json", testsupport::manifestText({"pack1_cloud", "pack1_rain"}));
-    for (const char* name : {"pack1_cloud", "pack1_rain"})
-        pack.add(std::string(name) + ".json", asset(std::string("packs/pack1/") + name + ".json"));
-    ASSERT_TRUE(pack.write(dir.file("packs/pack1.zip"), &error)) << error;
-
-    devserver::DevServerOptions options;
     options.packsDir = dir.file("packs");
     options.configRecord = asset("devserver/config_record.json");
     options.geoAnswer = asset("devserver/geo.json");
     options.secret = kSecret;
     options.certFile = tls.certFile;
     options.keyFile = tls.keyFile;
+    return true;
+}
+
+TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
+    testsupport::TempDir dir;
+    devserver::TlsFiles tls;
+    devserver::DevServerOptions options;
+    std::string error;
+    ASSERT_TRUE(serverOptions(dir, tls, options, error)) << error;
+    testsupport::ZipBuilder pack;
+    pack.add("manifest.json", testsupport::manifestText({"pack1_cloud", "pack1_rain"}));
+    for (const char* name : {"pack1_cloud", "pack1_rain"})
+        pack.add(std::string(name) + ".json", asset(std::string("packs/pack1/") + name + ".json"));
+    ASSERT_TRUE(pack.write(dir.file("packs/pack1.zip"), &error)) << error;
+
     // Half a second of wall time for the pack list: a headless clock racing ahead would
     // make its start decision long before the list arrives.
     ASSERT_TRUE(devserver::Fault::parse("slow:0.5", options.faults["levels"]));
@@ -84,6 +92,43 @@ TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
         places.insert(places.end(), serverLog.begin(), serverLog.end());
     }
     for (const std::string& text : places) EXPECT_EQ(text.find(kSecret), std::string::npos);
+}
+
+// In a window the run logs how long the player waited: for the first picture, for the
+// start-up exchange's go-ahead, and for the first level, in that order.
+TEST(DevServerRun, WindowedStartLogsWhenThePlayerSawWhat) {
+    testsupport::TempDir dir;
+    devserver::TlsFiles tls;
+    devserver::DevServerOptions options;
+    std::string error;
+    ASSERT_TRUE(serverOptions(dir, tls, options, error)) << error;
+    devserver::DevServer server(options, [](const std::string&) {});
+    ASSERT_GT(server.bind(0), 0);
+    std::thread serving([&] { server.run(); });
+    const std::string settings = dir.file("settings.json");
+    apptest::writeText(settings, server.gameSettings(tls.caFile));
+    const std::string log = dir.file("run.log");
+    apptest::ProcessResult run = apptest::runWobble(
+        {"--autoplay", "--level", "level36", "--levels", "1", "--settings", settings, "--data-dir", dir.file("data"),
+         "--log", log},
+        dir.path(), {{"WOBBLE_APP_SECRET", kSecret}});
+    server.stop();
+    serving.join();
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string logText = apptest::readText(log);
+    long previous = -1;
+    for (const char* what : {"first frame presented ", "game may start ", "first level frame presented "}) {
+        SCOPED_TRACE(what);
+        const std::string prefix = std::string("info: ") + what;
+        const auto at = logText.find(prefix);
+        ASSERT_NE(at, std::string::npos) << logText;
+        const std::string line = logText.substr(at + prefix.size(), logText.find('\n', at) - at - prefix.size());
+        const long ms = std::stol(line);
+        EXPECT_EQ(line, std::to_string(ms) + " ms after start");
+        EXPECT_GE(ms, previous);
+        previous = ms;
+    }
 }
 
 }  // namespace

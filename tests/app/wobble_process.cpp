@@ -16,7 +16,13 @@ namespace apptest {
 
 ProcessResult runWobble(const std::vector<std::string>& arguments, const std::string& workDir,
                         const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::vector<std::string> argStore{WOBBLE_BINARY};
+    return runProgram(WOBBLE_BINARY, arguments, workDir, environment);
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workDir,
+                         const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::vector<std::string> argStore{program};
     argStore.insert(argStore.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());

@@ -19,6 +19,10 @@ struct ProcessResult {
 // unless given. Runs inside `workDir`.
 ProcessResult runWobble(const std::vector<std::string>& arguments, const std::string& workDir,
                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The same for another program file (a copy of `wobble` somewhere else).
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workDir,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 using testsupport::readText;
 using testsupport::writeText;

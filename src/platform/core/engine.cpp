@@ -331,20 +331,31 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     return attach(std::make_unique<GameObject>(name), parent);
 }
 
+namespace {
+
+const nlohmann::json& treeOrThrow(const Template& source) {
+    std::string error;
+    const nlohmann::json* tree = source.tree(error);
+    if (!tree) throw LoadError(error);
+    return *tree;
+}
+
+}  // namespace
+
 TemplateLoader Engine::templateLoader() {
     return [this](const std::string& name) { return loadTemplate(name); };
 }
 
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
     TreeBuilder builder(templateLoader());
-    return attach(builder.buildTemplate(source.root, source.source), parent);
+    return attach(builder.buildTemplate(treeOrThrow(source), source.source), parent);
 }
 
 Result<std::unique_ptr<GameObject>> Engine::buildOffScene(const Template& source) {
     // The tree builder reports a bad field by throwing; it stops at this edge.
     try {
         TreeBuilder builder(templateLoader());
-        return builder.buildTemplate(source.root, source.source);
+        return builder.buildTemplate(treeOrThrow(source), source.source);
     } catch (const std::exception& e) {
         return Error{ErrorKind::BadData, e.what()};
     }
@@ -648,8 +659,9 @@ Result<TemplatePtr> Engine::loadTemplate(const std::string& name) {
     std::string text;
     std::string path = assetPath(name + ".json");
     if (!readText(path, text)) return Error{ErrorKind::NotFound, name + ": no such template (" + path + ")"};
-    Result<TemplatePtr> t = parseTemplate(name, text);
-    if (t) templateCache_[name] = *t;
+    // Parsed when first copied: loading the game scene does not parse every level.
+    TemplatePtr t = deferTemplate(name, std::move(text));
+    templateCache_[name] = t;
     return t;
 }
 

@@ -5,9 +5,11 @@
 namespace platform {
 
 std::string Template::name() const {
-    if (root.is_object()) {
-        auto it = root.find("name");
-        if (it != root.end() && it->is_string()) return it->get<std::string>();
+    std::string unused;
+    const nlohmann::json* tree = this->tree(unused);
+    if (tree && tree->is_object()) {
+        auto it = tree->find("name");
+        if (it != tree->end() && it->is_string()) return it->get<std::string>();
     }
     // A bundle asset ("pack.zip:levelA") is named after the asset; a file after its stem.
     auto colon = source.rfind(':');
@@ -21,19 +23,59 @@ std::string Template::name() const {
     return stem;
 }
 
-Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text) {
-    auto bad = [&source](const std::string& what) { return Error{ErrorKind::BadData, source + ": " + what}; };
+namespace {
+
+bool parseRoot(const std::string& source, const std::string& text, nlohmann::json& out, std::string& error) {
     nlohmann::json doc;
     std::string why;
-    if (!parseJson(text, doc, why)) return bad(why);
-    if (!doc.is_object()) return bad(std::string("the template must be a JSON object, got ") + doc.type_name());
+    if (!parseJson(text, doc, why)) {
+        error = source + ": " + why;
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = source + ": the template must be a JSON object, got " + doc.type_name();
+        return false;
+    }
     auto name = doc.find("name");
-    if (name != doc.end() && !name->is_string())
-        return bad(std::string("\"name\" must be a string, got ") + name->type_name());
+    if (name != doc.end() && !name->is_string()) {
+        error = source + ": \"name\" must be a string, got " + name->type_name();
+        return false;
+    }
+    out = std::move(doc);
+    return true;
+}
+
+}  // namespace
+
+const nlohmann::json* Template::tree(std::string& error) const {
+    if (!deferred_) return &root;
+    Deferred& d = *deferred_;
+    if (!d.parsed) {
+        d.parsed = true;
+        parseRoot(source, d.text, const_cast<nlohmann::json&>(root), d.error);
+        d.text = std::string();  // the tree holds it now
+    }
+    if (!d.error.empty()) {
+        error = d.error;
+        return nullptr;
+    }
+    return &root;
+}
+
+Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text) {
     auto t = std::make_shared<Template>();
+    std::string error;
+    if (!parseRoot(source, text, t->root, error)) return Error{ErrorKind::BadData, error};
     t->source = source;
-    t->root = std::move(doc);
     return TemplatePtr(std::move(t));
+}
+
+TemplatePtr deferTemplate(std::string source, std::string text) {
+    auto t = std::make_shared<Template>();
+    t->source = std::move(source);
+    t->deferred_.emplace();
+    t->deferred_->text = std::move(text);
+    return t;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // copied into the running game (level templates, stamps, scenes' building blocks).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,10 +16,25 @@ struct Template {
     // Where the tree came from ("levels/level01", "Wobble3.unity3d:levelA"); named in errors.
     std::string source;
     // The root object: {"name", "tag", "active", "position", "rotation", "scale",
-    // "components": [{"type": ...}], "children": [...]}.
+    // "components": [{"type": ...}], "children": [...]}. Set directly for a tree made in
+    // code; a template made by deferTemplate fills it on its first use: read it through tree().
     nlohmann::json root;
     // Name of the root object (the asset name inside a bundle, the file stem otherwise).
     std::string name() const;
+    // The root object, its text parsed on first use. Null with `error` ("<source>: <what is
+    // wrong>") when that text is not a template; later calls give the same error.
+    const nlohmann::json* tree(std::string& error) const;
+
+private:
+    friend std::shared_ptr<const Template> deferTemplate(std::string source, std::string text);
+    // Set by deferTemplate until the first tree(). Every Template is made non-const (the
+    // pointer alias below adds the const), so filling `root` then is sound.
+    struct Deferred {
+        std::string text;
+        std::string error;
+        bool parsed = false;
+    };
+    mutable std::optional<Deferred> deferred_;
 };
 
 using TemplatePtr = std::shared_ptr<const Template>;
@@ -27,5 +43,9 @@ using TemplateLoader = std::function<Result<TemplatePtr>(const std::string& name
 
 // Parses `text` as a template; on failure a BadData error "<source>: <what is wrong>".
 Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text);
+
+// A template whose text is parsed on its first use: a game scene names every level, and
+// a player meets them one by one.
+TemplatePtr deferTemplate(std::string source, std::string text);
 
 }  // namespace platform

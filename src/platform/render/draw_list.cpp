@@ -8,17 +8,48 @@ namespace platform {
 
 namespace {
 
-// FNV-1a over raw bytes; every field that reaches SDL goes in.
+// Every field that reaches SDL goes in. Eight bytes a step in two lanes: a frame hashes
+// tens of kilobytes of vertices, and a byte-wise hash cost more than the rest of an
+// unchanged frame.
 struct Hasher {
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull, g = 0xC2B2AE3D27D4EB4Full;
+    static std::uint64_t mix(std::uint64_t v) {
+        v ^= v >> 33;
+        v *= 0xFF51AFD7ED558CCDull;
+        v ^= v >> 33;
+        v *= 0xC4CEB9FE1A85EC53ull;
+        return v ^ (v >> 33);
+    }
+    static std::uint64_t rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+    void word(std::uint64_t& lane, std::uint64_t w) { lane = rotl(lane ^ (w * 0x87C37B91114253D5ull), 31) * 0x4CF5AD432745937Full; }
     void bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            std::uint64_t a, c;
+            std::memcpy(&a, b + i, 8);
+            std::memcpy(&c, b + i + 8, 8);
+            word(h, a);
+            word(g, c);
+        }
+        if (i + 8 <= n) {
+            std::uint64_t a;
+            std::memcpy(&a, b + i, 8);
+            word(h, a);
+            i += 8;
+        }
+        if (i < n) {
+            std::uint64_t a = 0;
+            std::memcpy(&a, b + i, n - i);
+            word(g, a ^ (static_cast<std::uint64_t>(n - i) << 56));
+        }
+        h ^= n;
     }
     template <class T>
     void add(const T& v) {
         bytes(&v, sizeof v);
     }
+    std::uint64_t value() const { return mix(h ^ rotl(g, 17)) ^ g; }
 };
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
@@ -68,22 +99,20 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     c.bounds = intersect(c.bounds, c.hasClip ? intersect(canvas, c.clip) : canvas);
     if (empty(c.bounds)) return;  // nothing of it on the canvas
     Hasher hs;
-    hs.add(c.kind);
-    hs.add(c.blend);
-    hs.add(c.hasSrc);
-    hs.add(c.flip);
+    hs.word(hs.h, static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.blend)) << 8 |
+                      static_cast<std::uint64_t>(c.hasSrc) << 48 | static_cast<std::uint64_t>(c.flip & 3) << 52 |
+                      static_cast<std::uint64_t>(c.hasClip) << 60);
     hs.add(c.texture);
     hs.add(c.color);
     hs.add(c.src);
     hs.add(c.dst);
     hs.add(c.angle);
-    hs.add(c.hasClip);
     if (c.hasClip) hs.add(c.clip);
     hs.add(c.bounds);
     hs.add(c.hash);  // the caller's part (texture revision)
     if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
     if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
-    c.hash = hs.h;
+    c.hash = hs.value();
     commands_.push_back(c);
 }
 

@@ -97,7 +97,7 @@ private:
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash, KeyEq> index_;
     std::size_t bytes_ = 0;
     std::size_t maxEntries_ = 160;
-    std::size_t maxBytes_ = 96u << 20;
+    std::size_t maxBytes_ = 8u << 20;
 };
 
 }  // namespace platform

@@ -97,8 +97,14 @@ void OwnedTexture::reset() {
 
 Graphics::Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot)
     : headless_(headless), assetsRoot_(std::move(assetsRoot)), scratch_(std::make_unique<Scratch>()) {
+    emojiArt_ = std::make_unique<EmojiArt>(resolveAsset(kEmojiFolder));
     if (headless_) {
-        canvasSurface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Zeroed by the system page by page as it is first drawn on: a headless run that takes
+        // no pictures never holds the 8 MB (SDL's own surfaces clear theirs at once).
+        canvasPixels_ = SDL_calloc(static_cast<size_t>(kWidth) * kHeight, 4);
+        if (canvasPixels_)
+            canvasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, kWidth, kHeight, 32, kWidth * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
         if (!canvasSurface_) error_ = std::string("cannot create the canvas surface: ") + SDL_GetError();
         else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
             error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
@@ -129,12 +135,11 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
         }
     }
     // Benchmarks run the game the first way too, to measure both in one go.
-    if (const char* b = std::getenv("WOBBLE_RENDER_BASELINE")) baseline_ = std::string_view(b) == "1";
+    if (const char* b = std::getenv("WOBBLE_RENDER_BASELINE")) setBaseline(std::string_view(b) == "1");
     if (renderer_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         alive_ = std::make_shared<int>(1);
     }
-    emojiArt_ = std::make_unique<EmojiArt>(resolveAsset(kEmojiFolder));
     if (TTF_Init() == 0) ttfStarted_ = true;
     else log::warning(std::string("text is unavailable: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -154,6 +159,7 @@ Graphics::~Graphics() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (canvasSurface_) SDL_FreeSurface(canvasSurface_);
+    SDL_free(canvasPixels_);
     if (ttfStarted_) TTF_Quit();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -268,6 +274,13 @@ void Graphics::setClip(const SDL_Rect* rect) {
     hasClip_ = rect != nullptr;
     if (rect) clip_ = *rect;
     if (renderer_) SDL_RenderSetClipRect(renderer_, rect);
+}
+
+void Graphics::setBaseline(bool on) {
+    baseline_ = on;
+    if (!on) return;
+    textLimitBytes_ = 64u << 20;
+    emojiArt_->setLimits(160, 96u << 20);
 }
 
 void Graphics::endFrame() {
@@ -937,6 +950,12 @@ void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) 
     emojiArt_->trim(frame_);
 }
 const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) { return emojiEntry(utf8).surface; }
+bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
+SDL_Surface* Graphics::emojiRaster(std::string_view utf8, int px) {
+    if (!emojiArt_->has(utf8)) return nullptr;
+    ++stats_.emojiRasters;
+    return emojiArt_->rasterise(utf8, px);
+}
 CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
 const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface; }
 

@@ -178,13 +178,18 @@ public:
     // CPU copies (RGBA32) of emoji (SVG at kEmojiSurfacePx) and PNG pictures, for masks
     // and composites.
     const SDL_Surface* emojiSurface(std::string_view utf8);
+    // A new RGBA32 raster of the emoji's SVG, `px` pixels square, for a composite made at
+    // the size it is drawn; null for a glyph without an SVG. The caller frees it.
+    bool emojiHasArt(std::string_view utf8);
+    SDL_Surface* emojiRaster(std::string_view utf8, int px);
     const SDL_Surface* imageSurface(std::string_view assetPath);
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     // Benchmarks: draw the way the renderer first did (fan fills, every draw blended, a
-    // full redraw each frame), to show the gain beside the same run's figures.
-    void setBaseline(bool on) { baseline_ = on; }
+    // full redraw each frame, the first cache budgets), to show the gain beside the same
+    // run's figures.
+    void setBaseline(bool on);
     bool baseline() const { return baseline_; }
     const GraphicsStats& stats() const;
 
@@ -315,6 +320,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;  // headless
+    void* canvasPixels_ = nullptr;          // headless: the canvas surface's pixels
     SDL_Texture* offscreen_ = nullptr;      // windowed screenshots
     std::shared_ptr<int> alive_;
     bool ttfStarted_ = false;
@@ -337,7 +343,7 @@ private:
     TextList textLru_;  // most recently used first
     std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
     std::size_t textLimitEntries_ = 512;
-    std::size_t textLimitBytes_ = 12u << 20;  // a few screens of text; typed texts pass through
+    std::size_t textLimitBytes_ = 4u << 20;  // a few screens of text; typed texts pass through
     PictureMap emoji_;  // per glyph: the font raster, or the SVG surface for masks
     std::unique_ptr<EmojiArt> emojiArt_;
     PictureMap images_;

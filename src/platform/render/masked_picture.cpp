@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/render/emoji_art.h"
 #include "platform/render/render_system.h"
 #include "platform/render/reveal_mask.h"
 
@@ -35,7 +37,14 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
     const Sprite& pic = source.picture;
     const SDL_Surface* surface = nullptr;
     int w = 0, h = 0;
-    if (pic.kind == PictureKind::Emoji || pic.kind == PictureKind::Png) {
+    // A vector emoji is rasterised at the size it is drawn, like an unmasked one: a
+    // composite of the large raster costs megabytes per sprite and is only scaled down.
+    const bool vector = pic.kind == PictureKind::Emoji && !graphics.baseline() && graphics.emojiHasArt(pic.source);
+    if (vector) {
+        const float onScreen =
+            std::max(std::fabs(pose.localSize.x * pose.scale.x), std::fabs(pose.localSize.y * pose.scale.y)) * pixelsPerUnit;
+        w = h = std::min(EmojiArt::stepPx(onScreen), Graphics::kEmojiSurfacePx);
+    } else if (pic.kind == PictureKind::Emoji || pic.kind == PictureKind::Png) {
         surface = pic.kind == PictureKind::Emoji ? graphics.emojiSurface(pic.source) : graphics.imageSurface(pic.source);
         if (surface) {
             float k = std::min(1.0f, static_cast<float>(kMaxPictureTexels) / static_cast<float>(std::max(surface->w, surface->h)));
@@ -57,8 +66,19 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
     builtPicture_ = pic;
     builtRadius_ = source.cornerRadius;
     builtPoints_ = points;
-    source_.assign(static_cast<size_t>(w) * h * 4, 0);
-    if (surface) {
+    // A picture used at its own size is read where it is: the cache keeps it.
+    pictureSurface_ = surface && surface->w == w && surface->h == h ? surface : nullptr;
+    if (pictureSurface_) std::vector<std::uint8_t>().swap(source_);
+    else source_.assign(static_cast<size_t>(w) * h * 4, 0);
+    if (vector) {
+        if (SDL_Surface* raster = graphics.emojiRaster(pic.source, w)) {
+            if (raster->w == w && raster->h == h)
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(&source_[static_cast<size_t>(y) * w * 4], static_cast<const Uint8*>(raster->pixels) + y * raster->pitch,
+                                static_cast<size_t>(w) * 4);
+            SDL_FreeSurface(raster);
+        }
+    } else if (surface && !pictureSurface_) {
         for (int y = 0; y < h; ++y) {
             const auto* row = static_cast<const Uint8*>(surface->pixels) + (y * surface->h / h) * surface->pitch;
             for (int x = 0; x < w; ++x) {
@@ -147,17 +167,29 @@ void MaskedPicture::applyMask(Graphics& graphics, const RevealMask& mask, SDL_Re
     }
 }
 
-void MaskedPicture::composeArea(const SDL_Rect& area) {
+// Row bands through a small buffer into the texture: a full-size copy of the composite
+// would be one more picture's worth of memory per masked sprite.
+void MaskedPicture::composeArea(Graphics& graphics, const SDL_Rect& area) {
+    constexpr int kBandRows = 16;
     const bool inside = builtMode_ == MaskInteraction::VisibleInsideMask;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            size_t i = static_cast<size_t>(y) * w_ + x;
-            int keep = inside ? coverage_[i] : 255 - coverage_[i];
-            const std::uint8_t* s = &source_[i * 4];
-            std::uint8_t* d = &composite_[i * 4];
-            d[0] = s[0], d[1] = s[1], d[2] = s[2];
-            d[3] = static_cast<std::uint8_t>((s[3] * keep + 127) / 255);
+    band_.resize(static_cast<size_t>(area.w) * std::min(area.h, kBandRows) * 4);
+    for (int top = area.y; top < area.y + area.h; top += kBandRows) {
+        const int rows = std::min(kBandRows, area.y + area.h - top);
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* src = pictureSurface_
+                                          ? static_cast<const std::uint8_t*>(pictureSurface_->pixels) +
+                                                static_cast<size_t>(y) * pictureSurface_->pitch
+                                          : &source_[static_cast<size_t>(y) * w_ * 4];
+            const std::uint8_t* cover = &coverage_[static_cast<size_t>(y) * w_];
+            std::uint8_t* d = &band_[static_cast<size_t>(y - top) * area.w * 4];
+            for (int x = area.x; x < area.x + area.w; ++x, d += 4) {
+                int keep = inside ? cover[x] : 255 - cover[x];
+                const std::uint8_t* px = src + static_cast<size_t>(x) * 4;
+                d[0] = px[0], d[1] = px[1], d[2] = px[2];
+                d[3] = static_cast<std::uint8_t>((px[3] * keep + 127) / 255);
+            }
         }
+        graphics.updateTexture(texture_, SDL_Rect{area.x, top, area.w, rows}, band_.data(), area.w * 4);
     }
 }
 
@@ -185,7 +217,6 @@ const CachedTexture* MaskedPicture::update(Graphics& graphics, RenderSystem& sys
                              pose.scale.y * fy * (pose.localCenter.y + pose.localSize.y * 0.5f));
         origin_ = Vec2{pose.position.x, pose.position.y} + corner;
         coverage_.assign(static_cast<size_t>(w_) * h_, 0);
-        composite_.resize(static_cast<size_t>(w_) * h_ * 4);
         applied_ = 0;
     }
     SDL_Rect dirty{0, 0, 0, 0};
@@ -197,10 +228,7 @@ const CachedTexture* MaskedPicture::update(Graphics& graphics, RenderSystem& sys
     }
     if (!texture_) return nullptr;
     if (full) dirty = {0, 0, w_, h_};
-    if (dirty.w > 0 && dirty.h > 0) {
-        composeArea(dirty);
-        graphics.updateTexture(texture_, dirty, &composite_[(static_cast<size_t>(dirty.y) * w_ + dirty.x) * 4], w_ * 4);
-    }
+    if (dirty.w > 0 && dirty.h > 0) composeArea(graphics, dirty);
     valid_ = true;
     return &texture_.get();
 }

@@ -48,14 +48,15 @@ public:
 private:
     bool prepareSource(Graphics& graphics, const PictureSource& source, const SpritePose& pose, float pixelsPerUnit);
     void applyMask(Graphics& graphics, const class RevealMask& mask, SDL_Rect& dirty);
-    void composeArea(const SDL_Rect& area);
+    void composeArea(Graphics& graphics, const SDL_Rect& area);
 
     // Texel (x, y) centre -> world: origin_ + ux_ * (x + 0.5) + uy_ * (y + 0.5).
     Vec2 origin_{}, ux_{}, uy_{};
     int w_ = 0, h_ = 0;
-    std::vector<std::uint8_t> source_;     // RGBA
+    std::vector<std::uint8_t> source_;     // RGBA, unless read from the picture itself
+    const SDL_Surface* pictureSurface_ = nullptr;
     std::vector<std::uint8_t> coverage_;   // one byte a texel
-    std::vector<std::uint8_t> composite_;  // RGBA
+    std::vector<std::uint8_t> band_;       // RGBA rows on their way to the texture
     OwnedTexture texture_;
 
     // What the current state was built from.

@@ -37,41 +37,70 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 
 // The icon tile: a rounded square in the creative's colour with its emoji on top, as the
 // RGBA32 pixels of a kIconPixels square.
+// How much of each pixel the rounded square covers: the same for every icon, so worked
+// out once (a native ad comes with every level).
+const std::vector<float>& tileCoverage() {
+    static const std::vector<float> coverage = [] {
+        const int n = kIconPixels;
+        const float radius = n * 0.22f;
+        std::vector<float> out(static_cast<size_t>(n * n));
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                // Distance outside the rounded square, for a one-pixel soft rim.
+                float cx = std::clamp(x + 0.5f, radius, n - radius), cy = std::clamp(y + 0.5f, radius, n - radius);
+                float outside = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
+                out[static_cast<size_t>(y * n + x)] = std::clamp(0.5f - outside, 0.0f, 1.0f);
+            }
+        }
+        return out;
+    }();
+    return coverage;
+}
+
 std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, Color background) {
     const int n = kIconPixels;
     std::vector<std::uint8_t> px(static_cast<size_t>(n * n * 4));
-    const float radius = n * 0.22f;
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            // Distance outside the rounded square, for a one-pixel soft rim.
-            float cx = std::clamp(x + 0.5f, radius, n - radius), cy = std::clamp(y + 0.5f, radius, n - radius);
-            float outside = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
-            float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
-            std::uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
-            p[0] = toByte(background.r);
-            p[1] = toByte(background.g);
-            p[2] = toByte(background.b);
-            p[3] = toByte(background.a * coverage);
-        }
+    const std::vector<float>& coverage = tileCoverage();
+    const std::uint8_t r = toByte(background.r), g = toByte(background.g), b = toByte(background.b);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        std::uint8_t* p = &px[i * 4];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = toByte(background.a * coverage[i]);
     }
     if (!emoji || emoji->w <= 0 || emoji->h <= 0) return px;
     // The emoji over the middle two thirds, sampled bilinearly, laid over the tile.
     const int size = n * 2 / 3, origin = (n - size) / 2;
     const auto* src = static_cast<const std::uint8_t*>(emoji->pixels);
-    auto at = [&](int x, int y, int c) {
-        x = std::clamp(x, 0, emoji->w - 1);
-        y = std::clamp(y, 0, emoji->h - 1);
-        return static_cast<float>(src[y * emoji->pitch + x * 4 + c]);
+    // Where each column and row samples, worked out once: the blend below is the hot part.
+    struct Tap {
+        int before, after;  // clamped source indices
+        float weight;       // of `after`
     };
+    auto taps = [size](int extent) {
+        std::vector<Tap> out(static_cast<size_t>(size));
+        for (int i = 0; i < size; ++i) {
+            float s = (i + 0.5f) * extent / size - 0.5f;
+            int i0 = static_cast<int>(std::floor(s));
+            out[static_cast<size_t>(i)] = {std::clamp(i0, 0, extent - 1), std::clamp(i0 + 1, 0, extent - 1), s - i0};
+        }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(emoji->w), rows = taps(emoji->h);
     for (int y = 0; y < size; ++y) {
+        const Tap& row = rows[static_cast<size_t>(y)];
+        const std::uint8_t* upper = src + row.before * emoji->pitch;
+        const std::uint8_t* lower = src + row.after * emoji->pitch;
+        const float fy = row.weight;
         for (int x = 0; x < size; ++x) {
-            float sx = (x + 0.5f) * emoji->w / size - 0.5f, sy = (y + 0.5f) * emoji->h / size - 0.5f;
-            int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-            float fx = sx - x0, fy = sy - y0;
+            const Tap& column = columns[static_cast<size_t>(x)];
+            const int left = column.before * 4, right = column.after * 4;
+            const float fx = column.weight;
             float sample[4];
             for (int c = 0; c < 4; ++c) {
-                float top = at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx;
-                float bottom = at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx;
+                float top = static_cast<float>(upper[left + c]) * (1 - fx) + static_cast<float>(upper[right + c]) * fx;
+                float bottom = static_cast<float>(lower[left + c]) * (1 - fx) + static_cast<float>(lower[right + c]) * fx;
                 sample[c] = (top * (1 - fy) + bottom * fy) / 255.0f;
             }
             std::uint8_t* p = &px[static_cast<size_t>(((origin + y) * n + origin + x) * 4)];

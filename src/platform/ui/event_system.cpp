@@ -58,6 +58,7 @@ void EventSystem::onDisable() {
     pressed_.reset();
     drag_.reset();
     hovered_.reset();
+    hoverStale_ = false;
 }
 
 void EventSystem::onDestroy() { unregister(); }
@@ -126,6 +127,14 @@ GameObject* EventSystem::raycast(Vec2 screen) {
     return hits_.empty() ? nullptr : &hits_.front()->gameObject();
 }
 
+GameObject* EventSystem::hoveredObject() {
+    if (hoverStale_) {
+        hoverStale_ = false;
+        hovered_ = raycast(hoverPosition_);
+    }
+    return hovered_.get();
+}
+
 // --- delivery ---------------------------------------------------------------------------------
 
 void EventSystem::fillEvent() {
@@ -170,10 +179,16 @@ GameObject* EventSystem::handlerOf(GameObject* from, unsigned events) {
 void EventSystem::process() {
     Input& input = engine().input();
     const Vec2 position = input.pointerPosition();
-    GameObject* hit = raycast(position);
-    hovered_ = hit;
     event_.position = position;
     event_.delta = input.pointerDelta();
+    if (!input.pointerPressed() && !input.pointerReleased() && !pressActive_) {
+        hoverPosition_ = position;
+        hoverStale_ = true;
+        return;
+    }
+    hoverStale_ = false;
+    GameObject* hit = raycast(position);
+    hovered_ = hit;
 
     if (input.pointerPressed()) {
         pressActive_ = true;

@@ -53,8 +53,8 @@ public:
     void raycastAll(Vec2 screen, std::vector<UiGraphic*>& out);
 
     // As of the last dispatch.
-    bool isPointerOverUi() const { return hovered_.get() != nullptr; }
-    GameObject* hoveredObject() const { return hovered_.get(); }
+    bool isPointerOverUi() { return hoveredObject() != nullptr; }
+    GameObject* hoveredObject();
     GameObject* pressedObject() const { return pressed_.get(); }
     GameObject* draggedObject() const { return dragging_ ? drag_.get() : nullptr; }
     bool dragging() const { return dragging_; }
@@ -81,6 +81,10 @@ private:
     std::vector<const GameObject*> chainA_, chainB_;
     Ref<GameObject> hovered_, pressed_, drag_;
     Vec2 pressPosition_;
+    // A frame without a press, a drag or a release sends nothing: the raycast for hovered_
+    // waits until someone asks (it is most of a frame's cost on a busy canvas).
+    Vec2 hoverPosition_;
+    bool hoverStale_ = false;
     bool pressActive_ = false, dragging_ = false, eligibleForClick_ = false;
     bool registered_ = false;
 };

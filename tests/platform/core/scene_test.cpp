@@ -188,6 +188,44 @@ TEST(SceneData, IncludedTreesJoinTheSceneWithTheirReferences) {
     EXPECT_NE(loop.error().message.find("nest too deep"), std::string::npos) << loop.error().message;
 }
 
+// A scene names templates it copies later (the game scene names every level): they are
+// read with the scene and parsed when first copied, so a broken one fails there, by name.
+TEST(SceneData, NamedTemplatesAreParsedWhenFirstCopied) {
+    testsupport::TempDir dir;
+    writeFile(dir.file("levels/good.json"), R"({"name":"Good","children":[{"name":"Leaf"}]})");
+    writeFile(dir.file("levels/broken.json"), R"({"name":"Broken",)");
+    writeFile(dir.file("scenes/Main.json"), R"({"name":"Main","objects":[
+        {"name":"Game","components":[{"type":"Wiring","stamp":"levels/good"}]},
+        {"name":"Other","components":[{"type":"Wiring","stamp":"levels/broken"}]}]})");
+    EngineOptions options;
+    options.assetsRoot = dir.path();
+    Engine engine(options);
+    Result<void> loaded = engine.loadSceneNow("Main");
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    TemplatePtr good = engine.findByPath("Game")->getComponent<Wiring>()->stamp;
+    TemplatePtr broken = engine.findByPath("Other")->getComponent<Wiring>()->stamp;
+    ASSERT_TRUE(good && broken);
+
+    GameObject* copy = engine.instantiate(*good);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Good");
+    EXPECT_NE(copy->find("Leaf"), nullptr);
+    EXPECT_EQ(good->name(), "Good");
+
+    log::Capture capture;
+    log::setQuiet(true);
+    auto checked = engine.instantiateChecked(*broken);
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error().message.rfind("levels/broken: not valid JSON", 0), 0u) << checked.error().message;
+    EXPECT_EQ(engine.instantiate(*broken), nullptr);
+    log::setQuiet(false);
+    EXPECT_TRUE(capture.containsPart("levels/broken: not valid JSON")) << "logged as an error";
+    EXPECT_EQ(broken->name(), "broken");
+    auto again = engine.loadTemplate("levels/broken");
+    ASSERT_TRUE(again) << "a named template is read now and parsed when copied";
+    EXPECT_EQ(*again, broken) << "read once";
+}
+
 // A template, a pack's among them, can include the game's own parts and nothing else:
 // no file outside them is ever opened, so none of its keys reach an error or the log.
 TEST(SceneData, IncludesStayInsideTheBuiltInParts) {

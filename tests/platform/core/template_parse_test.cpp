@@ -33,5 +33,23 @@ TEST(TemplateParse, NamesAndErrors) {
             EXPECT_EQ(t.error().kind, ErrorKind::BadData);
             EXPECT_EQ(t.error().message.rfind(c.error, 0), 0u) << t.error().message;
         }
+
+        // Read on first use, the same text gives the same tree or the same error, every time.
+        auto deferred = platform::deferTemplate(c.source, c.text);
+        ASSERT_NE(deferred, nullptr);
+        EXPECT_EQ(deferred->source, c.source);
+        for (int use = 0; use < 2; ++use) {
+            std::string later;
+            const nlohmann::json* tree = deferred->tree(later);
+            if (c.name) {
+                ASSERT_NE(tree, nullptr) << later;
+                EXPECT_EQ(*tree, t->root);
+                EXPECT_EQ(deferred->name(), c.name);
+            } else {
+                EXPECT_EQ(tree, nullptr);
+                EXPECT_EQ(later, error);
+                EXPECT_FALSE(deferred->name().empty()) << "named after its source";
+            }
+        }
     }
 }

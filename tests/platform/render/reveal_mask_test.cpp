@@ -141,5 +141,20 @@ TEST_F(RevealMaskTest, EmojiFiguresAreRevealedPixelForPixel) {
     EXPECT_FALSE(isBlack(pixelAtWorld(cheek, false)));
 }
 
+TEST_F(RevealMaskTest, MaskedEmojiAreComposedAtTheSizeTheyAreDrawn) {
+    // A composite of the large raster would cost megabytes for every masked figure.
+    for (float size : {0.5f, 2.0f}) {
+        SpriteRenderer* cat = sprite("cat", "emoji:🐱", {0, 2, 0}, {size, size});
+        cat->setMaskInteraction(MaskInteraction::VisibleInsideMask);
+        mask({0, 2, 0}, 0.2f);
+        pixelAtWorld({0, 2, 0});
+        ASSERT_NE(cat->maskedPicture(), nullptr);
+        const float drawn = size * engine.camera().pixelsPerUnit();
+        EXPECT_GE(cat->maskedPicture()->width(), static_cast<int>(drawn)) << size;
+        EXPECT_LE(cat->maskedPicture()->width(), static_cast<int>(drawn * 1.25f) + 1) << size;
+        EXPECT_EQ(cat->maskedPicture()->height(), cat->maskedPicture()->width());
+    }
+}
+
 }  // namespace
 }  // namespace rendertest
