@@ -43,11 +43,11 @@ TEST(TemplateParse, NamesAndErrors) {
             const nlohmann::json* tree = deferred->tree(later);
             if (c.name) {
                 ASSERT_NE(tree, nullptr) << later;
-                EXPECT_EQ(*tree, t->root);
+                EXPECT_EQ(*tree, (*t)->root);
                 EXPECT_EQ(deferred->name(), c.name);
             } else {
                 EXPECT_EQ(tree, nullptr);
-                EXPECT_EQ(later, error);
+                EXPECT_EQ(later, t.error().message);
                 EXPECT_FALSE(deferred->name().empty()) << "named after its source";
             }
         }
