@@ -60,18 +60,20 @@ const Json* Template::tree(std::string& error) const {
     return &root;
 }
 
-TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
+Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text) {
     auto t = std::make_shared<Template>();
-    if (!parseRoot(source, text, nlohmannOf(t->root), error)) return nullptr;
+    std::string error;
+    if (!parseRoot(source, text, nlohmannOf(t->root), error)) return Error{ErrorKind::BadData, error};
     t->source = source;
-    return t;
+    return TemplatePtr(std::move(t));
 }
 
 TemplatePtr deferTemplate(std::string source, std::string text) {
     auto t = std::make_shared<Template>();
     t->source = std::move(source);
-    t->deferred_.emplace();
-    t->deferred_->text = std::move(text);
+    Template::Deferred deferred;
+    deferred.text = std::move(text);
+    t->deferred_ = std::move(deferred);
     return t;
 }
 

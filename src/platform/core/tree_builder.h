@@ -16,8 +16,6 @@ namespace platform {
 
 class TreeBuilder {
 public:
-    using TemplateLoader = std::function<TemplatePtr(const std::string& name, std::string& error)>;
-
     explicit TreeBuilder(TemplateLoader loader);
     ~TreeBuilder();
 
