@@ -6,15 +6,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzing::writeInput("Wobble0.unity3d", data, size);
-    std::string error;
     // Small limits keep each run quick; the checks are the same at any size.
-    std::unique_ptr<platform::Bundle> bundle =
-        platform::Bundle::open(path, error, {.maxEntries = 64, .maxEntrySize = 1 << 20, .maxTotalSize = 4 << 20});
-    if (!bundle) return 0;
-    for (const std::string& name : bundle->assetNames()) {
-        platform::TemplatePtr level = bundle->loadTemplate(name, error);
-        if (level && level->source.empty()) std::abort();
+    auto opened = platform::Bundle::open(path, {.maxEntries = 64, .maxEntrySize = 1 << 20, .maxTotalSize = 4 << 20});
+    if (!opened) {
+        if (opened.error().message.empty()) std::abort();
+        return 0;
     }
-    bundle->release();
+    platform::Bundle& bundle = **opened;
+    for (const std::string& name : bundle.assetNames()) {
+        auto level = bundle.loadTemplate(name);
+        if (level && (!*level || (*level)->source.empty())) std::abort();
+    }
+    bundle.release();
     return 0;
 }

@@ -7,9 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::scratchFolder();  // silences the log
     static platform::Engine engine;
-    std::string error;
-    platform::TemplatePtr level =
-        platform::parseTemplate("Wobble0.unity3d:fuzz", std::string(fuzzing::text(data, size)), error);
-    if (level) engine.buildOffScene(*level, error);
+    auto level = platform::parseTemplate("Wobble0.unity3d:fuzz", std::string(fuzzing::text(data, size)));
+    if (level) (void)engine.buildOffScene(**level);
     return 0;
 }

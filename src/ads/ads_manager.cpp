@@ -33,7 +33,10 @@ const bool kLowerLayerHooksFilled = [] {
                       AdsManager* core = AdsManager::Instance.get();
                       return core ? &core->AdsConfig : nullptr;
                   },
-                  [] { return AdsManager::Instance->AfterRemoteConfig(); }});
+                  [](platform::Component& applier) {
+                      if (AdsManager* core = AdsManager::Instance.get())
+                          applier.startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
+                  }});
     DDOL_Manager::adHooks() = {
         [] {
             if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
@@ -117,7 +120,7 @@ bool AdsManager::isAppOpen() const { return AdsConfig.app_splashAd == 1 && isAdm
 bool AdsManager::isOpenInt() const { return AdsConfig.app_splashAd == 0 && (isAdmob() || isUnity() || isFacebook()); }
 bool AdsManager::isNative() const { return AdsConfig.app_dualAds == 1 && isAdmob(); }
 
-bool AdsManager::CheckOffline() { return !platform::http().isReachable(); }
+bool AdsManager::CheckOffline() { return !platform::http(engine()).isReachable(); }
 
 // --- sequences -------------------------------------------------------------------------
 
@@ -273,11 +276,9 @@ Routine AdsManager::AfterRemoteConfig() {
         co_return;
     }
     remoteConfigApplied_ = true;
-    // The routine may run on another object than the core (the start-up exchange's).
-    platform::Ref<AdsManager> self(this);
+    // Run on the start-up exchange's object, linked to this core: it ends with either.
     SetSequence();
     co_await waitForUpdatePopup();
-    if (!self) co_return;
     createAdapters();
     if (!(isAdmob() || isUnity() || isFacebook()) || !(isAppOpen() || isOpenInt())) {
         // No start-up ad can come: the loading screen may open the game at once.

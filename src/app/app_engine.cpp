@@ -47,9 +47,9 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     if (!options.seedGiven && !launch.headless) launch.seed = std::random_device{}();
 
     for (const std::string* dir : {&options.dataDir, static_cast<const std::string*>(&launch.screenshotsDir)}) {
-        std::string why;
-        if (!dir->empty() && !platform::createDirectories(*dir, &why))
-            return failed(platform::exit_status::kBadUsage, "cannot create the folder " + *dir + ": " + why);
+        if (dir->empty()) continue;
+        if (platform::Result<void> made = platform::createDirectories(*dir); !made)
+            return failed(platform::exit_status::kBadUsage, "cannot create the folder " + *dir + ": " + made.error().message);
     }
 
     platform::EngineOptions engineOptions;
@@ -107,7 +107,10 @@ StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& op
         platform::log::info("no scene to play yet");
         return StartScene::NothingToPlay;
     }
-    if (!engine.loadSceneNow(scene, &error)) return StartScene::Failed;
+    if (platform::Result<void> loaded = engine.loadSceneNow(scene); !loaded) {
+        error = loaded.error().message;
+        return StartScene::Failed;
+    }
     if (scene == kGallerySceneName) return StartScene::Gallery;
 
     // The run's own watcher (level limit, screenshots) and, if asked, the autoplayer live

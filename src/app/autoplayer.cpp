@@ -40,7 +40,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Where on a target a finger aims: from the middle outwards.
 constexpr float kAimSpots[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
 
-Vec2 worldToScreen(Vec3 world) { return platform::Engine::current().camera().worldToScreen(world); }
+Vec2 worldToScreen(platform::Engine& engine, Vec3 world) { return engine.camera().worldToScreen(world); }
 
 bool isPoint(const nlohmann::json& j) {
     return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
@@ -70,7 +70,7 @@ Routine Autoplayer::closeAds() {
 
 bool Autoplayer::resolveTarget(const nlohmann::json& target, GameObject* root, Vec2& screen) const {
     if (isPoint(target)) {
-        screen = worldToScreen({target[0].get<float>(), target[1].get<float>(), 0});
+        screen = worldToScreen(engine(), {target[0].get<float>(), target[1].get<float>(), 0});
         return true;
     }
     if (!target.is_string() || !root) return false;
@@ -80,7 +80,7 @@ bool Autoplayer::resolveTarget(const nlohmann::json& target, GameObject* root, V
         screen = rect->screenRect().center();
         return true;
     }
-    screen = worldToScreen(object->transform().position());
+    screen = worldToScreen(engine(), object->transform().position());
     return true;
 }
 
@@ -142,8 +142,8 @@ Routine Autoplayer::rub(Vec3 center, Vec2 size, float seconds, float spacing) {
         float y = center.y - halfH + size.y * static_cast<float>(r) / static_cast<float>(rows - 1);
         float x0 = center.x - halfW, x1 = center.x + halfW;
         if (r % 2) std::swap(x0, x1);
-        points.push_back(worldToScreen({x0, y, 0}));
-        points.push_back(worldToScreen({x1, y, 0}));
+        points.push_back(worldToScreen(engine(), {x0, y, 0}));
+        points.push_back(worldToScreen(engine(), {x1, y, 0}));
     }
     co_await moveAlong(points, seconds, true);
 }

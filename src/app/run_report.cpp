@@ -15,7 +15,9 @@ bool finishRunReport(platform::RunReport& report, const platform::Engine* engine
             StoredProgress::report(*store, report, true);
     }
     report.set("exitStatus", exitStatus);
-    return report.writeFile(path, &error);
+    platform::Result<void> written = report.writeFile(path);
+    if (!written) error = written.error().message;
+    return written.ok();
 }
 
 }  // namespace wobble

@@ -46,7 +46,7 @@ void AttributionObjectScript::applySettings() {
 }
 
 void AttributionObjectScript::start() {
-    platform::Attribution& sdk = platform::attribution();
+    platform::Attribution& sdk = platform::attribution(engine());
     sdk.setIsDebug(isDebug);
     std::shared_ptr<platform::AttributionListener> listener;
     if (getConversionData) {
@@ -72,25 +72,25 @@ void AttributionObjectScript::start() {
 }
 
 void AttributionObjectScript::onConversionDataSuccess(const std::string& conversionData) {
-    platform::attribution().AFLog("didReceiveConversionData", conversionData);
+    platform::attribution(engine()).AFLog("didReceiveConversionData", conversionData);
     installReferrer = conversionData;
     isFetched = true;
     platform::log::info("<color=red>777F Conversion Data - " + conversionData + "</color>");
 }
 
 void AttributionObjectScript::onConversionDataFail(const std::string& error) {
-    platform::attribution().AFLog("didReceiveConversionDataWithError", error);
+    platform::attribution(engine()).AFLog("didReceiveConversionDataWithError", error);
     isFetched = true;
     platform::log::info("<color=red>777F Error in fetching data - " + error + "</color>");
 }
 
 void AttributionObjectScript::onAppOpenAttribution(const std::string& attributionData) {
-    platform::attribution().AFLog("onAppOpenAttribution", attributionData);
+    platform::attribution(engine()).AFLog("onAppOpenAttribution", attributionData);
     platform::log::info("<color=red>777F AttributionData - " + attributionData + "</color>");
 }
 
 void AttributionObjectScript::onAppOpenAttributionFailure(const std::string& error) {
-    platform::attribution().AFLog("onAppOpenAttributionFailure", error);
+    platform::attribution(engine()).AFLog("onAppOpenAttributionFailure", error);
     platform::log::info("<color=red>777F  - " + error + "</color>");
 }
 

@@ -40,8 +40,6 @@ const platform::SettingsRegistration kSettings{
     {kDefaultConfigSetting, platform::SettingKind::Object, {}, recordParser(kDefaultConfigSetting)},
 };
 
-platform::Routine nothingToBegin() { co_return; }
-
 ConfigKeeper& keeper() {
     static ConfigKeeper current;
     return current;
@@ -63,9 +61,8 @@ const Root& currentConfig() {
     return live ? *live : defaults;
 }
 
-platform::Routine afterConfigApplied() {
-    if (keeper().afterApplied) return keeper().afterApplied();
-    return nothingToBegin();
+void startAfterConfigApplied(platform::Component& applier) {
+    if (keeper().afterApplied) keeper().afterApplied(applier);
 }
 
 }  // namespace wobble

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "config/root.h"
-#include "platform/core/routine.h"
+#include "platform/core/component.h"
 
 namespace platform {
 class Settings;
@@ -29,8 +29,9 @@ const Root* configuredRecord(const platform::Settings* settings, const char* key
 struct ConfigKeeper {
     // The live record's slot; null while no keeper runs.
     std::function<Root*()> slot;
-    // Begins what runs on a freshly applied record (run on the object that applied it).
-    std::function<platform::Routine()> afterApplied;
+    // Begins what runs on a freshly applied record, as a routine of `applier` (the object
+    // that applied it) linked to whatever it belongs to.
+    std::function<void(platform::Component& applier)> afterApplied;
 };
 
 // Fills in (or replaces) the keeper of the live record.
@@ -42,7 +43,7 @@ const Root& currentConfig();
 // The live record's slot for its two writers (the start-up exchange, the start-up
 // release); null while no keeper runs.
 Root* liveConfigSlot();
-// What begins once a record has been applied; an empty routine without a keeper.
-platform::Routine afterConfigApplied();
+// Begins, on `applier`, what runs once a record has been applied; nothing without a keeper.
+void startAfterConfigApplied(platform::Component& applier);
 
 }  // namespace wobble

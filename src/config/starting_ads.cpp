@@ -81,13 +81,14 @@ void StartingAds::start() {
 
 Routine StartingAds::Start() {
     // Nothing leaves the device before it can reach the network.
-    co_await platform::WaitUntil{[] { return platform::http().isReachable(); }};
+    platform::WaitUntil online{[this] { return platform::http(engine()).isReachable(); }};
+    co_await online;
     if (TestMode) startRoutine(GetConfig());
     else startRoutine(GetRequest(geoLookupURL));
 }
 
 Routine StartingAds::GetRequest(std::string uri) {
-    platform::HttpRequestPtr request = platform::http().get(uri);
+    platform::HttpRequestPtr request = platform::http(engine()).get(uri);
     co_await platform::waitFor(request);
     readLookupAnswer(*request, uri);
     request->dispose();
@@ -167,7 +168,7 @@ Routine StartingAds::CreateRequest() {
     std::string base = configServerURL;
     if (base.back() == '/') base.pop_back();
     platform::HttpRequestPtr request =
-        platform::http().post(base + kConfigPath, platform::writeJsonRecord(response), "application/json");
+        platform::http(engine()).post(base + kConfigPath, platform::writeJsonRecord(response), "application/json");
     co_await platform::waitFor(request);
 
     if (request->result() != HttpResult::Success) {
@@ -183,7 +184,7 @@ Routine StartingAds::CreateRequest() {
 }
 
 Routine StartingAds::GetConfig() {
-    platform::HttpRequestPtr request = platform::http().get(JsonUrl);
+    platform::HttpRequestPtr request = platform::http(engine()).get(JsonUrl);
     co_await platform::waitFor(request);
     if (request->result() == HttpResult::Success) {
         platform::log::info("777C " + request->text());
@@ -218,7 +219,7 @@ void StartingAds::WriteData(const Root& config, ConfigSource source) {
         return;
     }
     *live = config;
-    startRoutine(afterConfigApplied());
+    startAfterConfigApplied(*this);
 }
 
 WOBBLE_COMPONENT(StartingAds)

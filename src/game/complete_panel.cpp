@@ -7,6 +7,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
+#include "platform/core/reference_screen.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
 #include "platform/render/line_renderer.h"
@@ -26,7 +27,7 @@ namespace {
 
 // A picture covering more of the screen than this is the scene's backdrop, not a figure.
 constexpr float kBackdropShare = 0.4f;
-constexpr float kScreenW = 1080, kScreenH = 1920;
+constexpr float kScreenW = platform::kReferenceScreenWidth, kScreenH = platform::kReferenceScreenHeight;
 // Decorations keep this close to the card (screen pixels).
 constexpr float kNearCard = 220;
 

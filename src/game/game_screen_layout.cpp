@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/type_registry.h"
+#include "platform/core/reference_screen.h"
 #include "platform/ui/ui_rect.h"
 
 namespace wobble {
@@ -11,7 +12,7 @@ using platform::Camera;
 using platform::ScreenInsets;
 
 namespace {
-constexpr float kReferenceHeight = 1920;
+constexpr float kReferenceHeight = platform::kReferenceScreenHeight;
 }
 
 void GameScreenLayout::describe(platform::TypeBuilder<GameScreenLayout>& t) {

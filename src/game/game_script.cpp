@@ -45,9 +45,12 @@ int maxLevels() {
 // A pack's level is built once off-scene when the pack opens, so that a wrong field
 // shows now and not when play reaches the level.
 bool playableLevel(platform::Engine& engine, const platform::Template& level, std::string& error) {
-    std::unique_ptr<platform::GameObject> tree = engine.buildOffScene(level, error);
-    if (!tree) return false;
-    if (!tree->getComponent<LevelScript>()) {
+    platform::Result<std::unique_ptr<platform::GameObject>> tree = engine.buildOffScene(level);
+    if (!tree) {
+        error = tree.error().message;
+        return false;
+    }
+    if (!(*tree)->getComponent<LevelScript>()) {
         error = level.source + ": the root object carries no LevelScript";
         return false;
     }
@@ -65,7 +68,9 @@ const bool kLowerLayerHooksFilled = [] {
         [](const platform::Template& level, std::string& error) {
             return playableLevel(GameScript::instance->engine(), level, error);
         },
-        [] { reportProgress(); }};
+        [] {
+            if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
+        }};
     NativeAdsManager::panel() = [] {
         GameScript* game = GameScript::instance.get();
         if (!game) return NativeAdPanel{};
@@ -125,7 +130,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
-    StoredProgress progress;
+    StoredProgress progress(engine());
     if (!progress.hasFirstTime()) progress.setFirstTime(0);
 
     if (!progress.hasLevel() || !currentConfig().All_Levels) {
@@ -138,7 +143,7 @@ void GameScript::awake() {
         progress.setLevel(3);
         lvl = 3;
     }
-    reportProgress();
+    reportProgress(engine());
 }
 
 void GameScript::start() {
@@ -154,20 +159,21 @@ void GameScript::start() {
         StartGame();
     }
 
-    platform::attribution().trackEvent("GameStarted");
+    platform::attribution(engine()).trackEvent("GameStarted");
 
     if (currentConfig().All_Levels) {
         if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
-            startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())));
+            startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())),
+                         platform::alsoEndWhenDead(*shell));
     }
 }
 
 bool GameScript::ShowScreens() {
-    return currentConfig().app_screenShow < 5 || StoredProgress().firstTime() == 0;
+    return currentConfig().app_screenShow < 5 || StoredProgress(engine()).firstTime() == 0;
 }
 
 void GameScript::StartGame() {
-    StoredProgress progress;
+    StoredProgress progress(engine());
     if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
     if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
 
@@ -176,7 +182,7 @@ void GameScript::StartGame() {
     AdsManager* ads = AdsManager::Instance.get();
     if (ads && currentConfig().app_screenShow == 0) ads->InterstitialAdsShow(true, 0);
     if (ads) ads->DestroyAndLoadAgainBanner(true, false);
-    reportProgress();
+    reportProgress(engine());
 }
 
 Routine GameScript::StartGameEn() {
@@ -189,7 +195,7 @@ Routine GameScript::StartGameEn() {
         while (Levels.size() > 3) Levels.pop_back();
 
     // Level authors and tests may begin at a named built-in level (--level NAME).
-    const std::string& startLevel = platform::launchOptions().startLevel;
+    const std::string& startLevel = platform::launchOptions(engine()).startLevel;
     if (!startLevel.empty()) {
         auto found = std::find_if(Levels.begin(), Levels.end(),
                                   [&](const platform::TemplatePtr& t) { return t && t->name() == startLevel; });
@@ -223,7 +229,7 @@ bool GameScript::showLevelAt(int index) {
     if (!copy) return false;  // the engine logged what is wrong with the template
     copy->setActive(true);
     currentObject = copy;
-    platform::runReport().append("levelsPlayed", level.name());
+    platform::runReport(engine()).append("levelsPlayed", level.name());
 
     // The new copy's descriptor registered itself when the copy came to life.
     LevelScript* descriptor = LevelScript::instance.get();
@@ -232,14 +238,14 @@ bool GameScript::showLevelAt(int index) {
     if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
         setShown(AllSelectedOptions[static_cast<size_t>(descriptor->OptionNo)], true);
     if (platform::TextLabel* label = FirstTxt.get()) label->setText(descriptor->firstStartString);
-    reportProgress();
+    reportProgress(engine());
     return true;
 }
 
 Routine GameScript::Wait_Level_Completed_Panel() {
+    // Run on the level, linked to this controller: it ends if the controller dies first.
     co_await platform::WaitSeconds{1.5f};
-    // This routine runs on the level, which may outlive this controller: ask again.
-    if (GameScript* game = instance.get()) game->leveComplete();
+    leveComplete();
 }
 
 void GameScript::leveComplete() {
@@ -258,7 +264,7 @@ void GameScript::NextLevl() {
 
     ++lvl;
 
-    StoredProgress progress;
+    StoredProgress progress(engine());
     progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
@@ -279,7 +285,7 @@ void GameScript::NextLevl() {
         ads->InterstitialAdsShow(true, 0);
         ads->LoadNative();
     }
-    reportProgress();
+    reportProgress(engine());
 }
 
 void GameScript::HintClickAction() {
@@ -297,7 +303,7 @@ void GameScript::hideAllPanels() {
 void GameScript::showPanel(int index) {
     if (index < 0 || index >= static_cast<int>(AllPanels.size())) return;
     setShown(AllPanels[static_cast<size_t>(index)], true);
-    platform::runReport().append("panels", index);
+    platform::runReport(engine()).append("panels", index);
 }
 
 WOBBLE_COMPONENT(GameScript)

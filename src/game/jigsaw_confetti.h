@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/reference_screen.h"
 
 namespace platform {
 class UiRect;
@@ -40,7 +41,7 @@ private:
     void place(const Bit& bit);
 
     std::vector<Bit> bits_;
-    platform::Vec2 half_{540, 960};  // half the area the bits fly in, UI units
+    platform::Vec2 half_ = platform::kReferenceScreenSize * 0.5f;  // half the area the bits fly in, UI units
 };
 
 }  // namespace wobble

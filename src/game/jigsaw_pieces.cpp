@@ -49,7 +49,7 @@ platform::Vec3 DragController::middleScatterSpot(platform::Engine& engine) {
 
 void DragController::onBeginDrag(platform::PointerEvent&) {
     // A piece the player has caught stays in the hand, even mid-flight.
-    platform::tween::stop(scatter_);
+    platform::tween::stop(engine(), scatter_);
     moveKeepingScreenPlace(gameObject(), PanelObj.get());
     // The slot under the pointer, not the piece, must receive the drop.
     if (canvasGroup) canvasGroup->setBlocksRaycasts(false);

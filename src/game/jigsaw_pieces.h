@@ -41,7 +41,7 @@ public:
     void onEndDrag(platform::PointerEvent& e) override;
 
     // True while the piece flies to its scatter place.
-    bool scattering() const { return platform::tween::isRunning(scatter_); }
+    bool scattering() const { return platform::tween::isRunning(engine(), scatter_); }
 
 private:
     platform::UiRect* rectTransform = nullptr;

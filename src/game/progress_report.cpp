@@ -21,9 +21,9 @@ const platform::ReportSectionRegistration kReportSection{"play", [](platform::Ru
 
 }  // namespace
 
-void reportProgress() {
-    platform::RunReport& report = platform::runReport();
-    StoredProgress::report(platform::prefs(), report, false);
+void reportProgress(platform::Engine& engine) {
+    platform::RunReport& report = platform::runReport(engine);
+    StoredProgress::report(platform::prefs(engine), report, false);
     if (GameScript* game = GameScript::instance.get()) {
         report.set("lvl", game->lvl);
         report.set("levelsCount", game->Levels.size());

@@ -78,7 +78,7 @@ void PanelWait::startOn(platform::Component& level) const {
     if (!throughGame_) {
         level.startRoutine(waitThenAskForPanel(seconds_));
     } else if (GameScript* game = GameScript::instance.get()) {
-        level.startRoutine(game->Wait_Level_Completed_Panel());
+        level.startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
     }
 }
 

@@ -68,7 +68,7 @@ void Level_3::update() {
     if (input.pointerPressed()) {
         // Straight down from the press: a press on a dress, or above it, picks it.
         Vec3 p = pointerOnPicture(engine());
-        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(p.xy(), Vec2{0, -1})) {
+        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(engine(), p.xy(), Vec2{0, -1})) {
             GameObject& option = hit.collider->gameObject();
             if (option.tag == "PurpleDress") pickUp(option, 1);
             else if (option.tag == "PinkDress") pickUp(option, 2);
@@ -117,7 +117,7 @@ void Level_15::update() {
 
     if (input.pointerHeld() && pressed) {
         pos = pointerOnPicture(engine());
-        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(pos.xy(), Vec2{1, 0}, kReach)) {
+        if (platform::RaycastHit2D hit = platform::Physics2D::raycast(engine(), pos.xy(), Vec2{1, 0}, kReach)) {
             GameObject& figure = hit.collider->gameObject();
             figure.transform().setPosition(Vec3{pos.x, figure.transform().position().y, 0});
             if (pos.x < -kPushOut || pos.x > kPushOut) {

@@ -17,7 +17,7 @@ void BBCanvasScaler::awake() { canvasScaler = gameObject().getComponent<platform
 void BBCanvasScaler::start() {
     platform::CanvasScaler* scaler = canvasScaler.get();
     if (!scaler) return;
-    platform::Vec2 screen = platform::application().screenSize();
+    platform::Vec2 screen = platform::application(engine()).screenSize();
     float aspect = screen.x / screen.y;
     // Exactly 9:16 keeps matching the width.
     scaler->setMatchWidthOrHeight(aspect > kPortrait9by16 ? 1.0f : 0.0f);

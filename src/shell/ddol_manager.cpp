@@ -62,7 +62,7 @@ void DDOL_Manager::awake() {
     if (!platform::keepFirstInstance(*this, Instance)) return;
     applySettings();
     StartIndex = computeStartIndex();
-    removeLeftoverPackDownloads(platform::dataFolder());
+    removeLeftoverPackDownloads(platform::dataFolder(engine()));
 }
 
 void DDOL_Manager::applySettings() {
@@ -83,7 +83,7 @@ void DDOL_Manager::start() {
 void DDOL_Manager::update() {
     if (Instance.get() != this) return;
 
-    if (platform::http().isReachable()) setShown(NetworkPopup, false);
+    if (platform::http(engine()).isReachable()) setShown(NetworkPopup, false);
     else if (currentConfig().app_needInternet == 1) setShown(NetworkPopup, true);
 
     // The back key only offers to quit once the game itself may begin.
@@ -94,13 +94,13 @@ void DDOL_Manager::UpdateClick() {
     call(adHooks().updateClicked);
     const Root& c = currentConfig();
     // The configured name goes out as it stands; the opener refuses anything but web pages.
-    if (c.app_redirectOtherAppStatus == 0) platform::application().openUrl(storePageURL);
-    else platform::application().openUrl(c.app_newPackageName.value_or(std::string()));
+    if (c.app_redirectOtherAppStatus == 0) platform::application(engine()).openUrl(storePageURL);
+    else platform::application(engine()).openUrl(c.app_newPackageName.value_or(std::string()));
 }
 
 void DDOL_Manager::ExitBtns(int num) {
     if (num == 0) {
-        platform::application().quit(platform::exit_status::kOk);
+        platform::application(engine()).quit(platform::exit_status::kOk);
         return;
     }
     if (currentConfig().app_exitAds == 1) call(adHooks().exitAdDue);
@@ -109,11 +109,10 @@ void DDOL_Manager::ExitBtns(int num) {
 
 Routine DDOL_Manager::StartLoader() {
     if (currentConfig().app_dialogBeforeAdShow == 0) co_return;
-    // The routine runs on the caller; the shell is checked again after the wait.
-    platform::Ref<DDOL_Manager> self(this);
+    // Run on the ad adapter that shows the ad, linked to this shell.
     setShown(Loader, true);
     co_await platform::WaitSeconds{10.0f};
-    if (self) setShown(self->Loader, false);
+    setShown(Loader, false);
 }
 
 Routine DDOL_Manager::AllowAppOpen(float t) {

@@ -77,7 +77,7 @@ public:
     // Removes the temp files of pack downloads cut short in an earlier run.
     static int removeLeftoverPackDownloads(const std::string& dataFolder);
     // The first pack number to load: the stored "Level" / 5, or 0 before the first run.
-    static int computeStartIndex();
+    int computeStartIndex();
 
 private:
     platform::Routine GetURLs();

@@ -45,9 +45,13 @@ enum class CachedPack { Missing, Opened, Removed, Blocked };
 // one that cannot be removed blocks this name, and the pack moves to the next one.
 CachedPack openCachedPack(const std::string& path, std::unique_ptr<platform::Bundle>& bundle) {
     if (!platform::fileExists(path)) return CachedPack::Missing;
-    std::string error;
-    bundle = platform::Bundle::open(path, error);
-    if (bundle) return CachedPack::Opened;
+    platform::Result<std::unique_ptr<platform::Bundle>> opened = platform::Bundle::open(path);
+    if (opened) {
+        bundle = std::move(opened).value();
+        return CachedPack::Opened;
+    }
+    bundle.reset();
+    const std::string& error = opened.error().message;
     std::error_code removeError;
     std::filesystem::remove(path, removeError);
     if (!removeError && !platform::fileExists(path)) {
@@ -77,7 +81,7 @@ std::string DDOL_Manager::packCachePath(const std::string& dataFolder, int packN
 }
 
 int DDOL_Manager::computeStartIndex() {
-    StoredProgress progress;
+    StoredProgress progress(engine());
     // A negative counter (a hand-edited store) counts as 0.
     return progress.hasLevel() ? std::max(progress.level(), 0) / 5 : 0;
 }
@@ -94,7 +98,7 @@ int DDOL_Manager::removeLeftoverPackDownloads(const std::string& dataFolder) {
 }
 
 platform::Routine DDOL_Manager::GetURLs() {
-    platform::HttpRequestPtr request = platform::http().get(levelsURL);
+    platform::HttpRequestPtr request = platform::http(engine()).get(levelsURL);
     co_await platform::waitFor(request);
     if (request->result() == platform::HttpResult::Success) {
         platform::log::info("777L " + request->text());
@@ -109,21 +113,19 @@ platform::Routine DDOL_Manager::GetURLs() {
 }
 
 platform::Routine DDOL_Manager::GetLevels(int start, int end) {
-    // The first pass runs on the game controller, so the shell is looked at again after
-    // every wait rather than trusted through `this`.
-    platform::Ref<DDOL_Manager> self(this);
+    // The first pass runs on the game controller, linked to this shell: it ends with
+    // either of them.
     for (int i = std::max(start, 0); i < end; ++i) {
-        if (!self) co_return;
         // The list may have been replaced by a shorter one since the pass began.
-        if (i < 0 || i >= static_cast<int>(self->URL.size())) break;
-        const std::string url = self->URL[static_cast<size_t>(i)];
-        if (contains(self->loadedAssetBundles, url)) continue;
+        if (i < 0 || i >= static_cast<int>(URL.size())) break;
+        const std::string url = URL[static_cast<size_t>(i)];
+        if (contains(loadedAssetBundles, url)) continue;
 
         std::unique_ptr<platform::Bundle> bundle;
         CachedPack cached = CachedPack::Blocked;
         std::string path;
         for (int attempt = 0; attempt < kCacheNamesPerPack && cached == CachedPack::Blocked; ++attempt) {
-            path = packCachePath(platform::dataFolder(), i, attempt);
+            path = packCachePath(platform::dataFolder(engine()), i, attempt);
             if (platform::fileExists(path)) platform::log::info("777L File Exists");
             cached = openCachedPack(path, bundle);
         }
@@ -131,15 +133,14 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
             platform::log::warning("777L No cache name left for pack " + std::to_string(i));
         } else if (cached == CachedPack::Missing) {
             platform::log::info("777L Does not Exist");
-            platform::HttpRequestPtr download = platform::http().download(url);
+            platform::HttpRequestPtr download = platform::http(engine()).download(url);
             co_await platform::waitFor(download);
             if (download->error().empty()) {
                 platform::log::info("777L savePath - " + path);
-                std::string error;
                 const std::vector<std::uint8_t>& bytes = download->bytes();
-                if (!platform::createDirectories(platform::directoryOf(path), &error) ||
-                    !platform::writeFileAtomic(path, bytes.data(), bytes.size(), &error))
-                    platform::log::warning("777L Pack not saved - " + error);
+                platform::Result<void> saved = platform::createDirectories(platform::directoryOf(path));
+                if (saved) saved = platform::writeFileAtomic(path, bytes.data(), bytes.size());
+                if (!saved) platform::log::warning("777L Pack not saved - " + saved.error().message);
             } else {
                 platform::log::error("Failed to download AssetBundle: " + download->error());
             }
@@ -148,23 +149,22 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
         }
 
         co_await platform::EndOfFrame{};
-        if (!self) co_return;
 
         if (bundle) {
             const LevelListHooks& game = levelListHooks();
             if (std::vector<platform::TemplatePtr>* levels = game.levels ? game.levels() : nullptr) {
                 for (const std::string& name : bundle->assetNames()) {
                     platform::log::info("777L Name - " + name);
-                    std::string error;
-                    platform::TemplatePtr level = bundle->loadTemplate(name, error);
-                    if (!level || !game.isPlayable(*level, error)) {
+                    platform::Result<platform::TemplatePtr> level = bundle->loadTemplate(name);
+                    std::string error = level ? std::string() : level.error().message;
+                    if (!level || !game.isPlayable(**level, error)) {
                         platform::log::warning("777L Level left out - " + error);
                         continue;
                     }
-                    levels->push_back(std::move(level));
-                    ++self->MaxLevels;
+                    levels->push_back(std::move(level).value());
+                    ++MaxLevels;
                 }
-                self->loadedAssetBundles.push_back(url);
+                loadedAssetBundles.push_back(url);
                 if (game.levelsAdded) game.levelsAdded();
             } else {
                 // No level list to extend: leave the pack for a later pass.
@@ -172,15 +172,13 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
             }
             co_await platform::EndOfFrame{};
             bundle->release();
-            if (!self) co_return;
         }
 
         co_await platform::WaitSeconds{1.0f};
-        if (!self) co_return;
 
         // The last pack of the list: load the packs before the player's current one.
-        if (i + 1 == static_cast<int>(self->URL.size()) && self->StartIndex > 0)
-            self->startRoutine(self->GetLevels(0, self->StartIndex));
+        if (i + 1 == static_cast<int>(URL.size()) && StartIndex > 0)
+            startRoutine(GetLevels(0, StartIndex));
     }
 }
 

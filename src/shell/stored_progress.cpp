@@ -16,7 +16,7 @@ const platform::ReportSectionRegistration kReportSection{"storedProgress", [](pl
 
 }  // namespace
 
-StoredProgress::StoredProgress() : store_(&platform::prefs()) {}
+StoredProgress::StoredProgress(platform::Engine& engine) : store_(&platform::prefs(engine)) {}
 
 bool StoredProgress::hasLevel() const { return store_->hasKey(kLevelKey); }
 int StoredProgress::level() const { return store_->getInt(kLevelKey); }

@@ -3,6 +3,7 @@
 // the first-run flag "FirstTime". Nothing else names those keys; the stored file stays
 // as it always was.
 namespace platform {
+class Engine;
 class KeyValueStore;
 class RunReport;
 }  // namespace platform
@@ -14,8 +15,8 @@ public:
     static constexpr const char* kLevelKey = "Level";
     static constexpr const char* kFirstTimeKey = "FirstTime";
 
-    // The run's store (the data folder's).
-    StoredProgress();
+    // The engine's store (the data folder's).
+    explicit StoredProgress(platform::Engine& engine);
     explicit StoredProgress(platform::KeyValueStore& store) : store_(&store) {}
 
     bool hasLevel() const;

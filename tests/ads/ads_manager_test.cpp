@@ -75,7 +75,7 @@ TemplatePtr standInTemplate(const std::string& name) {
 // A loading scene in small: the shell with an update popup, the core, stand-in adapters.
 struct CoreWorld {
     explicit CoreWorld(const Root& config) {
-        http().settings().offline = false;
+        http(engine).settings().offline = false;
         GameObject* shellObject = engine.createObject("Shell");
         popup = engine.createObject("UpdatePopup", shellObject);
         popup->setActive(false);
@@ -398,9 +398,9 @@ TEST(AdsManager, PacedInterstitialsShowWherePacingSays) {
         world.takeCalls();
         std::string shown;
         for (int n = 1; n <= static_cast<int>(c.shown.size()); ++n) {
-            http().settings().offline = n == c.offlineAt;
+            http(world.engine).settings().offline = n == c.offlineAt;
             world.core->InterstitialAdsShow(true, c.slot);
-            http().settings().offline = false;
+            http(world.engine).settings().offline = false;
             Names calls = world.takeCalls();
             bool showed = !calls.empty() && calls.front() == "Admob.showInterstitial";
             shown += showed ? 'x' : '-';
@@ -436,12 +436,12 @@ TEST(AdsManager, PendingAndOfflineShows) {
     EXPECT_EQ(world.takeCalls(), Names{"Unity.loadRewarded"});
 
     // Offline: nothing is loaded or shown, and what is pending stays pending.
-    http().settings().offline = true;
+    http(world.engine).settings().offline = true;
     world.core->InterstitialAdsShow(false, 0);
     world.core->RewardAdsShow();
     world.core->InterstitialRequest(false);
     world.core->DestroyAndLoadAgainBanner(true, false);
-    http().settings().offline = false;
+    http(world.engine).settings().offline = false;
     EXPECT_TRUE(world.takeCalls().empty());
     EXPECT_EQ(world.core->InterstitialAdsLoaded, Names{"Unity"});
     EXPECT_TRUE(world.core->CheckOffline() == false);
@@ -552,9 +552,9 @@ TEST(AdsManager, ShippedAdapterTemplatesMakeOneAdapterPerNetwork) {
         {"Facebook", "templates/ads/FacebookAdsPrefab", [] { return static_cast<bool>(wobble::FacebookAds::Instance); }},
     };
     for (const Case& c : cases) {
-        std::string error;
-        TemplatePtr prefab = engine.loadTemplate(c.templateName, error);
-        ASSERT_TRUE(prefab) << error;
+        platform::Result<TemplatePtr> loaded = engine.loadTemplate(c.templateName);
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        TemplatePtr prefab = *loaded;
         GameObject* first = engine.instantiate(*prefab);
         Ref<GameObject> second(engine.instantiate(*prefab));
         engine.step();

@@ -59,7 +59,7 @@ private:
 
 TEST(CoreOverSimulation, StartUpInterstitialThenPacedShows) {
     Engine engine;
-    http().settings().offline = false;
+    http(engine).settings().offline = false;
     AdSimulationSettings networks;
     networks.networks["Admob"].kinds[static_cast<int>(AdKind::Interstitial)].fill = 0;
     auto& sim = engine.addSystem<AdSimulation>(engine, networks, 1);

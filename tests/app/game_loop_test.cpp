@@ -17,7 +17,7 @@ public:
     std::uint64_t frame = 0;
     int status = 0;
     void update() override {
-        if (platform::Engine::current().frameCount() == frame) platform::application().quit(status);
+        if (engine().frameCount() == frame) platform::application(engine()).quit(status);
     }
 };
 

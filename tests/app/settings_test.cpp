@@ -235,7 +235,7 @@ TEST_F(SettingsTest, SecretFromTheEnvironmentWinsAndIsNeverLogged) {
 TEST_F(SettingsTest, GameCodeWithoutAnAppGetsTheShippedDefaults) {
     platform::Engine engine;
     EXPECT_EQ(engine.service<Settings>(), nullptr);
-    Settings& settings = platform::settings();
+    Settings& settings = platform::settings(engine);
     EXPECT_EQ(engine.service<Settings>(), &settings);
     EXPECT_EQ(settings.string("loadingScreen"), "LoadSceneManager");
 }

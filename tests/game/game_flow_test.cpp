@@ -97,8 +97,8 @@ TEST_F(GameFlow, StartDecisionByScreenSetting) {
         EXPECT_EQ(world.stored("FirstTime"), c.firstTimeAfter);
         EXPECT_EQ(world.core->requestCounts().interstitialShows, c.interstitials);
         EXPECT_EQ(world.core->requestCounts().bannerReloads, c.banners);
-        EXPECT_EQ(platform::attribution().events(), std::vector<std::string>{"GameStarted"});
-        EXPECT_EQ(platform::runReport().get("panels"), nlohmann::json::array({c.intro ? 1 : 0}));
+        EXPECT_EQ(platform::attribution(world.engine).events(), std::vector<std::string>{"GameStarted"});
+        EXPECT_EQ(platform::runReport(world.engine).get("panels"), nlohmann::json::array({c.intro ? 1 : 0}));
     }
 }
 
@@ -128,9 +128,9 @@ TEST_F(GameFlow, FirstLevelCopyShowsItsOptionAndText) {
     EXPECT_TRUE(world.shown("Panels/Game/Option1"));
     EXPECT_EQ(world.labelText("Panels/Game/FirstTxt"), "first B7");
     EXPECT_EQ(world.core->requestCounts().nativeLoads, 1);
-    EXPECT_EQ(platform::runReport().get("levelsPlayed"), nlohmann::json::array({"B7"}));
-    EXPECT_EQ(platform::runReport().get("lvl"), 7);
-    EXPECT_EQ(platform::runReport().get("levelsCount"), 8);
+    EXPECT_EQ(platform::runReport(world.engine).get("levelsPlayed"), nlohmann::json::array({"B7"}));
+    EXPECT_EQ(platform::runReport(world.engine).get("lvl"), 7);
+    EXPECT_EQ(platform::runReport(world.engine).get("levelsCount"), 8);
 }
 
 TEST_F(GameFlow, SecondEventDispatcherIsRemoved) {
@@ -152,7 +152,8 @@ TEST_F(GameFlow, PanelWaitsLevelSecondsThenShowsTheClosingText) {
     world.loadGameScene();
     world.engine.runFrames(2);
     auto* level = world.game->currentObject->getComponent<wobble::LevelScript>();
-    level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel());
+    level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel(),
+                            platform::alsoEndWhenDead(*wobble::GameScript::instance));
 
     world.engine.runSeconds(1.4);
     EXPECT_FALSE(world.shown("Complete"));
@@ -186,7 +187,8 @@ TEST_F(GameFlow, CompletionWaitEndsWithItsLevelOrItsController) {
         world.loadGameScene();
         world.engine.runFrames(2);
         auto* level = world.game->currentObject->getComponent<wobble::LevelScript>();
-        level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel());
+        level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel(),
+                            platform::alsoEndWhenDead(*wobble::GameScript::instance));
         world.engine.runSeconds(1.0);
         world.game->NextLevl();
         world.engine.runSeconds(1.0);
@@ -201,7 +203,8 @@ TEST_F(GameFlow, CompletionWaitEndsWithItsLevelOrItsController) {
         world.loadGameScene();
         world.engine.runFrames(2);
         auto* level = world.game->currentObject->getComponent<wobble::LevelScript>();
-        level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel());
+        level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel(),
+                            platform::alsoEndWhenDead(*wobble::GameScript::instance));
         world.engine.destroy(world.game);
         world.engine.runSeconds(2.0);
         EXPECT_FALSE(wobble::GameScript::instance);
@@ -248,7 +251,7 @@ TEST_F(GameFlow, StoredCounterWrapsPastMaxLevels) {
         ASSERT_EQ(world.stored("Level"), c.before);
         world.completeAndNext();
         EXPECT_EQ(world.stored("Level"), c.after);
-        EXPECT_EQ(platform::runReport().get("storedLevel"), c.after);
+        EXPECT_EQ(platform::runReport(world.engine).get("storedLevel"), c.after);
     }
 }
 
@@ -276,7 +279,7 @@ TEST_F(GameFlow, PacksOffPlaysThreeThenReshuffles) {
         std::vector<std::string> sorted = order;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, (std::vector<std::string>{"B0", "B1", "B2"}));
-        for (const auto& name : platform::runReport().get("levelsPlayed")) played.push_back(name);
+        for (const auto& name : platform::runReport(world.engine).get("levelsPlayed")) played.push_back(name);
         world.settle();
     };
     std::vector<std::string> played, order, againPlayed, againOrder;

@@ -95,7 +95,7 @@ public:
         std::filesystem::create_directories(dataDir);
         platform::HttpSystem::install(engine);
 
-        platform::KeyValueStore& store = platform::prefs();
+        platform::KeyValueStore& store = platform::prefs(engine);
         if (setup.storedLevel) store.setInt("Level", *setup.storedLevel);
         if (setup.storedFirstTime) store.setInt("FirstTime", *setup.storedFirstTime);
 
@@ -127,7 +127,7 @@ public:
         auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < limit; ++i) {
             if (done()) return true;
-            if (platform::http().activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (platform::http(engine).activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             engine.step();
         }
         return done();
@@ -239,7 +239,7 @@ public:
         for (const auto& t : game->Levels) out.push_back(t->name());
         return out;
     }
-    int stored(const std::string& key) const { return platform::prefs().getInt(key, -1); }
+    int stored(const std::string& key) { return platform::prefs(engine).getInt(key, -1); }
 
     // Plays the current level to its panel (as a level controller would) and moves on.
     void completeAndNext() {

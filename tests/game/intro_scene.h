@@ -42,8 +42,8 @@ public:
         core->setEnabled(false);  // it only carries the record here
         core->AdsConfig.app_screenShow = screenShow;
 
-        std::string error;
-        EXPECT_TRUE(engine.loadSceneNow("Wobble", &error)) << error;
+        platform::Result<void> loaded = engine.loadSceneNow("Wobble");
+        EXPECT_TRUE(loaded) << loaded.error().message;
         engine.step();
         game = wobble::GameScript::instance.get();
         EXPECT_NE(game, nullptr);

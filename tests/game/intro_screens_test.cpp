@@ -50,7 +50,7 @@ TEST_F(IntroScreens, CardChoiceShineThenPlayWithScreenSettingOne) {
     EXPECT_TRUE(world->shown("Panels/Game"));
     EXPECT_NE(world->game->currentObject.get(), nullptr);
     EXPECT_EQ(guideAds(*world), 0);
-    EXPECT_EQ(platform::runReport().get("panels"), nlohmann::json::array({1, 2, 0}));
+    EXPECT_EQ(platform::runReport(world->engine).get("panels"), nlohmann::json::array({1, 2, 0}));
 }
 
 TEST_F(IntroScreens, JigsawAndTutorialPagesBySetting) {

@@ -67,8 +67,8 @@ TEST_F(LevelPacks, CachedPackOpensWithoutNetwork) {
     EXPECT_EQ(server.requestCount(packPath(0)), 0);
     EXPECT_TRUE(capture.contains("info: 777L File Exists"));
     EXPECT_FALSE(capture.contains("info: 777L Does not Exist"));
-    EXPECT_EQ(platform::runReport().get("maxLevels"), 7);
-    EXPECT_EQ(platform::runReport().get("levelsCount"), 10);
+    EXPECT_EQ(platform::runReport(world->engine).get("maxLevels"), 7);
+    EXPECT_EQ(platform::runReport(world->engine).get("levelsCount"), 10);
 }
 
 TEST_F(LevelPacks, DownloadedPackIsCachedAndAppendedInBundleOrder) {

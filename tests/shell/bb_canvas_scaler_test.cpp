@@ -33,7 +33,7 @@ TEST(BBCanvasScaler, WiderThanNineBySixteenMatchesHeight) {
         EXPECT_EQ(scaler->matchWidthOrHeight, c.match) << c.screen.x << "x" << c.screen.y;
 
         // Set once: a later change of the screen is not followed.
-        application().setScreenSize(Vec2{c.screen.y, c.screen.x});
+        application(engine).setScreenSize(Vec2{c.screen.y, c.screen.x});
         engine.runFrames(3);
         EXPECT_EQ(scaler->matchWidthOrHeight, c.match) << c.screen.x << "x" << c.screen.y;
     }

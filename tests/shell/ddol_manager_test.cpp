@@ -109,10 +109,10 @@ TEST_F(ShellTest, UpdateButtonOpensTheOwnStorePageUnlessRedirected) {
         core->isClicked = false;
         core->AdsConfig.app_redirectOtherAppStatus = c.redirect;
         core->AdsConfig.app_newPackageName = c.newPackage;
-        size_t before = application().openedUrls().size();
+        size_t before = application(engine).openedUrls().size();
         shell->type()->method("UpdateClick")->call(*shell, nullptr);
         EXPECT_TRUE(core->isClicked) << c.name;
-        const auto& opened = application().openedUrls();
+        const auto& opened = application(engine).openedUrls();
         if (c.opened) {
             ASSERT_EQ(opened.size(), before + 1) << c.name;
             EXPECT_EQ(opened.back(), c.opened) << c.name;
@@ -124,14 +124,14 @@ TEST_F(ShellTest, UpdateButtonOpensTheOwnStorePageUnlessRedirected) {
 
 TEST_F(ShellTest, StartLoaderShowsTheOverlayForTenSecondsWhenConfigured) {
     core->AdsConfig.app_dialogBeforeAdShow = 0;
-    caller->startRoutine(shell->StartLoader());
+    caller->startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     for (int frame = 0; frame < 12 * 60; ++frame) {
         engine.step();
         ASSERT_FALSE(loader->activeSelf()) << "frame " << frame;
     }
 
     core->AdsConfig.app_dialogBeforeAdShow = 1;
-    caller->startRoutine(shell->StartLoader());
+    caller->startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     EXPECT_TRUE(loader->activeSelf()) << "shown at once, with the ad request";
     engine.runSeconds(9.9);
     EXPECT_TRUE(loader->activeSelf());
@@ -141,11 +141,21 @@ TEST_F(ShellTest, StartLoaderShowsTheOverlayForTenSecondsWhenConfigured) {
 
 TEST_F(ShellTest, StartLoaderEndsWithItsCallerAndLeavesTheOverlayAsItWas) {
     core->AdsConfig.app_dialogBeforeAdShow = 1;
-    caller->startRoutine(shell->StartLoader());
+    caller->startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     engine.runSeconds(5);
     engine.destroy(&caller->gameObject());
     engine.runSeconds(10);
     EXPECT_TRUE(loader->activeSelf());
+}
+
+TEST_F(ShellTest, StartLoaderOnAnotherObjectEndsWithTheShell) {
+    core->AdsConfig.app_dialogBeforeAdShow = 1;
+    caller->startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    engine.runSeconds(5);
+    engine.destroy(&shell->gameObject());
+    engine.runSeconds(10);  // a resumption into the deleted shell would be a use-after-free
+    EXPECT_FALSE(wobble::DDOL_Manager::Instance);
+    EXPECT_EQ(engine.routineCount(), 0u);
 }
 
 TEST_F(ShellTest, AllowAppOpenClearsTheAdFlagAfterTheGivenTime) {
@@ -179,7 +189,7 @@ TEST(ShellSettings, SettingsWithValuesReplaceTheSceneValues) {
     testsupport::TempDir dir;
     Engine engine;
     engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
-    platform::http().settings().offline = true;
+    platform::http(engine).settings().offline = true;
     auto settings = std::make_shared<Settings>();
     ASSERT_TRUE(settings->merge({{"levelsURL", "http://127.0.0.1:9/levels.json"},
                                  {"URL", nlohmann::json::array({"http://127.0.0.1:9/p0", "http://127.0.0.1:9/p1"})},
@@ -209,8 +219,8 @@ TEST(ShellStartIndex, FirstPackFollowsTheStoredLevel) {
         testsupport::TempDir dir;
         Engine engine;
         engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
-        platform::http().settings().offline = true;
-        if (c.storedLevel) prefs().setInt("Level", *c.storedLevel);
+        platform::http(engine).settings().offline = true;
+        if (c.storedLevel) prefs(engine).setInt("Level", *c.storedLevel);
         auto* shell = engine.createObject("DDOL_Manager")->addComponent<DDOL_Manager>();
         EXPECT_EQ(shell->StartIndex, c.startIndex) << "Level " << c.storedLevel.value_or(-1);
     }

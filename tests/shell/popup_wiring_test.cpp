@@ -44,9 +44,9 @@ TEST(ShellPopupWiring, SceneButtonsReachTheShell) {
     testsupport::TempDir dir;
     Engine engine;
     engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
-    http().settings().offline = true;
-    std::string error;
-    ASSERT_TRUE(engine.loadSceneFromJson("Loading", "test", nlohmann::json::parse(kScene), &error)) << error;
+    http(engine).settings().offline = true;
+    platform::Result<void> loaded = engine.loadSceneFromJson("Loading", "test", nlohmann::json::parse(kScene));
+    ASSERT_TRUE(loaded) << loaded.error().message;
     engine.step();
 
     wobble::DDOL_Manager* shell = wobble::DDOL_Manager::Instance.get();
@@ -56,8 +56,8 @@ TEST(ShellPopupWiring, SceneButtonsReachTheShell) {
 
     updatePopup->find("UpdateButton")->getComponent<Button>()->click();
     EXPECT_TRUE(wobble::AdsManager::Instance->isClicked);
-    ASSERT_EQ(application().openedUrls().size(), 1u);
-    EXPECT_EQ(application().openedUrls()[0], "https://play.google.com/store/apps/details?id=com.kavro.wobble");
+    ASSERT_EQ(application(engine).openedUrls().size(), 1u);
+    EXPECT_EQ(application(engine).openedUrls()[0], "https://play.google.com/store/apps/details?id=com.kavro.wobble");
     EXPECT_TRUE(updatePopup->activeSelf()) << "updating does not close the dialog";
 
     updatePopup->find("CloseButton")->getComponent<Button>()->click();

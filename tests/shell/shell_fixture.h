@@ -38,7 +38,7 @@ protected:
     ShellTest() : engine(options(dir)) {
         engine.setService(std::make_shared<platform::DataFolder>(platform::DataFolder{dir.file("data")}));
         std::filesystem::create_directories(dir.file("data"));
-        platform::http().settings().offline = true;  // no pack list fetch leaves the machine
+        platform::http(engine).settings().offline = true;  // no pack list fetch leaves the machine
 
         // The core's own start-up would end the start-up phase at once; these tests drive
         // isGameStart themselves, so the core only carries the record.
@@ -64,13 +64,13 @@ protected:
         return o;
     }
 
-    static platform::GameObject* popup(platform::GameObject* parent, const char* name) {
-        platform::GameObject* o = platform::Engine::current().createObject(name, parent);
+    platform::GameObject* popup(platform::GameObject* parent, const char* name) {
+        platform::GameObject* o = engine.createObject(name, parent);
         o->setActive(false);
         return o;
     }
 
-    void setOffline(bool offline) { platform::http().settings().offline = offline; }
+    void setOffline(bool offline) { platform::http(engine).settings().offline = offline; }
 
     testsupport::TempDir dir;
     platform::Engine engine;

@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
         auto bytes = platform::readFile(path);
         if (!bytes) return fail(path + ": cannot read the file");
         std::string text(bytes->begin(), bytes->end());
-        std::string error;
-        auto t = platform::parseTemplate(path, text, error);
-        if (!t) return fail(error);
+        auto parsed = platform::parseTemplate(path, text);
+        if (!parsed) return fail(parsed.error().message);
+        const platform::TemplatePtr& t = *parsed;
         auto name = t->root.find("name");
         if (name == t->root.end() || !name->is_string() || name->get<std::string>().empty()) {
             return fail(path + ": the template has no \"name\"");
@@ -104,12 +104,21 @@ int main(int argc, char** argv) {
     const std::string partial = outPath + ".partial";
     std::string error;
     if (!writePack(partial, assets, error)) return fail(error);
-    auto bundle = platform::Bundle::open(partial, error);
-    bool loads = bundle != nullptr;
-    for (std::size_t i = 0; loads && i < assets.size(); ++i) {
-        loads = bundle->loadTemplate(assets[i].name, error) != nullptr;
+    bool loads = true;
+    {
+        auto bundle = platform::Bundle::open(partial);
+        if (!bundle) {
+            loads = false;
+            error = bundle.error().message;
+        }
+        for (std::size_t i = 0; loads && i < assets.size(); ++i) {
+            auto level = (*bundle)->loadTemplate(assets[i].name);
+            if (!level) {
+                loads = false;
+                error = level.error().message;
+            }
+        }
     }
-    bundle.reset();
     if (!loads) {
         std::remove(partial.c_str());
         return fail("the pack would not load in the game: " + error);

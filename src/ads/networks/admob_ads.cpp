@@ -16,7 +16,7 @@ namespace admob = platform::admob;
 
 namespace {
 
-AdsManager& core() { return *AdsManager::Instance.get(); }
+AdsManager& core() { return *AdsManager::Instance; }
 
 // A placement id of the record's AdMob entry, read at each load; empty when absent.
 std::string placement(std::optional<std::string> Admob::*id) {
@@ -149,7 +149,7 @@ void AdmobAds::ShowInterstitial() {
         core().isAdShowing = true;
         PrintStatus("Showing interstitial ad.");
         _interstitialAd->show();
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
         return;
     }
     StartUpRelease();
@@ -179,7 +179,7 @@ void AdmobAds::RegisterEventHandlers(admob::InterstitialAd& ad) {
     ad.onAdFullScreenContentClosed = [this] {
         StartUpRelease();
         core().InterstitialRequest(false);
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
         hideLoader();
         PrintStatus("Interstitial ad full screen content closed.");
     };
@@ -187,7 +187,7 @@ void AdmobAds::RegisterEventHandlers(admob::InterstitialAd& ad) {
         StartUpRelease();
         core().InterstitialRequest(false);
         hideLoader();
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
         PrintWarning("Interstitial ad failed to open full screen content with error : " + error.message);
     };
 }
@@ -215,7 +215,7 @@ void AdmobAds::LoadReward() {
 
 void AdmobAds::ShowReward() {
     if (_rewardedAd && _rewardedAd->canShowAd()) {
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
         core().isAdShowing = true;
         platform::log::info("Showing rewarded ad.");
         _rewardedAd->show([](const admob::Reward& reward) {
@@ -240,14 +240,14 @@ void AdmobAds::RegisterEventHandlers(admob::RewardedAd& ad) {
     logFullScreenEvents(ad, "Rewarded ad");
     ad.onAdFullScreenContentClosed = [this] {
         core().RewardRequest(false);
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
         hideLoader();
         PrintStatus("Rewarded ad full screen content closed.");
     };
     ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
         core().RewardRequest(false);
         hideLoader();
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
         PrintWarning("Rewarded ad failed to open full screen content with error : " + error.message);
     };
 }

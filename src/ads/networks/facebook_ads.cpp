@@ -15,7 +15,7 @@ namespace audience = platform::audience;
 
 namespace {
 
-AdsManager& core() { return *AdsManager::Instance.get(); }
+AdsManager& core() { return *AdsManager::Instance; }
 
 // A placement id of the record's Audience Network entry, read at each load; empty when absent.
 std::string placement(std::optional<std::string> asFacebook::*id) {
@@ -47,7 +47,7 @@ bool isUuid(const std::string& id) {
 }  // namespace
 
 void FacebookAds::startLoader() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
 }
 
 namespace {
@@ -120,7 +120,7 @@ void FacebookAds::LoadInterstitial() {
         warning("Interstitial ad failed to load with error: " + error);
     };
     on.impressionLogged = [this] {
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
         hideLoader();
         warning("Interstitial ad logged impression.");
     };
@@ -131,7 +131,7 @@ void FacebookAds::LoadInterstitial() {
         StartUpRelease();
         core().InterstitialRequest(false);
         hideLoader();
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
     };
     interstitialAd->loadAd();
 }
@@ -168,12 +168,12 @@ void FacebookAds::LoadRewardedVideo() {
         core().RewardRequest(true);
         info("RewardedVideo ad failed to load with error: ");
     };
-    on.impressionLogged = [this] { startRoutine(core().AllowAppOpen()); };
+    on.impressionLogged = [this] { startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core())); };
     on.closed = [this, object = ++rewardedObjects_] {
         if (rewardedVideoAd && object == rewardedObjects_) rewardedVideoAd->dispose();
         core().RewardRequest(false);
         hideLoader();
-        startRoutine(core().AllowAppOpen());
+        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
     };
     on.serverValidationSucceeded = [] { info("Rewarded video ad validated by server"); };
     on.serverValidationFailed = [] {

@@ -140,7 +140,7 @@ void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, c
 // --- shows ---------------------------------------------------------------------------------
 
 void UnityAds::ShowInterstitialAd() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
     adUp_ = true;
     // A placement that has nothing loaded answers through OnUnityAdsShowFailure.
@@ -148,7 +148,7 @@ void UnityAds::ShowInterstitialAd() {
 }
 
 void UnityAds::ShowRewardAd() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader());
+    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
     adUp_ = true;
     Advertisement::Show(_adUnitIdReward, this);
@@ -156,7 +156,7 @@ void UnityAds::ShowRewardAd() {
 
 void UnityAds::fullScreenAdEnded() {
     hideLoader();
-    if (AdsManager* core = AdsManager::Instance.get()) startRoutine(core->AllowAppOpen());
+    if (AdsManager* core = AdsManager::Instance.get()) startRoutine(core->AllowAppOpen(), platform::alsoEndWhenDead(*core));
 }
 
 void UnityAds::OnUnityAdsShowFailure(const std::string& placement, ShowError error, const std::string& message) {

@@ -84,11 +84,6 @@ TweenId startOn(GameObject& target, const TweenRequest& request, TweenOptions op
     return system->start(target, request, std::move(options));
 }
 
-TweenSystem* currentSystem() {
-    Engine* engine = Engine::currentOrNull();
-    return engine ? engine->system<TweenSystem>() : nullptr;
-}
-
 }  // namespace
 
 TweenSystem::TweenSystem() { slots_.reserve(32); }
@@ -291,13 +286,13 @@ TweenId fadeTo(GameObject& target, float alpha, float seconds, Ease ease, TweenO
     return startOn(target, {TweenKind::FadeTo, {alpha, 0, 0}, seconds, ease}, std::move(options));
 }
 
-bool stop(TweenId id) {
-    TweenSystem* system = currentSystem();
+bool stop(Engine& engine, TweenId id) {
+    TweenSystem* system = engine.system<TweenSystem>();
     return system && system->stop(id);
 }
 
-bool isRunning(TweenId id) {
-    TweenSystem* system = currentSystem();
+bool isRunning(Engine& engine, TweenId id) {
+    TweenSystem* system = engine.system<TweenSystem>();
     return system && system->isRunning(id);
 }
 

@@ -113,9 +113,9 @@ TweenId rotateTo(GameObject& target, float degrees, float seconds, Ease ease = E
 // Alpha of every Tintable component on the object.
 TweenId fadeTo(GameObject& target, float alpha, float seconds, Ease ease = Ease::Smooth, TweenOptions options = {});
 
-// On the current engine.
-bool stop(TweenId id);
-bool isRunning(TweenId id);
+// On the given engine.
+bool stop(Engine& engine, TweenId id);
+bool isRunning(Engine& engine, TweenId id);
 int stopAll(GameObject& target);
 
 }  // namespace tween

@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reference_screen.h"
 
 extern char** environ;
 
@@ -53,7 +54,7 @@ Application& Application::install(Engine& engine, UrlMode mode) {
 
 std::string Application::versionText() { return WOBBLE_VERSION; }
 
-Engine* Application::engine() const { return engine_ ? engine_ : Engine::currentOrNull(); }
+Engine* Application::engine() const { return engine_; }
 
 void Application::quit(int exitCode) {
     if (Engine* e = engine()) e->requestQuit(exitCode);
@@ -124,11 +125,10 @@ void Application::reapOpeners(bool wait) {
 Vec2 Application::screenSize() const {
     if (screenOverride_) return *screenOverride_;
     if (Engine* e = engine()) return e->screenSize();
-    return {1080, 1920};
+    return kReferenceScreenSize;
 }
 
-Application& application() {
-    Engine& engine = Engine::current();
+Application& application(Engine& engine) {
     if (Application* installed = engine.service<Application>()) return *installed;
     return Application::install(engine, Application::UrlMode::Record);
 }

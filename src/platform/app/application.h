@@ -79,7 +79,7 @@ private:
     bool usbDebugging_ = false;
 };
 
-// The running engine's application service; a recording one is installed when absent.
-Application& application();
+// The engine's application service; a recording one is installed when absent.
+Application& application(Engine& engine);
 
 }  // namespace platform

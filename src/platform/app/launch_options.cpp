@@ -10,6 +10,5 @@ const LaunchOptions& launchOptions(const Engine& engine) {
     return installed ? *installed : defaults;
 }
 
-const LaunchOptions& launchOptions() { return launchOptions(Engine::current()); }
 
 }  // namespace platform

@@ -19,7 +19,6 @@ struct LaunchOptions {
 };
 
 // The running engine's launch options; defaults when none were installed.
-const LaunchOptions& launchOptions();
 const LaunchOptions& launchOptions(const Engine& engine);
 
 }  // namespace platform

@@ -81,9 +81,9 @@ std::string RunReport::text() const {
     return fields_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool RunReport::writeFile(const std::string& path, std::string* error) const {
+Result<void> RunReport::writeFile(const std::string& path) const {
     std::string body = text();
-    return writeFileAtomic(path, body.data(), body.size(), error);
+    return writeFileAtomic(path, body.data(), body.size());
 }
 
 RunReport& runReport(Engine& engine) {
@@ -93,6 +93,5 @@ RunReport& runReport(Engine& engine) {
     return *fresh;
 }
 
-RunReport& runReport() { return runReport(Engine::current()); }
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 class Engine;
@@ -49,7 +51,7 @@ public:
     // The report as pretty JSON text.
     std::string text() const;
     // Replaces `path` atomically (temp file, flush, rename). False with `error` on failure.
-    bool writeFile(const std::string& path, std::string* error = nullptr) const;
+    Result<void> writeFile(const std::string& path) const;
 
 private:
     // The value at `path` inside nested objects, made on the way (null for an empty path).
@@ -66,7 +68,6 @@ struct ReportSectionRegistration {
 };
 
 // The running engine's report, installed on first use.
-RunReport& runReport();
 RunReport& runReport(Engine& engine);
 
 }  // namespace platform

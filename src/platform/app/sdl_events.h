@@ -3,6 +3,8 @@
 // pointer and back-key queue, quit requests and application pause/resume.
 #include <SDL.h>
 
+#include "platform/core/reference_screen.h"
+
 namespace platform {
 
 class Engine;
@@ -11,8 +13,8 @@ class SdlEventPump {
 public:
     // Logical screen the renderer draws (SDL_RenderSetLogicalSize): mouse events already
     // arrive in it, finger events arrive normalised to it.
-    static constexpr float kLogicalWidth = 1080;
-    static constexpr float kLogicalHeight = 1920;
+    static constexpr float kLogicalWidth = kReferenceScreenWidth;
+    static constexpr float kLogicalHeight = kReferenceScreenHeight;
 
     explicit SdlEventPump(Engine& engine) : engine_(engine) {}
 

@@ -257,6 +257,4 @@ Settings& settings(Engine& engine) {
     return *fresh;
 }
 
-Settings& settings() { return settings(Engine::current()); }
-
 }  // namespace platform

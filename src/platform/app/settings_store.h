@@ -96,9 +96,8 @@ private:
 // Path of the shipped defaults inside an assets folder.
 std::string defaultSettingsPath(const std::string& assetsRoot);
 
-// The running engine's settings. When none were installed (tests of game code), the
-// shipped defaults from the engine's assets folder are installed first.
-Settings& settings();
+// The engine's settings. When none were installed (tests of game code), the shipped
+// defaults from the engine's assets folder are installed first.
 Settings& settings(Engine& engine);
 
 }  // namespace platform

@@ -8,8 +8,8 @@ namespace platform {
 Component::~Component() = default;
 
 Engine& Component::engine() const {
-    if (owner_ && owner_->engine_) return *owner_->engine_;
-    return Engine::current();
+    WOBBLE_ASSERT(owner_ && owner_->engine_, "a component asked for its engine before its object is in a scene");
+    return *owner_->engine_;
 }
 
 void Component::setEnabled(bool enabled) {
@@ -26,7 +26,9 @@ std::string Component::typeName() const {
     return {};
 }
 
-RoutineId Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine, RoutineLink link) {
+    return engine().startRoutine(*this, std::move(routine), std::move(link));
+}
 void Component::stopRoutine(RoutineId id) { engine().stopRoutine(id); }
 void Component::stopAllRoutines() { engine().stopRoutinesOf(*this); }
 void Component::invoke(const std::string& method, float seconds) { engine().invoke(*this, method, seconds); }

@@ -4,6 +4,7 @@
 // first update), update and lateUpdate each frame, onDisable, onDestroy.
 #include <string>
 
+#include "platform/core/assert.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -22,21 +23,27 @@ public:
     Component() = default;
     ~Component() override;
 
-    GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const { return owner_->transform(); }
-    const std::string& tag() const { return owner_->tag; }
+    GameObject& gameObject() const {
+        WOBBLE_ASSERT(owner_, "a component used before it is added to an object");
+        return *owner_;
+    }
+    Transform& transform() const { return gameObject().transform(); }
+    const std::string& tag() const { return gameObject().tag; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroyed, though perhaps not yet deleted (that waits for the end of the frame).
+    bool isDestroyed() const { return destroyed_; }
 
     // The registered type (name, fields, named methods); null for unregistered classes.
     const ComponentType* type() const { return type_; }
     std::string typeName() const;
 
     // Routines: owned by this component; they end when it is destroyed or its object
-    // is deactivated. The routine runs at once up to its first wait.
-    RoutineId startRoutine(Routine routine);
+    // is deactivated, and when `link` says so once its object dies. The routine runs at
+    // once up to its first wait.
+    RoutineId startRoutine(Routine routine, RoutineLink link = {});
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
     // Delayed call of a named method (see ComponentType::methods), after `seconds` of game time.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/assert.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/tree_builder.h"
@@ -16,6 +17,21 @@ namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
+
+// Marks the stretch of a frame in which the engine walks its objects, and lifts the mark
+// at the points where it may swap the scene or delete objects (pending loads, the
+// end-of-frame destruction).
+class FrameMark {
+public:
+    FrameMark(bool& flag, bool value) : flag_(flag), was_(flag) { flag_ = value; }
+    ~FrameMark() { flag_ = was_; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
 // Waits are given in float seconds (0.6f is 0.600000024) and measured on a double clock:
 // the tolerance must cover float rounding, or such a wait overruns by a whole frame.
 constexpr double kTimeEpsilon = 1e-5;
@@ -45,6 +61,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
 }
 
 Engine::~Engine() {
+    WOBBLE_ASSERT(!stepping_, "an engine destroyed from inside its own frame");
     // Routines first: their frames may hold references into the objects.
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
@@ -93,6 +110,8 @@ ScreenInsets Engine::heldScreenInsets() const {
 }
 
 void Engine::step() {
+    WOBBLE_ASSERT(!stepping_, "step() called from inside a frame");
+    FrameMark inFrame(stepping_, true);
     gCurrent = this;
     frameFrozen_ = timeFrozen_;
     if (options_.headless) {
@@ -106,7 +125,10 @@ void Engine::step() {
     input_.beginFrame();
     // Systems may be added while others run (first use from a callback): index, not iterate.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput(*this);
-    finishPendingLoad();
+    {
+        FrameMark safePoint(stepping_, false);
+        finishPendingLoad();
+    }
     runStarts();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeUpdate(*this);
     runStarts();
@@ -128,7 +150,10 @@ void Engine::step() {
     }
     resumeRoutines(true);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
-    processDestroyQueue();
+    {
+        FrameMark safePoint(stepping_, false);
+        processDestroyQueue();
+    }
 
     ++frame_;
     if (!frameFrozen_) ++gameFrames_;
@@ -317,29 +342,38 @@ const nlohmann::json& treeOrThrow(const Template& source) {
 
 }  // namespace
 
+TemplateLoader Engine::templateLoader() {
+    return [this](const std::string& name) { return loadTemplate(name); };
+}
+
 GameObject* Engine::instantiateOrThrow(const Template& source, GameObject* parent) {
-    TreeBuilder builder([this](const std::string& name, std::string& error) { return loadTemplate(name, error); });
+    TreeBuilder builder(templateLoader());
     return attach(builder.buildTemplate(treeOrThrow(source), source.source), parent);
 }
 
-std::unique_ptr<GameObject> Engine::buildOffScene(const Template& source, std::string& error) {
+Result<std::unique_ptr<GameObject>> Engine::buildOffScene(const Template& source) {
+    // The tree builder reports a bad field by throwing; it stops at this edge.
     try {
-        TreeBuilder builder([this](const std::string& name, std::string& e) { return loadTemplate(name, e); });
+        TreeBuilder builder(templateLoader());
         return builder.buildTemplate(treeOrThrow(source), source.source);
     } catch (const std::exception& e) {
-        error = e.what();
-        return nullptr;
+        return Error{ErrorKind::BadData, e.what()};
     }
 }
 
-GameObject* Engine::instantiate(const Template& source, GameObject* parent, std::string* error) {
+Result<GameObject*> Engine::instantiateChecked(const Template& source, GameObject* parent) {
     try {
         return instantiateOrThrow(source, parent);
     } catch (const std::exception& e) {
-        log::error(e.what());
-        if (error) *error = e.what();
-        return nullptr;
+        return Error{ErrorKind::BadData, e.what()};
     }
+}
+
+GameObject* Engine::instantiate(const Template& source, GameObject* parent) {
+    Result<GameObject*> copy = instantiateChecked(source, parent);
+    if (copy) return *copy;
+    log::error(copy.error().message);
+    return nullptr;
 }
 
 void Engine::destroy(GameObject* object) {
@@ -386,6 +420,7 @@ void Engine::processDestroyQueue() {
 }
 
 void Engine::destroyComponentNow(Component& c) {
+    WOBBLE_ASSERT(!stepping_, "a component deleted at once while the frame runs: destroy() it instead");
     c.destroyed_ = true;
     disableComponent(c);
     if (c.awoken_) c.onDestroy();
@@ -398,6 +433,7 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::destroyNow(GameObject& object) {
+    WOBBLE_ASSERT(!stepping_, "an object deleted at once while the frame runs: destroy() it instead");
     auto token = object.lifeToken();
     if (object.activeInHierarchy()) deactivateTree(object);
     auto finish = [this](auto& self, GameObject& g) -> void {
@@ -454,7 +490,7 @@ GameObject* Engine::findByPath(const std::string& path) const {
 
 // --- routines and delayed calls -----------------------------------------------------------
 
-RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+RoutineId Engine::startRoutine(Component& owner, Routine routine, RoutineLink link) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
     if (!owner.owner_ || !owner.owner_->activeInHierarchy() || owner.destroyed_) {
@@ -463,8 +499,14 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
         h.destroy();
         return 0;
     }
+    if (link.dead()) {
+        // It belongs to an object already gone: nothing of it may run.
+        h.destroy();
+        return 0;
+    }
     RoutineId id = nextRoutineId_++;
     h.promise().owner = &owner;
+    h.promise().link = std::move(link);
     routines_.push_back(RoutineSlot{id, &owner, owner.lifeToken(), h});
     advance(routines_.size() - 1);
     return id;
@@ -496,7 +538,8 @@ void Engine::resumeRoutines(bool endOfFrame) {
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineSlot& slot = routines_[i];
         if (slot.finished) continue;
-        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy()) {
+        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy() ||
+            slot.handle.promise().link.dead()) {
             slot.finished = true;
             if (slot.handle) slot.handle.destroy();
             slot.handle = {};
@@ -546,20 +589,17 @@ bool Engine::isRoutineRunning(RoutineId id) const {
 
 namespace detail {
 
-RoutineId startChildRoutine(Component* owner, Routine::Handle child) {
+RoutineId startChildRoutine(Component* owner, const RoutineLink& link, Routine::Handle child) {
     if (!owner) {
         if (child) child.destroy();
         return 0;
     }
     Engine& engine = owner->engine();
-    RoutineId id = engine.startRoutine(*owner, Routine(child));
+    RoutineId id = engine.startRoutine(*owner, Routine(child), link);
     return id != 0 && engine.isRoutineRunning(id) ? id : 0;
 }
 
-bool routineRunning(RoutineId id) {
-    Engine* engine = Engine::currentOrNull();
-    return engine && engine->isRoutineRunning(id);
-}
+bool routineRunning(const Component& owner, RoutineId id) { return owner.engine().isRoutineRunning(id); }
 
 }  // namespace detail
 
@@ -611,19 +651,14 @@ void Engine::runInvokes() {
 
 std::string Engine::assetPath(const std::string& relative) const { return options_.assetsRoot + "/" + relative; }
 
-TemplatePtr Engine::loadTemplate(const std::string& name, std::string& error) {
+Result<TemplatePtr> Engine::loadTemplate(const std::string& name) {
     if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
     // Names come from templates, packs' among them: only files inside the assets folder.
-    if (const char* why = unsafeRelativePathReason(name)) {
-        error = "template name \"" + escapedExcerpt(name) + "\" " + why;
-        return nullptr;
-    }
+    if (const char* why = unsafeRelativePathReason(name))
+        return Error{ErrorKind::BadData, "template name \"" + escapedExcerpt(name) + "\" " + why};
     std::string text;
     std::string path = assetPath(name + ".json");
-    if (!readText(path, text)) {
-        error = name + ": no such template (" + path + ")";
-        return nullptr;
-    }
+    if (!readText(path, text)) return Error{ErrorKind::NotFound, name + ": no such template (" + path + ")"};
     // Parsed when first copied: loading the game scene does not parse every level.
     TemplatePtr t = deferTemplate(name, std::move(text));
     templateCache_[name] = t;
@@ -641,33 +676,32 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
     return load;
 }
 
-bool Engine::loadSceneNow(const std::string& name, std::string* error) {
+Result<void> Engine::loadSceneNow(const std::string& name) {
+    WOBBLE_ASSERT(!stepping_, "loadSceneNow while the frame runs: loadScene() switches at the next frame");
     std::string text;
     std::string path = assetPath("scenes/" + name + ".json");
-    std::string problem;
+    Error problem;
     if (!readText(path, text)) {
-        problem = "scenes/" + name + ".json: cannot read the scene file";
+        problem = {ErrorKind::Io, "scenes/" + name + ".json: cannot read the scene file"};
     } else {
         auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) problem = "scenes/" + name + ".json: not valid JSON";
-        else return loadSceneFromJson(name, "scenes/" + name + ".json", doc, error);
+        if (doc.is_discarded()) problem = {ErrorKind::BadData, "scenes/" + name + ".json: not valid JSON"};
+        else return loadSceneFromJson(name, "scenes/" + name + ".json", doc);
     }
-    log::error(problem);
-    if (error) *error = problem;
-    return false;
+    log::error(problem.message);
+    return problem;
 }
 
-bool Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
-                               std::string* error) {
+Result<void> Engine::loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc) {
+    WOBBLE_ASSERT(!stepping_, "a scene switched in while the frame runs: loadScene() switches at the next frame");
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
-        TreeBuilder builder([this](const std::string& n, std::string& e) { return loadTemplate(n, e); });
+        TreeBuilder builder(templateLoader());
         roots = builder.buildScene(doc, source);
     } catch (const std::exception& e) {
         // A bad scene file leaves the running scene as it is.
         log::error(e.what());
-        if (error) *error = e.what();
-        return false;
+        return Error{ErrorKind::BadData, e.what()};
     }
     tearDownScene();
     sceneName_ = name;
@@ -681,7 +715,7 @@ bool Engine::loadSceneFromJson(const std::string& name, const std::string& sourc
     for (GameObject* g : added) tokens.push_back(g->lifeToken());
     for (size_t i = 0; i < added.size(); ++i)
         if (tokens[i]->object && added[i]->activeInHierarchy()) activateTree(*added[i]);
-    return true;
+    return {};
 }
 
 void Engine::tearDownScene() {
@@ -716,7 +750,7 @@ void Engine::finishPendingLoad() {
     if (!load.allowSceneActivation) return;
     auto keep = pendingAsync_;
     pendingAsync_.reset();
-    bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_);
+    const bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_).ok();
     pendingAsyncDoc_ = nullptr;
     keep->failed = !ok;
     keep->progress = 1;

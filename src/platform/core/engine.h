@@ -14,6 +14,8 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/reference_screen.h"
+#include "platform/core/result.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
 
@@ -31,6 +33,9 @@ struct ScreenInsets {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // Once, when added to its engine: before any frame, so queries made before the
+    // first frame already know it.
+    virtual void onAdded(Engine&) {}
     // An overlay that keeps strips of the screen for itself (an ad banner): the game's own
     // controls belong outside them.
     virtual ScreenInsets heldScreenInsets() const { return {}; }
@@ -45,7 +50,7 @@ struct EngineOptions {
     bool headless = true;
     std::uint32_t seed = 0;
     std::string assetsRoot;  // folder with scenes/, levels/, templates/, fonts/
-    Vec2 screenSize{1080, 1920};
+    Vec2 screenSize = kReferenceScreenSize;
 };
 
 // Why the application counts as paused. The game hears one pause when the first cause
@@ -68,7 +73,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game runs on (the most recently constructed one still alive).
+    // The engine that last stepped (or the most recently constructed one still alive).
+    // Only for the SDK stand-ins in platform/sdk: a phone's ad, attribution and device
+    // SDKs are one per process and are called through static entry points that carry no
+    // engine, so their simulations find it here. Everything else is handed its engine:
+    // a component's engine(), a system's callbacks, an explicit parameter.
     static Engine& current();
     static Engine* currentOrNull();
 
@@ -120,14 +129,17 @@ public:
 
     // --- objects ------------------------------------------------------------------------
     GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
-    // Copies a template under `parent` (null: scene root). On a bad template logs an error
-    // naming the file, object and field, and returns null (or throws LoadError if asked).
-    GameObject* instantiate(const Template& source, GameObject* parent = nullptr, std::string* error = nullptr);
+    // Copies a template under `parent` (null: scene root). On a bad template the error
+    // names the file, object and field ("<source>: object ...: field ...: ...").
+    Result<GameObject*> instantiateChecked(const Template& source, GameObject* parent = nullptr);
+    // The same for game code that goes on without the copy: logs the error, returns null.
+    GameObject* instantiate(const Template& source, GameObject* parent = nullptr);
+    // For tests: throws LoadError on a bad template.
     GameObject* instantiateOrThrow(const Template& source, GameObject* parent = nullptr);
     // Builds the template's tree as instantiate would, every field of every component,
     // but outside the scene: nothing comes to life. Checks a template whole before it is
-    // offered for play. Null with `error` set ("<source>: object ...: field ...: ...").
-    std::unique_ptr<GameObject> buildOffScene(const Template& source, std::string& error);
+    // offered for play.
+    Result<std::unique_ptr<GameObject>> buildOffScene(const Template& source);
     void destroy(GameObject* object);  // at the end of the frame
     void destroy(Component* component);
     void dontDestroyOnLoad(GameObject* object);
@@ -149,14 +161,14 @@ public:
     // --- assets, templates and scenes -------------------------------------------------
     std::string assetPath(const std::string& relative) const;
     // "levels/level01" -> assets/levels/level01.json, parsed once and cached.
-    TemplatePtr loadTemplate(const std::string& name, std::string& error);
+    Result<TemplatePtr> loadTemplate(const std::string& name);
     // Replaces the current scene on the next frame; kept objects survive.
     void loadScene(const std::string& name);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
-    // Loads at once (tests and start-up). Returns false and logs on a bad scene file.
-    bool loadSceneNow(const std::string& name, std::string* error = nullptr);
-    bool loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc,
-                           std::string* error = nullptr);
+    // Loads at once (tests and start-up), never from inside a frame. A bad scene file is
+    // logged, handed back as the error, and leaves the running scene as it is.
+    Result<void> loadSceneNow(const std::string& name);
+    Result<void> loadSceneFromJson(const std::string& name, const std::string& source, const nlohmann::json& doc);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeSceneHandle() const { return sceneHandle_; }
 
@@ -166,6 +178,7 @@ public:
         auto sys = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *sys;
         systems_.push_back(std::move(sys));
+        ref.onAdded(*this);
         return ref;
     }
     template <class T>
@@ -197,7 +210,7 @@ public:
     bool renderRequested() const { return renderRequested_; }
 
     // --- routines and delayed calls (used through Component) ------------------------------
-    RoutineId startRoutine(Component& owner, Routine routine);
+    RoutineId startRoutine(Component& owner, Routine routine, RoutineLink link = {});
     void stopRoutine(RoutineId id);
     void stopRoutinesOf(const Component& owner);
     std::size_t routineCount() const;
@@ -229,6 +242,7 @@ private:
         bool finished = false;
     };
 
+    TemplateLoader templateLoader();
     // Puts a detached tree under `parent` (null: the scene root) and wakes it if active.
     GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent);
     void activateTree(GameObject& object);
@@ -284,6 +298,7 @@ private:
     RoutineId nextRoutineId_ = 1;
     std::vector<RoutineId> running_;
     bool inEndOfFrame_ = false;
+    bool stepping_ = false;  // inside step(), away from its safe points
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     const std::uint64_t serial_ = nextSerial();  // tells engines apart, even at one address

@@ -18,10 +18,9 @@ void LoadContext::bindObject(const std::string& path, std::function<void(GameObj
 TemplatePtr LoadContext::templateFrom(const nlohmann::json& value) {
     if (value.is_string()) {
         if (!loadTemplate) fail("templates cannot be loaded here");
-        std::string error;
-        TemplatePtr t = loadTemplate(value.get<std::string>(), error);
-        if (!t) fail(error.empty() ? "no template '" + value.get<std::string>() + "'" : error);
-        return t;
+        Result<TemplatePtr> t = loadTemplate(value.get<std::string>());
+        if (!t) fail(t.error().message);
+        return *t;
     }
     if (value.is_object()) {
         auto t = std::make_shared<Template>();

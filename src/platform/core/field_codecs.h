@@ -46,7 +46,7 @@ public:
     };
     GameObject* scope = nullptr;
     std::vector<Binding> bindings;
-    std::function<TemplatePtr(const std::string& name, std::string& error)> loadTemplate;
+    TemplateLoader loadTemplate;
 };
 
 template <class T, class Enable = void>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/assert.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 
@@ -24,7 +25,10 @@ Vec3 rotateZ(Vec3 p, float degrees) {
 
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform() : nullptr; }
 int Transform::childCount() const { return owner_.childCount(); }
-Transform& Transform::child(int index) const { return owner_.child(index)->transform(); }
+Transform& Transform::child(int index) const {
+    WOBBLE_ASSERT(index >= 0 && index < owner_.childCount(), "child index out of range");
+    return owner_.child(index)->transform();
+}
 
 Vec3 Transform::transformPoint(Vec3 local) const {
     Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/reference_screen.h"
 
 namespace platform {
 
@@ -52,7 +53,7 @@ private:
     bool captured_ = false;
     bool staleHold_ = false;  // the pointer went down while captured and is still down
     Vec2 rawDelta_{};
-    Vec2 position_{540, 960};
+    Vec2 position_ = kReferenceScreenSize * 0.5f;
     Vec2 delta_{};
 };
 
@@ -60,7 +61,7 @@ private:
 // along +z from z = -10. A layout may move it (`centre`) or widen its view.
 struct Camera {
     float orthographicSize = 5;  // half the height in world units
-    Vec2 screenSize{1080, 1920};
+    Vec2 screenSize = kReferenceScreenSize;
     float z = -10;
     Vec2 centre{0, 0};  // the world point at the middle of the screen
 

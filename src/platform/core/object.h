@@ -4,6 +4,8 @@
 // such as a controller's `instance` are Refs, so they never dangle.
 #include <memory>
 
+#include "platform/core/assert.h"
+
 namespace platform {
 
 struct LifeToken {
@@ -34,8 +36,16 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return token_ && token_->object ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const {
+        T* p = get();
+        WOBBLE_ASSERT(p, "followed an empty or dead reference");
+        return p;
+    }
+    T& operator*() const {
+        T* p = get();
+        WOBBLE_ASSERT(p, "followed an empty or dead reference");
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }

@@ -10,14 +10,46 @@
 //
 // Waits: seconds of game time, a condition polled once a frame, the end of the frame,
 // the next frame. A routine ends with its owner (destroyed or deactivated).
+//
+// A routine of one object run on another (the level waits for the game controller's
+// panel) is started with a link to the object it belongs to, and then also ends when
+// that one dies, so that after each wait `this` is still there:
+//
+//   level.startRoutine(game->Wait_Level_Completed_Panel(), alsoEndWhenDead(*game));
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
+
+#include "platform/core/object.h"
 
 namespace platform {
 
 using RoutineId = std::uint64_t;
+
+class Component;
+class GameObject;
+
+// Another life a routine depends on besides its owner's. Empty: none.
+class RoutineLink {
+public:
+    RoutineLink() = default;
+    bool empty() const { return !token_; }
+    // Gone, or destroyed and waiting for the end of the frame to be deleted.
+    bool dead() const;
+
+private:
+    friend RoutineLink alsoEndWhenDead(const Component& other);
+    friend RoutineLink alsoEndWhenDead(const GameObject& other);
+    std::shared_ptr<LifeToken> token_;
+    const Component* component_ = nullptr;
+    const GameObject* object_ = nullptr;
+};
+
+// The routine also ends (at its next wait) once `other` is destroyed.
+RoutineLink alsoEndWhenDead(const Component& other);
+RoutineLink alsoEndWhenDead(const GameObject& other);
 
 struct RoutineWait {
     enum class Kind { Run, Seconds, NextFrame, Condition, EndOfFrame };
@@ -28,13 +60,12 @@ struct RoutineWait {
     std::function<bool()> condition;   // Condition
 };
 
-class Component;
-
 class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
         Component* owner = nullptr;  // set when the engine starts the routine
+        RoutineLink link;            // set with it, when started with one
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -72,20 +103,24 @@ private:
 };
 
 namespace detail {
-// Starts `child` on `owner` (running it up to its first wait); 0 when it already ended.
-RoutineId startChildRoutine(Component* owner, Routine::Handle child);
-bool routineRunning(RoutineId id);
+// Starts `child` on `owner` with the parent's link (running it up to its first wait); 0
+// when it already ended.
+RoutineId startChildRoutine(Component* owner, const RoutineLink& link, Routine::Handle child);
+// Asked only while the waiting parent, and so its owner, lives.
+bool routineRunning(const Component& owner, RoutineId id);
 }  // namespace detail
 
 struct Routine::ChildAwaiter {
     Routine::Handle child;
     bool await_ready() const noexcept { return !child; }
     bool await_suspend(Routine::Handle parent) {
-        RoutineId id = detail::startChildRoutine(parent.promise().owner, std::exchange(child, {}));
+        RoutineId id =
+            detail::startChildRoutine(parent.promise().owner, parent.promise().link, std::exchange(child, {}));
         if (id == 0) return false;  // ended at once: go straight on
         parent.promise().wait = {};
         parent.promise().wait.kind = RoutineWait::Kind::Condition;
-        parent.promise().wait.condition = [id] { return !detail::routineRunning(id); };
+        const Component* owner = parent.promise().owner;
+        parent.promise().wait.condition = [owner, id] { return !detail::routineRunning(*owner, id); };
         return true;
     }
     void await_resume() const noexcept {}

@@ -62,11 +62,12 @@ const nlohmann::json* Template::tree(std::string& error) const {
     return &root;
 }
 
-TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error) {
+Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text) {
     auto t = std::make_shared<Template>();
-    if (!parseRoot(source, text, t->root, error)) return nullptr;
+    std::string error;
+    if (!parseRoot(source, text, t->root, error)) return Error{ErrorKind::BadData, error};
     t->source = source;
-    return t;
+    return TemplatePtr(std::move(t));
 }
 
 TemplatePtr deferTemplate(std::string source, std::string text) {

@@ -1,11 +1,14 @@
 #pragma once
 // A template: a JSON tree of objects with their components and settings, ready to be
 // copied into the running game (level templates, stamps, scenes' building blocks).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -35,10 +38,11 @@ private:
 };
 
 using TemplatePtr = std::shared_ptr<const Template>;
+// Finds a template by name ("levels/level01"), for trees that include or name others.
+using TemplateLoader = std::function<Result<TemplatePtr>(const std::string& name)>;
 
-// Parses `text` as a template; on failure returns null and sets `error`
-// ("<source>: <what is wrong>").
-TemplatePtr parseTemplate(const std::string& source, const std::string& text, std::string& error);
+// Parses `text` as a template; on failure a BadData error "<source>: <what is wrong>".
+Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text);
 
 // A template whose text is parsed on its first use: a game scene names every level, and
 // a player meets them one by one.

@@ -47,10 +47,10 @@ nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth)
         ctx.fail(std::string("the include's name ") + why);
     if (depth > 16) ctx.fail("includes nest too deep (a loop?)");
     if (!loader_) ctx.fail("templates cannot be included here");
+    Result<TemplatePtr> included = loader_(it->get<std::string>());
+    if (!included) ctx.fail(included.error().message);
     std::string error;
-    TemplatePtr included = loader_(it->get<std::string>(), error);
-    if (!included) ctx.fail(error.empty() ? "no template '" + it->get<std::string>() + "'" : error);
-    const nlohmann::json* includedTree = included->tree(error);
+    const nlohmann::json* includedTree = (*included)->tree(error);
     if (!includedTree) ctx.fail(error);
     nlohmann::json merged = expandInclude(*includedTree, depth + 1);
     if (!merged.is_object()) ctx.fail("the included template is not an object");

@@ -15,8 +15,6 @@ namespace platform {
 
 class TreeBuilder {
 public:
-    using TemplateLoader = std::function<TemplatePtr(const std::string& name, std::string& error)>;
-
     explicit TreeBuilder(TemplateLoader loader);
     ~TreeBuilder();
 

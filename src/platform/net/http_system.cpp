@@ -55,8 +55,7 @@ HttpClient& HttpSystem::install(Engine& engine, HttpSettings settings) {
     return *client;
 }
 
-HttpClient& http() {
-    Engine& engine = Engine::current();
+HttpClient& http(Engine& engine) {
     if (HttpClient* c = engine.service<HttpClient>()) return *c;
     // Tests that never installed one still get a working client, polled each frame.
     return HttpSystem::install(engine);

@@ -35,7 +35,7 @@ private:
     double offlineUntil_ = 0;
 };
 
-// The running engine's HTTP client (installed by the engine set-up).
-HttpClient& http();
+// The engine's HTTP client (installed by the engine set-up; a plain one on first use otherwise).
+HttpClient& http(Engine& engine);
 
 }  // namespace platform

@@ -247,8 +247,7 @@ void PhysicsSystem::detach(Collider2D& collider, bool notify) {
 }
 
 void PhysicsSystem::syncBodies() {
-    if (!scannedExisting_)
-        if (Engine* e = engine_ ? engine_ : Engine::currentOrNull()) attachExisting(*e);
+    if (!scannedExisting_ && engine_) attachExisting(*engine_);
     for (Collider2D* c : colliders_) syncBody(*c);
 }
 

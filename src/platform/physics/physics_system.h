@@ -43,6 +43,7 @@ public:
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
+    void onAdded(Engine& engine) override { engine_ = &engine; }
     void beforeUpdate(Engine& engine) override;
 
     // --- queries (triggers included, switched-off colliders never seen) -----------------

@@ -22,6 +22,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/math.h"
+#include "platform/core/reference_screen.h"
 #include "platform/render/draw_list.h"
 
 namespace platform {
@@ -87,8 +88,8 @@ struct GraphicsStats {
 
 class Graphics {
 public:
-    static constexpr int kWidth = 1080;
-    static constexpr int kHeight = 1920;
+    static constexpr int kWidth = kReferenceScreenWidth;
+    static constexpr int kHeight = kReferenceScreenHeight;
     static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
     static constexpr const char* kEmojiFont = "fonts/NotoColorEmoji.ttf";
     static constexpr int kEmojiRasterPx = 109;  // the one size of the colour bitmap strikes

@@ -47,7 +47,6 @@ void attachExisting(RenderSystem& rs, GameObject& object) {
 RenderSystem& RenderSystem::install(Engine& engine, bool headless, const std::string& windowTitle) {
     if (auto* existing = engine.system<RenderSystem>()) return *existing;
     auto& rs = engine.addSystem<RenderSystem>(headless, windowTitle, engine.options().assetsRoot);
-    rs.engine_ = &engine;
     for (auto& root : engine.roots()) attachExisting(rs, *root);
     return rs;
 }
@@ -147,7 +146,7 @@ void RenderSystem::render(Engine& engine) {
 
 template <class Save>
 bool RenderSystem::capture(std::string* error, Save save) {
-    Engine* engine = engine_ ? engine_ : Engine::currentOrNull();
+    Engine* engine = engine_;
     if (!graphics_->ok() || !engine) {
         if (error) *error = graphics_->ok() ? "no engine" : graphics_->error();
         return false;

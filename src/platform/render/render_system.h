@@ -56,6 +56,7 @@ public:
     // Marks the masks as changed (a mask whose shape was edited from code).
     void invalidateMasks() { ++maskRevision_; }
 
+    void onAdded(Engine& engine) override { engine_ = &engine; }
     void render(Engine& engine) override;
 
 private:

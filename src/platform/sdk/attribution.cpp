@@ -71,7 +71,7 @@ void Attribution::startSDK() {
         script = *script_;
     } else {
         std::string error;
-        if (!AttributionScript::fromJson(settings().json("attribution"), script, error))
+        if (!AttributionScript::fromJson(settings(engine_).json("attribution"), script, error))
             log::warning("attribution setting ignored: " + error);
     }
     switch (script.outcome) {
@@ -99,8 +99,7 @@ void Attribution::reportAppOpen(std::string data, bool success) {
 }
 
 void Attribution::schedule(Pending::Kind kind, std::string text, double delaySeconds) {
-    Engine& engine = Engine::current();
-    pending_.push_back({kind, std::move(text), engine.time() + delaySeconds, engine.frameCount()});
+    pending_.push_back({kind, std::move(text), engine_.time() + delaySeconds, engine_.frameCount()});
 }
 
 bool Attribution::targetExists(const Engine& engine) const {
@@ -153,14 +152,13 @@ void AttributionSystem::beforeUpdate(Engine& engine) {
 }
 
 Attribution& AttributionSystem::install(Engine& engine) {
-    auto sdk = std::make_shared<Attribution>();
+    auto sdk = std::make_shared<Attribution>(engine);
     engine.setService<Attribution>(sdk);
     engine.addSystem<AttributionSystem>();
     return *sdk;
 }
 
-Attribution& attribution() {
-    Engine& engine = Engine::current();
+Attribution& attribution(Engine& engine) {
     if (Attribution* sdk = engine.service<Attribution>()) return *sdk;
     return AttributionSystem::install(engine);
 }

@@ -41,6 +41,8 @@ struct AttributionScript {
 
 class Attribution {
 public:
+    explicit Attribution(Engine& engine) : engine_(engine) {}
+
     // --- the SDK's operations ------------------------------------------------------------
     void setIsDebug(bool debug) { debug_ = debug; }
     // `listener` null: no conversion-data listener (then nothing is delivered).
@@ -76,6 +78,7 @@ private:
     void schedule(Pending::Kind kind, std::string text, double delaySeconds);
     bool targetExists(const Engine& engine) const;
 
+    Engine& engine_;  // the one it was installed on
     bool debug_ = false;
     bool initialised_ = false;
     bool started_ = false;
@@ -92,7 +95,7 @@ public:
     static Attribution& install(Engine& engine);
 };
 
-// The running engine's attribution SDK (installed on first use).
-Attribution& attribution();
+// The engine's attribution SDK (installed on first use).
+Attribution& attribution(Engine& engine);
 
 }  // namespace platform

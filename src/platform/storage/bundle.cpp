@@ -38,16 +38,15 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error,
-                                     const BundleLimits& limits) {
+Result<std::unique_ptr<Bundle>> Bundle::open(const std::string& path, const BundleLimits& limits) {
     int code = 0;
     ::zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
-        error = path + ": cannot open as a zip archive: " + zip_error_strerror(&ze);
+        Error error{ErrorKind::Io, path + ": cannot open as a zip archive: " + zip_error_strerror(&ze)};
         zip_error_fini(&ze);
-        return nullptr;
+        return error;
     }
     std::unique_ptr<Bundle> bundle(new Bundle());
     bundle->archive_ = archive;
@@ -55,8 +54,7 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
     bundle->fileName_ = baseName(path);
     bundle->limits_ = limits;
     auto fail = [&](const std::string& what) {
-        error = path + ": " + what;
-        return nullptr;  // the Bundle's destructor closes the archive
+        return Error{ErrorKind::BadData, path + ": " + what};  // the Bundle's destructor closes the archive
     };
 
     zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -103,10 +101,8 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
     if (manifestEntry == bundle->entryIndex_.end()) return fail("no manifest.json");
     std::string manifestText;
     std::string readError;
-    if (!bundle->readEntry(manifestEntry->second, kManifestName, manifestText, readError)) {
-        error = readError;
-        return nullptr;
-    }
+    if (!bundle->readEntry(manifestEntry->second, kManifestName, manifestText, readError))
+        return Error{ErrorKind::BadData, readError};
     nlohmann::json manifest;
     std::string parseError;
     if (!parseJson(manifestText, manifest, parseError)) return fail("manifest.json " + parseError);
@@ -129,7 +125,7 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
         }
         bundle->assetNames_.push_back(name);
     }
-    return bundle;
+    return Result<std::unique_ptr<Bundle>>(std::move(bundle));
 }
 
 Bundle::~Bundle() { release(); }
@@ -139,20 +135,16 @@ void Bundle::release() {
     archive_ = nullptr;
 }
 
-TemplatePtr Bundle::loadTemplate(const std::string& name, std::string& error) {
+Result<TemplatePtr> Bundle::loadTemplate(const std::string& name) {
     const std::string source = fileName_ + ":" + name;
-    if (!archive_) {
-        error = source + ": the bundle has been released";
-        return nullptr;
-    }
-    if (std::find(assetNames_.begin(), assetNames_.end(), name) == assetNames_.end()) {
-        error = source + ": no such asset in the bundle";
-        return nullptr;
-    }
+    if (!archive_) return Error{ErrorKind::Io, source + ": the bundle has been released"};
+    if (std::find(assetNames_.begin(), assetNames_.end(), name) == assetNames_.end())
+        return Error{ErrorKind::NotFound, source + ": no such asset in the bundle"};
     const std::string entryName = name + ".json";
     std::string text;
-    if (!readEntry(entryIndex_.at(entryName), entryName, text, error)) return nullptr;
-    return parseTemplate(source, text, error);
+    std::string error;
+    if (!readEntry(entryIndex_.at(entryName), entryName, text, error)) return Error{ErrorKind::BadData, error};
+    return parseTemplate(source, text);
 }
 
 bool Bundle::readEntry(std::uint64_t index, const std::string& entryName, std::string& out,

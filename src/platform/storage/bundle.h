@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/core/template.h"
 
 struct zip;
@@ -24,12 +25,11 @@ struct BundleLimits {
 
 class Bundle {
 public:
-    // Null with `error` set ("<path>: <what is wrong>") when the file is not a readable zip,
+    // An error ("<path>: <what is wrong>") when the file is not a readable zip (Io),
     // the manifest is missing or malformed or names a missing asset, an entry name is
     // hostile (absolute, "..", backslash, drive letter, duplicate), or the entry count or
-    // declared sizes exceed `limits`.
-    static std::unique_ptr<Bundle> open(const std::string& path, std::string& error,
-                                        const BundleLimits& limits = {});
+    // declared sizes exceed `limits` (BadData).
+    static Result<std::unique_ptr<Bundle>> open(const std::string& path, const BundleLimits& limits = {});
     ~Bundle();
     Bundle(const Bundle&) = delete;
     Bundle& operator=(const Bundle&) = delete;
@@ -38,9 +38,10 @@ public:
     const std::vector<std::string>& assetNames() const { return assetNames_; }
 
     // Reads and parses "<name>.json"; the template's source is "<file name>:<name>".
-    // Null with `error` set if the name is not listed, the bundle was released, the entry
-    // is larger than it declared or than the limits, or the JSON is not a template.
-    TemplatePtr loadTemplate(const std::string& name, std::string& error);
+    // An error if the name is not listed (NotFound), the bundle was released (Io), the
+    // entry is larger than it declared or than the limits, or the JSON is not a template
+    // (BadData).
+    Result<TemplatePtr> loadTemplate(const std::string& name);
 
     // Closes the archive. Templates loaded so far stay valid; later loads fail.
     void release();

@@ -8,16 +8,14 @@
 
 namespace platform {
 
-const std::string& dataFolder() {
-    Engine& engine = Engine::current();
+const std::string& dataFolder(Engine& engine) {
     if (!engine.service<DataFolder>()) engine.setService(std::make_shared<DataFolder>(DataFolder{defaultDataFolder()}));
     return engine.service<DataFolder>()->path;
 }
 
-KeyValueStore& prefs() {
-    Engine& engine = Engine::current();
+KeyValueStore& prefs(Engine& engine) {
     if (!engine.service<KeyValueStore>())
-        engine.setService(std::make_shared<KeyValueStore>(dataFolder() + "/prefs.json"));
+        engine.setService(std::make_shared<KeyValueStore>(dataFolder(engine) + "/prefs.json"));
     return *engine.service<KeyValueStore>();
 }
 

@@ -5,15 +5,16 @@
 
 namespace platform {
 
+class Engine;
 class KeyValueStore;
 
 struct DataFolder {
     std::string path;
 };
 
-// The data folder of the running engine (the default user data folder if none was set).
-const std::string& dataFolder();
-// The running engine's key-value store ("prefs.json" in the data folder).
-KeyValueStore& prefs();
+// The engine's data folder (the default user data folder if none was set).
+const std::string& dataFolder(Engine& engine);
+// The engine's key-value store ("prefs.json" in the data folder).
+KeyValueStore& prefs(Engine& engine);
 
 }  // namespace platform

@@ -22,10 +22,6 @@ std::string errnoText(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
-void setError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
-
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -76,29 +72,24 @@ bool fileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-bool createDirectories(const std::string& path, std::string* error) {
+Result<void> createDirectories(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (std::filesystem::is_directory(path)) return true;
-    setError(error, "cannot create folder " + path + ": " +
-                        (ec ? ec.message() : std::string("a file is in the way")));
-    return false;
+    if (std::filesystem::is_directory(path)) return {};
+    return Error{ErrorKind::Io, "cannot create folder " + path + ": " +
+                                    (ec ? ec.message() : std::string("a file is in the way"))};
 }
 
-bool writeFileAtomic(const std::string& path, const void* data, std::size_t size,
-                     std::string* error) {
+Result<void> writeFileAtomic(const std::string& path, const void* data, std::size_t size) {
     const std::string dir = directoryOf(path);
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        setError(error, errnoText("cannot create a temp file for", path));
-        return false;
-    }
+    if (fd < 0) return Error{ErrorKind::Io, errnoText("cannot create a temp file for", path)};
     auto fail = [&](const char* what) {
-        setError(error, errnoText(what, temp));
+        Error error{ErrorKind::Io, errnoText(what, temp)};
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        return false;
+        return error;
     };
     // mkstemp makes the file private (0600); give it the usual mode of a data file.
     if (::fchmod(fd, 0644) != 0) return fail("cannot set the mode of");
@@ -108,15 +99,15 @@ bool writeFileAtomic(const std::string& path, const void* data, std::size_t size
     fd = -1;
     if (closed != 0) return fail("cannot close");
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        setError(error, errnoText("cannot replace", path));
+        Error error{ErrorKind::Io, errnoText("cannot replace", path)};
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
     if (!syncDirectory(dir)) {
         // The new content is in place; only its durability across a power cut is in doubt.
         log::warning(errnoText("cannot flush folder", dir));
     }
-    return true;
+    return {};
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {

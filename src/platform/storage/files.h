@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 // The user's data folder for the game (store, pack cache), without a trailing slash:
@@ -17,15 +19,14 @@ std::string defaultDataFolder();
 
 bool fileExists(const std::string& path);
 
-// Creates `path` and any missing parents; true if it exists as a folder afterwards.
-bool createDirectories(const std::string& path, std::string* error = nullptr);
+// Creates `path` and any missing parents; succeeds if it exists as a folder afterwards.
+Result<void> createDirectories(const std::string& path);
 
 // Replaces `path` with the given bytes so that a crash at any moment leaves either the old
 // content or the new one: writes a temp file in the same folder, flushes it to disk,
 // renames it over `path` and flushes the folder. On failure the temp file is removed,
-// the old file is left as it was, and `error` says what went wrong.
-bool writeFileAtomic(const std::string& path, const void* data, std::size_t size,
-                     std::string* error = nullptr);
+// the old file is left as it was, and the error says what went wrong.
+Result<void> writeFileAtomic(const std::string& path, const void* data, std::size_t size);
 
 // The whole file, or nothing if it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);

@@ -85,12 +85,10 @@ void KeyValueStore::save() {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string error;
-    const std::string dir = directoryOf(filePath_);
-    bool ok = createDirectories(dir, &error) &&
-              writeFileAtomic(filePath_, text.data(), text.size(), &error);
-    unsaved_ = !ok;
-    if (!ok) log::warning("key-value store " + filePath_ + " not saved: " + error);
+    Result<void> saved = createDirectories(directoryOf(filePath_));
+    if (saved) saved = writeFileAtomic(filePath_, text.data(), text.size());
+    unsaved_ = !saved;
+    if (!saved) log::warning("key-value store " + filePath_ + " not saved: " + saved.error().message);
 }
 
 }  // namespace platform

@@ -50,8 +50,7 @@ Canvas* Canvas::rootCanvas() {
 
 Vec2 Canvas::screenSize() const {
     if (Engine* e = gameObject().engine()) return e->screenSize();
-    if (Engine* e = Engine::currentOrNull()) return e->screenSize();
-    return {1080, 1920};
+    return kReferenceScreenSize;
 }
 
 float Canvas::scaleFactor() const {
@@ -69,7 +68,6 @@ Vec2 Canvas::size() const {
 void Canvas::refreshPose() {
     if (!isRootCanvas()) return;
     Engine* e = gameObject().engine();
-    if (!e) e = Engine::currentOrNull();
     Camera camera;
     if (e) camera = e->camera();
     Transform& t = transform();

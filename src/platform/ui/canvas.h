@@ -15,6 +15,7 @@
 // sorting override for its part of the tree; its layout comes from its UiRect.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/reference_screen.h"
 #include "platform/core/type_registry.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ namespace platform {
 // screen's width and height, blended in log space by matchWidthOrHeight (0 width, 1 height).
 class CanvasScaler : public Component {
 public:
-    Vec2 referenceResolution{1080, 1920};  // "referenceResolution"
+    Vec2 referenceResolution = kReferenceScreenSize;  // "referenceResolution"
     float matchWidthOrHeight = 0;          // "matchWidthOrHeight", 0..1
 
     static void describe(TypeBuilder<CanvasScaler>& t);

@@ -19,7 +19,6 @@ const Canvas* rootCanvasOn(const GameObject& g) {
 
 Camera cameraOf(const GameObject& g) {
     if (Engine* e = g.engine()) return e->camera();
-    if (Engine* e = Engine::currentOrNull()) return e->camera();
     return {};
 }
 

@@ -24,7 +24,7 @@ struct AdScene {
     AdScene(const wobble::Root& config, const char* adNetworks, std::uint64_t simulationSeed,
             platform::EngineOptions options = {})
         : engine(options) {
-        platform::http().settings().offline = false;
+        platform::http(engine).settings().offline = false;
         platform::AdSimulationSettings settings;
         std::string error;
         EXPECT_TRUE(platform::AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
@@ -40,10 +40,9 @@ struct AdScene {
     }
 
     platform::TemplatePtr adapterTemplate(const char* path) {
-        std::string error;
-        platform::TemplatePtr t = engine.loadTemplate(path, error);
-        EXPECT_TRUE(t) << error;
-        return t;
+        platform::Result<platform::TemplatePtr> t = engine.loadTemplate(path);
+        EXPECT_TRUE(t) << t.error().message;
+        return t ? *t : nullptr;
     }
     // Starts the core as the start-up exchange does once the record has arrived.
     void startCore() {

@@ -54,7 +54,7 @@ nlohmann::json element(const char* name, const char* component, float y) {
 // The loading scene's core and native ad manager, and a game screen with the panel.
 struct PanelWorld {
     explicit PanelWorld(const wobble::Root& config, bool withRenderer = false, const char* adNetworks = "{}") {
-        http().settings().offline = false;
+        http(engine).settings().offline = false;
         if (withRenderer) {
             EXPECT_TRUE(RenderSystem::install(engine, true, "native").graphics().ok());
         }
@@ -64,8 +64,9 @@ struct PanelWorld {
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 11);
         core = engine.createObject("AdsManager")->addComponent<AdsManager>();
         core->AdsConfig = config;
-        core->AdmobAdsPrefab = engine.loadTemplate("templates/ads/AdmobAdsPrefab", error);
-        EXPECT_TRUE(core->AdmobAdsPrefab) << error;
+        platform::Result<platform::TemplatePtr> prefab = engine.loadTemplate("templates/ads/AdmobAdsPrefab");
+        EXPECT_TRUE(prefab) << prefab.error().message;
+        if (prefab) core->AdmobAdsPrefab = *prefab;
         manager = engine.createObject("NativeAds")->addComponent<NativeAdsManager>();
 
         Template screen;

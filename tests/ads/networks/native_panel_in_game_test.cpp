@@ -71,7 +71,7 @@ struct GameScreen {
     GameScreen() {
         log::setQuiet(true);
         engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
-        http().settings().offline = false;
+        http(engine).settings().offline = false;
         engine.addSystem<PhysicsSystem>();
         engine.addSystem<TweenSystem>();
         render = &RenderSystem::install(engine, true, "native");

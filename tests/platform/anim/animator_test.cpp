@@ -292,12 +292,10 @@ TEST(AnimatorData, BadStateTablesNameTheKey) {
     };
     for (const auto& c : cases) {
         Engine engine;
-        std::string error;
-        log::Capture capture;
-        log::setQuiet(true);
         std::string json = R"({"name": "L", "components": [{"type": "Animator", "states": )" + std::string(c.states) + "}]}";
-        EXPECT_EQ(engine.instantiate(templateFromText(json, "levels/anim_test"), nullptr, &error), nullptr) << c.states;
-        log::setQuiet(false);
+        auto copy = engine.instantiateChecked(templateFromText(json, "levels/anim_test"));
+        ASSERT_FALSE(copy) << c.states;
+        const std::string& error = copy.error().message;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_NE(error.find("levels/anim_test: object 'L'"), std::string::npos) << error;
     }

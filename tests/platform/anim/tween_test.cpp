@@ -34,7 +34,7 @@ protected:
 TEST_F(TweenTest, ScaleToLandsExactlyAtItsDuration) {
     int completed = 0;
     TweenId id = tween::scaleTo(*box, {2, 3, 1}, 0.5f, Ease::Linear, {.onComplete = [&] { ++completed; }});
-    EXPECT_TRUE(tween::isRunning(id));
+    EXPECT_TRUE(tween::isRunning(engine, id));
     engine.runFrames(15);
     EXPECT_NEAR(scale().x, 1.5f, 1e-3);
     EXPECT_NEAR(scale().y, 2.0f, 1e-3);
@@ -44,7 +44,7 @@ TEST_F(TweenTest, ScaleToLandsExactlyAtItsDuration) {
     engine.runFrames(1);
     EXPECT_EQ(scale(), Vec3(2, 3, 1)) << "exactly on the target after 30 frames";
     EXPECT_EQ(completed, 1);
-    EXPECT_FALSE(tween::isRunning(id));
+    EXPECT_FALSE(tween::isRunning(engine, id));
     engine.runFrames(10);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(tweens->runningCount(), 0u);
@@ -222,12 +222,10 @@ TEST_F(TweenTest, TweenOnEnableKindsFromData) {
 
 TEST(TweenOnEnableData, BadKindNamesTheField) {
     Engine engine;
-    std::string error;
-    log::setQuiet(true);
-    EXPECT_EQ(engine.instantiate(templateFromText(R"({"name": "B", "components": [{"type": "TweenOnEnable", "kind": "wobble"}]})"),
-                                 nullptr, &error),
-              nullptr);
-    log::setQuiet(false);
+    auto copy = engine.instantiateChecked(
+        templateFromText(R"({"name": "B", "components": [{"type": "TweenOnEnable", "kind": "wobble"}]})"));
+    ASSERT_FALSE(copy);
+    const std::string& error = copy.error().message;
     EXPECT_NE(error.find("field 'TweenOnEnable.kind': unknown tween kind 'wobble'"), std::string::npos) << error;
 }
 

@@ -107,7 +107,7 @@ TEST_F(UrlOpener, MissingOpenerIsAWarningNotACrash) {
 
 TEST(ApplicationService, VersionQuitScreenAndDeviceFacts) {
     platform::Engine engine;
-    Application& app = platform::application();
+    Application& app = platform::application(engine);
     EXPECT_EQ(engine.service<Application>(), &app);
     EXPECT_EQ(app.urlMode(), Application::UrlMode::Record);
     EXPECT_EQ(Application::versionText(), WOBBLE_VERSION);

@@ -27,6 +27,11 @@ public:
         co_await WaitUntil{[this] { return flag; }};
         resumedFrames.push_back(engine().frameCount());
     }
+    // A routine that waits for one of its own.
+    Routine chained(float s) {
+        co_await waitSeconds(s);
+        resumedFrames.push_back(engine().frameCount());
+    }
     Routine frames() {
         resumedFrames.push_back(engine().frameCount());
         co_await NextFrame{};
@@ -95,6 +100,66 @@ TEST_F(RoutineTest, EndsWhenOwnerDestroyedOrDeactivated) {
             EXPECT_TRUE(ref->resumedFrames.empty()) << c.name << " (reactivated)";
         }
     }
+}
+
+// A routine of one object run on another, linked to the first: after each wait `this`
+// is still there, or the routine is over. A resumption into a deleted object is a
+// use-after-free that the sanitizer reports.
+TEST_F(RoutineTest, LinkedRoutineEndsWhenTheObjectItBelongsToDies) {
+    using Cut = void (*)(Engine&, Waiter& other);
+    struct Case {
+        const char* name;
+        bool linkToObject;
+        bool nested;
+        Cut cut;
+        bool resumes;
+    } cases[] = {
+        {"nothing dies", false, false, nullptr, true},
+        {"nothing dies, nested", false, true, nullptr, true},
+        {"its component destroyed", false, false, [](Engine& e, Waiter& o) { e.destroy(&o); }, false},
+        {"its object destroyed", false, false, [](Engine& e, Waiter& o) { e.destroy(&o.gameObject()); },
+         false},
+        {"its parent destroyed", false, false,
+         [](Engine& e, Waiter& o) { e.destroy(o.gameObject().parent()); }, false},
+        {"linked to the object, object destroyed", true, false,
+         [](Engine& e, Waiter& o) { e.destroy(&o.gameObject()); }, false},
+        {"nested, destroyed during the inner wait", false, true, [](Engine& e, Waiter& o) { e.destroy(&o); },
+         false},
+        // Deactivation is not death: only the owner's activity governs the routine.
+        {"its object deactivated", false, false, [](Engine&, Waiter& o) { o.gameObject().setActive(false); },
+         true},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        Waiter* owner = e.createObject("Owner")->addComponent<Waiter>();
+        GameObject* parent = e.createObject("Parent");
+        GameObject* otherObject = e.createObject("Other", parent);
+        Waiter* other = otherObject->addComponent<Waiter>();
+        Ref<Waiter> otherRef(other);
+        RoutineLink link = c.linkToObject ? alsoEndWhenDead(*otherObject) : alsoEndWhenDead(*other);
+        EXPECT_NE(owner->startRoutine(c.nested ? other->chained(1.0f) : other->waitSeconds(1.0f), link), 0u) << c.name;
+        e.runFrames(60);  // frames 0..59: the wait ends on frame 60
+        // Destroyed objects are deleted at the end of the frame, after routines resume:
+        // the link must already count them as dead.
+        if (c.cut) c.cut(e, *other);
+        e.runFrames(60);
+        EXPECT_EQ(e.routineCount(), 0u) << c.name;
+        if (c.resumes) {
+            ASSERT_TRUE(otherRef) << c.name;
+            ASSERT_EQ(otherRef->resumedFrames.size(), c.nested ? 2u : 1u) << c.name;
+            EXPECT_EQ(otherRef->resumedFrames.front(), 60u) << c.name;
+        } else if (otherRef) {
+            EXPECT_TRUE(otherRef->resumedFrames.empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(RoutineTest, LinkedRoutineOfAnObjectAlreadyDeadDoesNotStart) {
+    Waiter* other = engine.createObject("Other")->addComponent<Waiter>();
+    engine.destroy(other);
+    EXPECT_EQ(w->startRoutine(other->frames(), alsoEndWhenDead(*other)), 0u);
+    EXPECT_TRUE(other->resumedFrames.empty()) << "not even up to its first wait";
+    EXPECT_EQ(engine.routineCount(), 0u);
 }
 
 TEST_F(RoutineTest, DisabledComponentKeepsItsRoutines) {

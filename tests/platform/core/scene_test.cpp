@@ -104,12 +104,15 @@ TEST(SceneData, BadDataNamesFileObjectAndField) {
     };
     for (const auto& c : cases) {
         Engine engine;
-        std::string error;
         log::Capture capture;
         log::setQuiet(true);
-        EXPECT_EQ(engine.instantiate(templateFromText(c.json, "levels/test"), nullptr, &error), nullptr) << c.json;
+        auto checked = engine.instantiateChecked(templateFromText(c.json, "levels/test"));
+        ASSERT_FALSE(checked) << c.json;
+        EXPECT_EQ(checked.error().kind, ErrorKind::BadData);
+        EXPECT_NE(checked.error().message.find(c.expected), std::string::npos) << checked.error().message;
+        EXPECT_FALSE(capture.containsPart(c.expected)) << "the caller decides what to tell";
+        EXPECT_EQ(engine.instantiate(templateFromText(c.json, "levels/test")), nullptr) << c.json;
         log::setQuiet(false);
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_TRUE(capture.containsPart(c.expected)) << "logged as an error";
         EXPECT_TRUE(engine.roots().empty()) << "nothing half-built is left behind";
     }
@@ -141,11 +144,12 @@ TEST(SceneData, SceneLoadReplacesSceneAndKeepsKeptObjects) {
     EXPECT_FALSE(shell->getComponent<Wiring>()->target);  // its target went with the old scene
 
     log::setQuiet(true);
-    std::string error;
-    EXPECT_FALSE(engine.loadSceneNow("Broken", &error));
-    EXPECT_FALSE(engine.loadSceneNow("Missing", &error));
+    EXPECT_FALSE(engine.loadSceneNow("Broken"));
+    Result<void> missing = engine.loadSceneNow("Missing");
     log::setQuiet(false);
-    EXPECT_NE(error.find("scenes/Missing.json"), std::string::npos);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::Io);
+    EXPECT_NE(missing.error().message.find("scenes/Missing.json"), std::string::npos);
     EXPECT_NE(engine.findByPath("Game"), nullptr) << "a bad scene file leaves the running scene alone";
 
     auto load = engine.loadSceneAsync("First");
@@ -178,10 +182,10 @@ TEST(SceneData, IncludedTreesJoinTheSceneWithTheirReferences) {
     EXPECT_EQ(hint->getComponent<Wiring>()->target.get(), hint->find("Button"));
     EXPECT_EQ(engine.findByPath("Game")->getComponent<Wiring>()->target.get(), hint->find("Button"));
     log::setQuiet(true);
-    std::string error;
-    EXPECT_FALSE(engine.loadSceneNow("Loop", &error));
+    Result<void> loop = engine.loadSceneNow("Loop");
     log::setQuiet(false);
-    EXPECT_NE(error.find("nest too deep"), std::string::npos) << error;
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.error().message.find("nest too deep"), std::string::npos) << loop.error().message;
 }
 
 // A scene names templates it copies later (the game scene names every level): they are
@@ -196,8 +200,8 @@ TEST(SceneData, NamedTemplatesAreParsedWhenFirstCopied) {
     EngineOptions options;
     options.assetsRoot = dir.path();
     Engine engine(options);
-    std::string error;
-    ASSERT_TRUE(engine.loadSceneNow("Main", &error)) << error;
+    Result<void> loaded = engine.loadSceneNow("Main");
+    ASSERT_TRUE(loaded) << loaded.error().message;
     TemplatePtr good = engine.findByPath("Game")->getComponent<Wiring>()->stamp;
     TemplatePtr broken = engine.findByPath("Other")->getComponent<Wiring>()->stamp;
     ASSERT_TRUE(good && broken);
@@ -210,13 +214,16 @@ TEST(SceneData, NamedTemplatesAreParsedWhenFirstCopied) {
 
     log::Capture capture;
     log::setQuiet(true);
-    EXPECT_EQ(engine.instantiate(*broken, nullptr, &error), nullptr);
+    auto checked = engine.instantiateChecked(*broken);
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error().message.rfind("levels/broken: not valid JSON", 0), 0u) << checked.error().message;
+    EXPECT_EQ(engine.instantiate(*broken), nullptr);
     log::setQuiet(false);
-    EXPECT_EQ(error.rfind("levels/broken: not valid JSON", 0), 0u) << error;
     EXPECT_TRUE(capture.containsPart("levels/broken: not valid JSON")) << "logged as an error";
     EXPECT_EQ(broken->name(), "broken");
-    std::string again;
-    EXPECT_EQ(engine.loadTemplate("levels/broken", again), broken) << "read once";
+    auto again = engine.loadTemplate("levels/broken");
+    ASSERT_TRUE(again) << "a named template is read now and parsed when copied";
+    EXPECT_EQ(*again, broken) << "read once";
 }
 
 // A template, a pack's among them, can include the game's own parts and nothing else:
@@ -245,15 +252,14 @@ TEST(SceneData, IncludesStayInsideTheBuiltInParts) {
         SCOPED_TRACE(c.node);
         log::Capture capture;
         log::setQuiet(true);
-        std::string error;
-        GameObject* built = engine.instantiate(templateFromText(c.node), nullptr, &error);
+        auto built = engine.instantiateChecked(templateFromText(c.node));
         log::setQuiet(false);
         if (!c.error) {
-            EXPECT_NE(built, nullptr) << error;
+            EXPECT_TRUE(built) << built.error().message;
             continue;
         }
-        EXPECT_EQ(built, nullptr);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ASSERT_FALSE(built);
+        EXPECT_NE(built.error().message.find(c.error), std::string::npos) << built.error().message;
         EXPECT_FALSE(capture.containsPart("PRIVATE_KEY"));
     }
 }
@@ -274,9 +280,11 @@ TEST(SceneData, DeepObjectTreesAreRefused) {
         return t;
     };
     Engine engine;
-    std::string error;
-    EXPECT_NE(engine.buildOffScene(chain(60), error), nullptr) << error;
-    EXPECT_EQ(engine.buildOffScene(chain(20000), error), nullptr);
+    auto shallow = engine.buildOffScene(chain(60));
+    EXPECT_TRUE(shallow) << shallow.error().message;
+    auto deep = engine.buildOffScene(chain(20000));
+    ASSERT_FALSE(deep);
+    const std::string& error = deep.error().message;
     EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error;
     EXPECT_EQ(error.rfind("pack.zip:deep: ", 0), 0u) << error;
 }

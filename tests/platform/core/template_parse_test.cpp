@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using platform::ErrorKind;
 using platform::parseTemplate;
 
 TEST(TemplateParse, NamesAndErrors) {
@@ -22,15 +23,15 @@ TEST(TemplateParse, NamesAndErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        auto t = parseTemplate(c.source, c.text, error);
+        auto t = parseTemplate(c.source, c.text);
         if (c.name) {
-            ASSERT_NE(t, nullptr) << error;
-            EXPECT_EQ(t->name(), c.name);
-            EXPECT_EQ(t->source, c.source);
+            ASSERT_TRUE(t) << t.error().message;
+            EXPECT_EQ((*t)->name(), c.name);
+            EXPECT_EQ((*t)->source, c.source);
         } else {
-            EXPECT_EQ(t, nullptr);
-            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+            ASSERT_FALSE(t);
+            EXPECT_EQ(t.error().kind, ErrorKind::BadData);
+            EXPECT_EQ(t.error().message.rfind(c.error, 0), 0u) << t.error().message;
         }
 
         // Read on first use, the same text gives the same tree or the same error, every time.
@@ -42,11 +43,11 @@ TEST(TemplateParse, NamesAndErrors) {
             const nlohmann::json* tree = deferred->tree(later);
             if (c.name) {
                 ASSERT_NE(tree, nullptr) << later;
-                EXPECT_EQ(*tree, t->root);
+                EXPECT_EQ(*tree, (*t)->root);
                 EXPECT_EQ(deferred->name(), c.name);
             } else {
                 EXPECT_EQ(tree, nullptr);
-                EXPECT_EQ(later, error);
+                EXPECT_EQ(later, t.error().message);
                 EXPECT_FALSE(deferred->name().empty()) << "named after its source";
             }
         }

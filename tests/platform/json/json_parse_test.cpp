@@ -135,14 +135,17 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
     EXPECT_FALSE(platform::readJsonRecord(deepObject, list, error));
     EXPECT_NE(error.find("too deeply nested"), std::string::npos) << error;
 
-    EXPECT_EQ(platform::parseTemplate("pack.zip:deep", "{\"children\":" + deep + "}", error), nullptr);
-    EXPECT_EQ(error.rfind("pack.zip:deep: too deeply nested", 0), 0u) << error;
+    auto level = platform::parseTemplate("pack.zip:deep", "{\"children\":" + deep + "}");
+    ASSERT_FALSE(level);
+    EXPECT_EQ(level.error().message.rfind("pack.zip:deep: too deeply nested", 0), 0u) << level.error().message;
 
     testsupport::ZipBuilder zip;
     zip.add("manifest.json", "{\"assets\":" + deep + "}");
     ASSERT_TRUE(zip.write(dir.file("deep.zip")));
-    EXPECT_EQ(platform::Bundle::open(dir.file("deep.zip"), error), nullptr);
-    EXPECT_NE(error.find("manifest.json too deeply nested"), std::string::npos) << error;
+    auto bundle = platform::Bundle::open(dir.file("deep.zip"));
+    ASSERT_FALSE(bundle);
+    EXPECT_NE(bundle.error().message.find("manifest.json too deeply nested"), std::string::npos)
+        << bundle.error().message;
 
     writeText(dir.file("settings.json"), "{\"AdsConfig\":{\"x\":" + deep + "}}");
     platform::Settings settings;

@@ -152,26 +152,27 @@ TEST_F(QueryTest, OverlappingCollidersArePickedNearestTheCameraThenTopmost) {
     EXPECT_EQ(physics.overlapPoint({-6, -6}), nullptr);
 }
 
-TEST_F(QueryTest, GameCodeQueriesTheRunningEnginesPhysics) {
-    RaycastHit2D hit = Physics2D::raycast({0, 3}, {0, -1});
+TEST_F(QueryTest, GameCodeQueriesItsEnginesPhysics) {
+    RaycastHit2D hit = Physics2D::raycast(engine, {0, 3}, {0, -1});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.collider, named("Near"));
-    EXPECT_EQ(Physics2D::overlapPoint({0, -2}), named("Far"));
+    EXPECT_EQ(Physics2D::overlapPoint(engine, {0, -2}), named("Far"));
     std::vector<Collider2D*> all{nullptr};
-    Physics2D::overlapPointAll({3, 0}, all);
+    Physics2D::overlapPointAll(engine, {3, 0}, all);
     EXPECT_EQ(all, (std::vector<Collider2D*>{named("Sensor")}));
     {
-        Engine bare;  // now the running engine, without physics
+        Engine bare;  // another engine, without physics
         GameObject* lonely = bare.createObject("Lonely");
         lonely->transform().setPosition({0, 3});
         lonely->addComponent<BoxCollider2D>();
-        EXPECT_EQ(Physics2D::system(), nullptr);
-        EXPECT_FALSE(Physics2D::raycast({0, 3}, {0, -1}));
-        EXPECT_EQ(Physics2D::overlapPoint({0, 3}), nullptr);
-        Physics2D::overlapPointAll({0, 3}, all);
+        EXPECT_EQ(Physics2D::system(bare), nullptr);
+        EXPECT_FALSE(Physics2D::raycast(bare, {0, 3}, {0, -1}));
+        EXPECT_EQ(Physics2D::overlapPoint(bare, {0, 3}), nullptr);
+        Physics2D::overlapPointAll(bare, {0, 3}, all);
         EXPECT_TRUE(all.empty());
+        EXPECT_EQ(Physics2D::system(engine), &physics) << "each engine keeps its own";
     }
-    EXPECT_EQ(Physics2D::system(), &physics);
+    EXPECT_EQ(Physics2D::system(engine), &physics);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST_F(SteadyStateTest, FramesAllocateNothing) {
         engine.input().queuePointerMove(screenOf({x, 0}));
         ball->transform().setPosition({x, -2.5f});
         engine.step();
-        Physics2D::raycast({x, 3}, {0, -1});
-        Physics2D::overlapPointAll({0.5f, -2.5f}, found);
+        Physics2D::raycast(engine, {x, 3}, {0, -1});
+        Physics2D::overlapPointAll(engine, {0.5f, -2.5f}, found);
     };
     for (int i = 0; i < 40; ++i) frame(i);  // warm up: containers reach their working size
     int contactsBefore = counter->contacts, pointerBefore = counter->pointer;

@@ -123,9 +123,9 @@ TEST_F(RenderTest, RenderingCopesWithSpritesLoadedBeforeTheSystemAndBadPictureNa
 
     Template t = testsupport::templateFromText(
         R"({"name": "x", "components": [{"type": "SpriteRenderer", "picture": "emoji"}]})", "levels/bad");
-    std::string error;
-    EXPECT_EQ(other.instantiate(t, nullptr, &error), nullptr);
-    EXPECT_NE(error.find("picture"), std::string::npos) << error;
+    auto copy = other.instantiateChecked(t);
+    ASSERT_FALSE(copy);
+    EXPECT_NE(copy.error().message.find("picture"), std::string::npos) << copy.error().message;
 }
 
 }  // namespace

@@ -300,11 +300,10 @@ TEST_F(ScratchCoverTest, ChangingTheSizeRebuildsTheGrid) {
 }
 
 TEST_F(ScratchCoverTest, BadSettingFailsWithItsName) {
-    std::string error;
-    GameObject* g = engine.instantiate(
-        templateFromText(R"({"name": "Surface", "components": [{"type": "ScratchCover", "brushRadius": "wide"}]})"), nullptr, &error);
-    EXPECT_EQ(g, nullptr);
-    EXPECT_NE(error.find("brushRadius"), std::string::npos) << error;
+    auto g = engine.instantiateChecked(
+        templateFromText(R"({"name": "Surface", "components": [{"type": "ScratchCover", "brushRadius": "wide"}]})"));
+    ASSERT_FALSE(g);
+    EXPECT_NE(g.error().message.find("brushRadius"), std::string::npos) << g.error().message;
 }
 
 // --- drawing ------------------------------------------------------------------------------

@@ -55,7 +55,7 @@ TEST(AttributionSdk, NoListenerOrNoObjectHearsNothing) {
         run.object->setActive(true);
         run.engine.runFrames(10);
         EXPECT_FALSE(run.listener->isFetched);
-        EXPECT_FALSE(platform::attribution().hasListener());
+        EXPECT_FALSE(platform::attribution(run.engine).hasListener());
     }
     {
         Listening run(json{{"attribution", {{"delaySeconds", 0.2}}}});
@@ -71,8 +71,8 @@ TEST(AttributionSdk, AppOpenReportsOnlyLog) {
     Listening run(json{{"attribution", {{"outcome", "never"}}}});
     run.object->setActive(true);
     run.engine.step();
-    platform::attribution().reportAppOpen("{\"link\":\"x\"}", true);
-    platform::attribution().reportAppOpen("timeout", false);
+    platform::attribution(run.engine).reportAppOpen("{\"link\":\"x\"}", true);
+    platform::attribution(run.engine).reportAppOpen("timeout", false);
     run.engine.runFrames(2);
     EXPECT_TRUE(run.log.contains("info: <color=red>777F AttributionData - {\"link\":\"x\"}</color>"));
     EXPECT_TRUE(run.log.contains("info: <color=red>777F  - timeout</color>"));

@@ -36,8 +36,11 @@ public:
     }
     // Opening must fail, naming the file and saying what is wrong.
     void expectOpenFails(const std::string& why, const platform::BundleLimits& limits = {}) {
-        std::string error;
-        EXPECT_EQ(Bundle::open(path, error, limits), nullptr);
+        auto opened = Bundle::open(path, limits);
+        ASSERT_FALSE(opened);
+        // No readable zip at all is an I/O failure; anything wrong inside one is bad data.
+        EXPECT_EQ(opened.error().kind, why == "zip" ? platform::ErrorKind::Io : platform::ErrorKind::BadData);
+        const std::string& error = opened.error().message;
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(why), std::string::npos) << error;
     }
@@ -55,26 +58,29 @@ TEST_F(BundleTest, ListsAssetsInManifestOrderAndLoadsThem) {
               .storeUncompressed()
               .add("levelB.json", levelTemplateText("levelB"))
               .add("notes.txt", "ignored"));
-    std::string error;
-    auto bundle = Bundle::open(path, error);
-    ASSERT_NE(bundle, nullptr) << error;
+    auto opened = Bundle::open(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    std::unique_ptr<Bundle> bundle = std::move(opened).value();
     EXPECT_EQ(bundle->assetNames(), (std::vector<std::string>{"levelA", "levelC", "levelB"}));
 
     std::vector<platform::TemplatePtr> loaded;
     for (const auto& name : bundle->assetNames()) {
-        auto t = bundle->loadTemplate(name, error);
-        ASSERT_NE(t, nullptr) << error;
-        EXPECT_EQ(t->name(), name);
-        EXPECT_EQ(t->source, "Wobble3.unity3d:" + name);
-        EXPECT_EQ(t->root.at("tag"), "level");
-        loaded.push_back(t);
+        auto t = bundle->loadTemplate(name);
+        ASSERT_TRUE(t) << t.error().message;
+        EXPECT_EQ((*t)->name(), name);
+        EXPECT_EQ((*t)->source, "Wobble3.unity3d:" + name);
+        EXPECT_EQ((*t)->root.at("tag"), "level");
+        loaded.push_back(*t);
     }
-    EXPECT_EQ(bundle->loadTemplate("notes", error), nullptr) << "only listed assets load";
+    auto notListed = bundle->loadTemplate("notes");
+    ASSERT_FALSE(notListed) << "only listed assets load";
+    EXPECT_EQ(notListed.error().kind, platform::ErrorKind::NotFound);
 
     bundle->release();
     EXPECT_FALSE(bundle->isOpen());
-    EXPECT_EQ(bundle->loadTemplate("levelA", error), nullptr);
-    EXPECT_NE(error.find("released"), std::string::npos) << error;
+    auto released = bundle->loadTemplate("levelA");
+    ASSERT_FALSE(released);
+    EXPECT_NE(released.error().message.find("released"), std::string::npos) << released.error().message;
     bundle.reset();
     EXPECT_EQ(loaded[1]->name(), "levelC") << "templates outlive their bundle";
 }
@@ -167,10 +173,10 @@ TEST_F(BundleTest, HarmlessDotsInNamesAreFine) {
               .add("manifest.json", manifestText({"wow...", "v1.2"}))
               .add("wow....json", levelTemplateText("wow..."))
               .add("v1.2.json", levelTemplateText("v1.2")));
-    std::string error;
-    auto bundle = Bundle::open(path, error);
-    ASSERT_NE(bundle, nullptr) << error;
-    EXPECT_NE(bundle->loadTemplate("wow...", error), nullptr) << error;
+    auto bundle = Bundle::open(path);
+    ASSERT_TRUE(bundle) << bundle.error().message;
+    auto level = (*bundle)->loadTemplate("wow...");
+    EXPECT_TRUE(level) << level.error().message;
 }
 
 TEST_F(BundleTest, DuplicateEntryNamesFailToOpen) {
@@ -179,9 +185,9 @@ TEST_F(BundleTest, DuplicateEntryNamesFailToOpen) {
               .add("aaaa.json", levelTemplateText("aaaa"))
               .add("bbbb.json", levelTemplateText("bbbb")));
     ASSERT_TRUE(testsupport::replaceBytes(path, "bbbb.json", "aaaa.json"));
-    std::string error;
-    EXPECT_EQ(Bundle::open(path, error), nullptr);
-    EXPECT_FALSE(error.empty());
+    auto opened = Bundle::open(path);
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().message.empty());
 }
 
 TEST_F(BundleTest, SizeAndCountCaps) {
@@ -206,11 +212,12 @@ TEST_F(BundleTest, DataLargerThanDeclaredIsCaughtWhileReading) {
     std::string padded = "{\"name\":\"a\",\"pad\":\"" + std::string(5000, 'x') + "\"}";
     write(ZipBuilder().add("manifest.json", manifestText({"a"})).add("a.json", padded));
     ASSERT_TRUE(testsupport::patchDeclaredSize(path, "a.json", 100));
-    std::string error;
-    auto bundle = Bundle::open(path, error);
-    ASSERT_NE(bundle, nullptr) << error;
-    EXPECT_EQ(bundle->loadTemplate("a", error), nullptr);
-    EXPECT_NE(error.find("\"a.json\""), std::string::npos) << error;
+    auto bundle = Bundle::open(path);
+    ASSERT_TRUE(bundle) << bundle.error().message;
+    auto level = (*bundle)->loadTemplate("a");
+    ASSERT_FALSE(level);
+    EXPECT_EQ(level.error().kind, platform::ErrorKind::BadData);
+    EXPECT_NE(level.error().message.find("\"a.json\""), std::string::npos) << level.error().message;
 }
 
 TEST_F(BundleTest, BadTemplateFailsOnlyItsOwnLoad) {
@@ -219,12 +226,15 @@ TEST_F(BundleTest, BadTemplateFailsOnlyItsOwnLoad) {
               .add("good.json", levelTemplateText("good"))
               .add("broken.json", "{\"name\": ")
               .add("array.json", "[]"));
-    std::string error;
-    auto bundle = Bundle::open(path, error);
-    ASSERT_NE(bundle, nullptr) << error;
-    EXPECT_EQ(bundle->loadTemplate("broken", error), nullptr);
-    EXPECT_EQ(error.rfind("Wobble3.unity3d:broken: ", 0), 0u) << error;
-    EXPECT_EQ(bundle->loadTemplate("array", error), nullptr);
-    EXPECT_EQ(error.rfind("Wobble3.unity3d:array: ", 0), 0u) << error;
-    EXPECT_NE(bundle->loadTemplate("good", error), nullptr) << error;
+    auto bundle = Bundle::open(path);
+    ASSERT_TRUE(bundle) << bundle.error().message;
+    for (const char* bad : {"broken", "array"}) {
+        auto level = (*bundle)->loadTemplate(bad);
+        ASSERT_FALSE(level) << bad;
+        EXPECT_EQ(level.error().kind, platform::ErrorKind::BadData) << bad;
+        EXPECT_EQ(level.error().message.rfind(std::string("Wobble3.unity3d:") + bad + ": ", 0), 0u)
+            << level.error().message;
+    }
+    auto good = (*bundle)->loadTemplate("good");
+    EXPECT_TRUE(good) << good.error().message;
 }

@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using platform::readFile;
+using platform::Result;
 using platform::writeFileAtomic;
 using testsupport::TempDir;
 
@@ -25,7 +26,9 @@ std::string readText(const std::string& path) {
 }
 
 bool writeText(const std::string& path, const std::string& text, std::string* error = nullptr) {
-    return writeFileAtomic(path, text.data(), text.size(), error);
+    Result<void> written = writeFileAtomic(path, text.data(), text.size());
+    if (!written && error) *error = written.error().message;
+    return written.ok();
 }
 
 // Anything besides the given names in the folder is a leftover temp file.
@@ -137,16 +140,20 @@ TEST(AtomicWrite, ReadOnlyFolderFailsCleanly) {
 TEST(Files, FoldersExistenceAndReads) {
     TempDir dir;
     const auto nested = dir.file("a/b/c");
-    std::string error;
     EXPECT_FALSE(platform::fileExists(nested));
-    ASSERT_TRUE(platform::createDirectories(nested, &error)) << error;
+    ASSERT_TRUE(platform::createDirectories(nested));
     EXPECT_TRUE(platform::fileExists(nested));
-    EXPECT_TRUE(platform::createDirectories(nested, &error)) << "an existing folder is fine";
+    EXPECT_TRUE(platform::createDirectories(nested)) << "an existing folder is fine";
 
     ASSERT_TRUE(writeText(dir.file("a/file"), "bytes"));
-    EXPECT_FALSE(platform::createDirectories(dir.file("a/file/sub"), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(platform::createDirectories(dir.file("a/file"), &error)) << "a file is in the way";
+    Result<void> under = platform::createDirectories(dir.file("a/file/sub"));
+    ASSERT_FALSE(under);
+    EXPECT_EQ(under.error().kind, platform::ErrorKind::Io);
+    EXPECT_FALSE(under.error().message.empty());
+    Result<void> onFile = platform::createDirectories(dir.file("a/file"));
+    ASSERT_FALSE(onFile) << "a file is in the way";
+    EXPECT_EQ(onFile.error().message.rfind("cannot create folder " + dir.file("a/file") + ": ", 0), 0u)
+        << onFile.error().message;
 
     EXPECT_FALSE(readFile(dir.file("missing")).has_value());
     EXPECT_FALSE(readFile(nested).has_value()) << "a folder is not a file";

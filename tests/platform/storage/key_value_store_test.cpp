@@ -16,7 +16,7 @@ using testsupport::TempDir;
 namespace {
 
 void writeRaw(const std::string& path, const std::string& text) {
-    ASSERT_TRUE(platform::writeFileAtomic(path, text.data(), text.size()));
+    ASSERT_TRUE(platform::writeFileAtomic(path, text.data(), text.size()).ok());
 }
 
 std::string readText(const std::string& path) {
