@@ -68,7 +68,66 @@ struct Graphics::Scratch {
     std::vector<float> along;   // polyline: width parameter per kept point
     std::vector<Vec2> kept;     // polyline: points without repeats
     std::vector<Vec2> cap;
+
+    // Tiles of one translucent colour each, copied over the inside of translucent fills. An
+    // unscaled copy blends through the same blitter as the software renderer's triangles (a
+    // rectangle fill rounds differently), so the pixels match the triangles' to the bit.
+    struct Tile {
+        SDL_Color color{};
+        OwnedTexture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    // Set while a rounded rectangle is filled: its band meets the tiles without a pixel blended
+    // twice; an ellipse's long fan triangles leave a few rim pixels covered twice.
+    bool tiledInside = false;
+    static constexpr int kTileSide = 128;
+    static constexpr std::size_t kMaxTiles = 24;
+    std::vector<Tile> tiles;
+    std::vector<Uint32> tilePixels;
+
+    const CachedTexture* tileOf(Graphics& g, SDL_Color c);
+    void blendRect(Graphics& g, const SDL_Rect& area, SDL_Color c);
 };
+
+const CachedTexture* Graphics::Scratch::tileOf(Graphics& g, SDL_Color c) {
+    auto same = [&](const Tile& t) { return t.color.r == c.r && t.color.g == c.g && t.color.b == c.b && t.color.a == c.a; };
+    auto it = std::find_if(tiles.begin(), tiles.end(), same);
+    if (it == tiles.end()) {
+        OwnedTexture tex = g.createTexture(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTileSide, kTileSide,
+                                           "a fill tile");
+        if (!tex) return nullptr;
+        tilePixels.assign(static_cast<std::size_t>(kTileSide) * kTileSide,
+                          Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b});
+        SDL_UpdateTexture(tex.texture(), nullptr, tilePixels.data(), kTileSide * 4);
+        // This frame's draws may still refer to a tile: only one left unused since is replaced.
+        it = std::min_element(tiles.begin(), tiles.end(),
+                              [](const Tile& a, const Tile& b) { return a.lastUsed < b.lastUsed; });
+        if (tiles.size() < kMaxTiles || it == tiles.end() || it->lastUsed >= g.frame_) {
+            it = tiles.insert(tiles.end(), Tile{});
+        } else {
+            g.forget(it->texture.texture());
+        }
+        it->color = c;
+        it->texture = std::move(tex);
+    }
+    it->lastUsed = g.frame_;
+    return &it->texture.get();
+}
+
+void Graphics::Scratch::blendRect(Graphics& g, const SDL_Rect& area, SDL_Color c) {
+    const CachedTexture* tile = tileOf(g, c);
+    if (!tile) {
+        g.submitFill(SDL_FRect{float(area.x), float(area.y), float(area.w), float(area.h)}, c, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    const SDL_Color plain{255, 255, 255, 255};
+    for (int y = area.y; y < area.y + area.h; y += kTileSide) {
+        for (int x = area.x; x < area.x + area.w; x += kTileSide) {
+            SDL_Rect src{0, 0, std::min(kTileSide, area.x + area.w - x), std::min(kTileSide, area.y + area.h - y)};
+            g.submitCopy(*tile, &src, SDL_FRect{float(x), float(y), float(src.w), float(src.h)}, 0, SDL_FLIP_NONE, plain);
+        }
+    }
+}
 
 // --- OwnedTexture --------------------------------------------------------------------------
 
@@ -379,7 +438,9 @@ void Graphics::fillRoundedRect(const SDL_FRect& rect, float radius, Color c) {
     roundedRectOutline(pts, {rect.w * 0.5f, rect.h * 0.5f}, radius, seg);
     Vec2 centre{rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
     for (auto& p : pts) p = p + centre;
+    scratch_->tiledInside = true;
     fillConvexPolygon(pts, c);
+    scratch_->tiledInside = false;
 }
 
 void Graphics::fillCircle(Vec2 center, float radius, Color c) { fillEllipse(center, radius, radius, 0, c); }
@@ -447,7 +508,7 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
             idx.push_back(inner(i));
             idx.push_back(inner(i + 1));
         }
-    } else if (convex && opaque && appendHoleBand(n, orient, hole)) {
+    } else if (convex && (opaque || s.tiledInside) && appendHoleBand(n, orient, hole)) {
         // the band is in the index list; the hole is filled below
     } else if (convex) {
         // A zig-zag strip across the shape: the same pixels as a fan from one corner, but
@@ -515,19 +576,23 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
         idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
     }
     const int vertexCount = static_cast<int>(v.size());
+    // The hole goes as a plain rectangle, tiled copies when translucent: the software renderer
+    // blends each triangle through a buffer the size of its bounds, a copy it blends straight.
+    // Band and hole meet on whole pixels, so no pixel is blended twice.
+    if (hole.w > 0 && hole.h > 0) {
+        if (opaque) submitFill(SDL_FRect{float(hole.x), float(hole.y), float(hole.w), float(hole.h)}, color, SDL_BLENDMODE_NONE);
+        else s.blendRect(*this, hole, color);
+    }
     if (!opaque) {
         geometry(nullptr, vertexCount, static_cast<int>(idx.size()));
         return;
     }
-    // An opaque inside needs no blending: written straight, without the software renderer's
-    // per-triangle blend buffer. Only the soft rim is blended.
-    if (hole.w > 0 && hole.h > 0)
-        submitFill(SDL_FRect{float(hole.x), float(hole.y), float(hole.w), float(hole.h)}, color, SDL_BLENDMODE_NONE);
+    // An opaque inside needs no blending: written straight. Only the soft rim is blended.
     geometry(nullptr, vertexCount, solidCount, 0, SDL_BLENDMODE_NONE);
     geometry(nullptr, vertexCount, static_cast<int>(idx.size()) - solidCount, solidCount);
 }
 
-// The inside of a large opaque convex fill as one plain rectangle (`hole`, whole pixels,
+// The inside of a large convex fill as one plain rectangle (`hole`, whole pixels,
 // well inside the solid part) and a band of triangles between it and the outline: each
 // outline edge fans to the rectangle corner of its quadrant, and where the quadrant changes
 // a triangle joins the outline vertex to that rectangle side. The band is checked (every
