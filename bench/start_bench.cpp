@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/game_script.h"
+#include "levels/level_components.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -25,6 +26,8 @@ const std::string kData = (std::filesystem::temp_directory_path() / "wobble-star
 // the disk's flushes stay out of the figures.
 std::unique_ptr<platform::Engine> gameEngine() {
     platform::log::setQuiet(true);
+    static const bool registered = (wobble::registerGameComponents(platform::TypeRegistry::global()), true);
+    (void)registered;
     auto engine = std::make_unique<platform::Engine>();
     engine->setService(std::make_shared<platform::DataFolder>(platform::DataFolder{kData}));
     engine->addSystem<platform::PhysicsSystem>();
