@@ -79,16 +79,16 @@ std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, Color background)
         int before, after;  // clamped source indices
         float weight;       // of `after`
     };
-    auto taps = [size](int extent) {
-        std::vector<Tap> out(static_cast<size_t>(size));
-        for (int i = 0; i < size; ++i) {
-            float s = (i + 0.5f) * extent / size - 0.5f;
+    auto taps = [](int extent, int count) {
+        std::vector<Tap> out(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            float s = (i + 0.5f) * extent / count - 0.5f;
             int i0 = static_cast<int>(std::floor(s));
             out[static_cast<size_t>(i)] = {std::clamp(i0, 0, extent - 1), std::clamp(i0 + 1, 0, extent - 1), s - i0};
         }
         return out;
     };
-    const std::vector<Tap> columns = taps(emoji->w), rows = taps(emoji->h);
+    const std::vector<Tap> columns = taps(emoji->w, size), rows = taps(emoji->h, size);
     for (int y = 0; y < size; ++y) {
         const Tap& row = rows[static_cast<size_t>(y)];
         const std::uint8_t* upper = src + row.before * emoji->pitch;
