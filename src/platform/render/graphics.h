@@ -182,28 +182,6 @@ public:
 
 private:
     OwnedTexture createTexture(Uint32 format, int access, int w, int h, const char* what);
-    struct FontKey {
-        std::string file;
-        int px;
-        bool operator==(const FontKey&) const = default;
-    };
-    struct FontKeyView {
-        std::string_view file;
-        int px;
-    };
-    struct FontHash {
-        using is_transparent = void;
-        std::size_t operator()(const FontKey& k) const { return (*this)(FontKeyView{k.file, k.px}); }
-        std::size_t operator()(const FontKeyView& k) const;
-    };
-    struct FontEq {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return std::string_view(a.file) == std::string_view(b.file) && a.px == b.px;
-        }
-    };
-
     struct TextKey {
         std::string text, font;
         int px, wrap;
@@ -292,7 +270,13 @@ private:
     std::unordered_map<SDL_Texture*, std::uint64_t> revisions_;
     std::uint64_t revisionCounter_ = 0;
 
-    std::unordered_map<FontKey, TTF_Font*, FontHash, FontEq> fonts_;
+    // One face per font file, switched to the size asked for: a face per size held the
+    // file's tables and glyph caches once for every size text was fitted at.
+    struct Face {
+        TTF_Font* font = nullptr;  // null: the file could not be opened (warned once)
+        int px = 0;
+    };
+    std::unordered_map<std::string, Face, StringHash, std::equal_to<>> faces_;
     // Font file -> its bold face ("" when the family has none: bold is synthesised).
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> boldFaces_;
     TTF_Font* emojiFont_ = nullptr;
