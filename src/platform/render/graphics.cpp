@@ -346,6 +346,24 @@ void Graphics::endFrame() {
     ++frame_;
     evictText(false);
     emojiArt_->trim(frame_);
+    dropIdleEmojiCopies();
+}
+
+// A vector emoji's 512 px copy (a megabyte) serves masks and hints while its level plays;
+// levels later it is only weight. It is rasterised again if asked for again.
+void Graphics::dropIdleEmojiCopies() {
+    constexpr std::uint64_t kIdleFrames = 600;  // ten seconds of play
+    if (baseline_ || frame_ % 64 != 0) return;
+    for (auto it = emoji_.begin(); it != emoji_.end();) {
+        PictureEntry& e = it->second;
+        // Font glyphs keep theirs: it backs their texture, and masked sprites read it in place.
+        if (!e.tex && e.surface && e.lastUsed + kIdleFrames < frame_) {
+            SDL_FreeSurface(e.surface);
+            it = emoji_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // --- primitives --------------------------------------------------------------------------
@@ -1022,7 +1040,11 @@ void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) 
     emojiArt_->setLimits(maxEntries, maxBytes);
     emojiArt_->trim(frame_);
 }
-const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) { return emojiEntry(utf8).surface; }
+const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
+    PictureEntry& e = emojiEntry(utf8);
+    e.lastUsed = frame_;
+    return e.surface;
+}
 bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
 SDL_Surface* Graphics::emojiRaster(std::string_view utf8, int px) {
     if (!emojiArt_->has(utf8)) return nullptr;

@@ -224,6 +224,7 @@ private:
         CachedTexture tex;
         SDL_Surface* surface = nullptr;  // RGBA32 copy, when kept
         bool failed = false;
+        std::uint64_t lastUsed = 0;  // frame; an idle vector emoji's copy is let go
     };
     using PictureMap = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
 
@@ -248,6 +249,7 @@ private:
     bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
+    void dropIdleEmojiCopies();
 
     bool headless_;
     std::string assetsRoot_;

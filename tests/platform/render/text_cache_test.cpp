@@ -127,6 +127,31 @@ TEST_F(RenderTest, EmojiAreRasterisedOnceInColour) {
     EXPECT_EQ(g.stats().emojiRasters, 3u);
 }
 
+TEST_F(RenderTest, AnIdleVectorEmojiCopyIsLetGoAndComesBackTheSame) {
+    Graphics& g = graphics();
+    auto pixelsOf = [](const SDL_Surface* s) {
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + static_cast<std::size_t>(s->pitch) * s->h);
+    };
+    const SDL_Surface* first = g.emojiSurface("🍎");
+    ASSERT_NE(first, nullptr);
+    const std::vector<Uint8> before = pixelsOf(first);
+    auto rasters = g.stats().emojiRasters;
+    // In use every few frames it stays; idle for many seconds it goes.
+    for (int frame = 0; frame < 2000; ++frame) {
+        if (frame % 100 == 0) {
+            EXPECT_EQ(g.emojiSurface("🍎"), first);
+        }
+        g.endFrame();
+    }
+    EXPECT_EQ(g.stats().emojiRasters, rasters);
+    for (int frame = 0; frame < 2000; ++frame) g.endFrame();
+    const SDL_Surface* again = g.emojiSurface("🍎");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(g.stats().emojiRasters, rasters + 1);
+    EXPECT_EQ(pixelsOf(again), before);
+}
+
 TEST_F(RenderTest, TextCacheStaysWithinItsLimitAndDropsTheLeastRecentlyUsed) {
     Graphics& g = graphics();
     g.setTextCacheLimit(4, 64u << 20);
