@@ -1,0 +1,320 @@
+#include "platform/render/soft_copy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace platform::soft {
+namespace {
+
+using u32 = std::uint32_t;
+using i64 = std::int64_t;
+
+constexpr u32 kLanes = 0x00FF00FFu;
+
+// mul255 on both 8-bit lanes of 0x00XX00YY at once.
+inline u32 mul255Pair(u32 lanes, u32 a) {
+    const u32 t = lanes * a + 0x00800080u;
+    return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// blendOver, two channels a multiply: the same rounding, so the same pixels.
+inline u32 blendOverPairs(u32 dst, u32 src) {
+    const u32 a = src >> 24;
+    const u32 na = 255 - a;
+    const u32 rb = mul255Pair(src & kLanes, a) + mul255Pair(dst & kLanes, na);
+    const u32 ag = mul255Pair(((src >> 8) & 0xFFu) | 0x00FF0000u, a) + mul255Pair((dst >> 8) & kLanes, na);
+    return rb | ag << 8;
+}
+
+// Mix of two packed pixels, `f` (0..256) parts of b in 256; every channel alike.
+inline u32 lerp(u32 a, u32 b, u32 f) {
+    const u32 g = 256 - f;
+    const u32 rb = (((a & kLanes) * g + (b & kLanes) * f + 0x00800080u) >> 8) & kLanes;
+    const u32 ag = (((a >> 8) & kLanes) * g + ((b >> 8) & kLanes) * f + 0x00800080u) & ~kLanes;
+    return rb | ag;
+}
+
+// What happens to a sampled texel on its way to the canvas: byte order, tint, blend.
+struct Ink {
+    bool abgr = false;
+    bool tinted = false;
+    bool blend = true;
+    u32 r = 255, g = 255, b = 255, a = 255;
+
+    u32 shade(u32 p) const {
+        p = toArgb(p, abgr);
+        return tinted ? tint(p) : p;
+    }
+    u32 tint(u32 p) const {
+        return mul255(p >> 24, a) << 24 | mul255((p >> 16) & 0xFF, r) << 16 | mul255((p >> 8) & 0xFF, g) << 8 |
+               mul255(p & 0xFF, b);
+    }
+    void put(u32& d, u32 p) const {
+        if (!blend) {
+            d = p;
+            return;
+        }
+        const u32 alpha = p >> 24;
+        if (alpha == 255)
+            d = p;
+        else if (alpha != 0)
+            d = blendOverPairs(d, p);
+    }
+};
+
+// Positions within this of a whole pixel sample exactly like the whole pixel (the bilinear
+// weights have 8 bits), so they take the plain path.
+constexpr double kWhole = 1.0 / 1024;
+
+bool nearWhole(double v, double& whole) {
+    whole = std::nearbyint(v);
+    return std::fabs(v - whole) < kWhole;
+}
+
+// The canvas columns [first, last) whose centres lie in [from, from + size), cut to [lo, hi).
+void centresIn(double from, double size, int lo, int hi, int& first, int& last) {
+    const double a = std::ceil(from - 0.5), b = std::ceil(from + size - 0.5);
+    first = a < lo ? lo : (a > hi ? hi : static_cast<int>(a));
+    last = b > hi ? hi : (b < lo ? lo : static_cast<int>(b));
+}
+
+// ---- plain: one texel per pixel --------------------------------------------------------------
+
+template <bool Abgr, bool Tinted, bool Blend>
+void plainRows(PixelView& canvas, const u32* texels, int texPitch, int x0, int x1, int y0, int y1, int colStart,
+               int colStep, int rowStart, int rowStep, const Ink& ink) {
+    for (int y = y0; y < y1; ++y) {
+        const u32* row = texels + static_cast<std::ptrdiff_t>(rowStart + (y - y0) * rowStep) * texPitch;
+        u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
+        int col = colStart;
+        for (int x = x0; x < x1; ++x, col += colStep) {
+            u32 p = row[col];
+            if constexpr (Blend) {
+                if ((p >> 24) == 0) continue;  // most of an emoji's box
+            }
+            if constexpr (Abgr) p = toArgb(p, true);
+            if constexpr (Tinted) p = ink.tint(p);
+            if constexpr (Blend) {
+                const u32 alpha = p >> 24;
+                if (alpha == 255)
+                    out[x] = p;
+                else if (alpha != 0)
+                    out[x] = blendOverPairs(out[x], p);
+            } else {
+                out[x] = p;
+            }
+        }
+    }
+}
+
+using PlainRows = void (*)(PixelView&, const u32*, int, int, int, int, int, int, int, int, int, const Ink&);
+
+template <bool Abgr, bool Tinted>
+PlainRows plainFor(bool blend) {
+    return blend ? &plainRows<Abgr, Tinted, true> : &plainRows<Abgr, Tinted, false>;
+}
+
+void copyPlain(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, int dstX, int dstY, int flip,
+               const Ink& ink, Box clip) {
+    const int x0 = std::max(clip.x0, dstX), x1 = std::min(clip.x1, dstX + src.w);
+    const int y0 = std::max(clip.y0, dstY), y1 = std::min(clip.y1, dstY + src.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
+    const int colStart = flipH ? src.w - 1 - (x0 - dstX) : x0 - dstX;
+    const int rowStart = flipV ? src.h - 1 - (y0 - dstY) : y0 - dstY;
+    const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
+    PlainRows rows = ink.abgr ? (ink.tinted ? plainFor<true, true>(ink.blend) : plainFor<true, false>(ink.blend))
+                              : (ink.tinted ? plainFor<false, true>(ink.blend) : plainFor<false, false>(ink.blend));
+    rows(canvas, texels, texture.pitch, x0, x1, y0, y1, colStart, flipH ? -1 : 1, rowStart, flipV ? -1 : 1, ink);
+}
+
+// ---- scaled, unturned: bilinear, the src rect's edge texels repeated --------------------------
+
+// Where a canvas column or row samples: texels i0 and i1, `f` parts of i1 in 256.
+struct Tap {
+    int i0 = 0, i1 = 0;
+    u32 f = 0;
+};
+
+// The tap of the pixel whose centre lies `offset` into a span of `size` pixels showing `texels`
+// texels, the far end first when flipped.
+Tap tapAt(double offset, double size, int texels, bool flipped) {
+    if (flipped) offset = size - offset;
+    const double t = offset * texels / size - 0.5;
+    const i64 fixed = static_cast<i64>(std::floor(t * 256.0 + 0.5));
+    Tap tap;
+    const i64 i = fixed >> 8;
+    if (i < 0) return tap;
+    if (i >= texels - 1) {
+        tap.i0 = tap.i1 = texels - 1;
+        return tap;
+    }
+    tap.i0 = static_cast<int>(i);
+    tap.i1 = tap.i0 + 1;
+    tap.f = static_cast<u32>(fixed & 255);
+    return tap;
+}
+
+void copyScaled(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
+                const Ink& ink, Box clip) {
+    int x0, x1, y0, y1;
+    centresIn(dst.x, dst.w, clip.x0, clip.x1, x0, x1);
+    centresIn(dst.y, dst.h, clip.y0, clip.y1, y0, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    // Per-column taps, worked out once a call; the buffer only grows.
+    thread_local std::vector<Tap> columns;
+    if (columns.size() < static_cast<std::size_t>(x1 - x0)) columns.resize(static_cast<std::size_t>(x1 - x0));
+    const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
+    for (int x = x0; x < x1; ++x) columns[x - x0] = tapAt(x + 0.5 - dst.x, dst.w, src.w, flipH);
+    const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
+    const Tap* cols = columns.data();
+    for (int y = y0; y < y1; ++y) {
+        const Tap row = tapAt(y + 0.5 - dst.y, dst.h, src.h, flipV);
+        const u32* r0 = texels + static_cast<std::ptrdiff_t>(row.i0) * texture.pitch;
+        const u32* r1 = texels + static_cast<std::ptrdiff_t>(row.i1) * texture.pitch;
+        u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
+        for (int x = x0; x < x1; ++x) {
+            const Tap& c = cols[x - x0];
+            u32 p = lerp(r0[c.i0], r0[c.i1], c.f);
+            if (row.f != 0) p = lerp(p, lerp(r1[c.i0], r1[c.i1], c.f), row.f);
+            if (ink.blend && (p >> 24) == 0) continue;
+            ink.put(out[x], ink.shade(p));
+        }
+    }
+}
+
+// ---- turned: each covered pixel's centre mapped back into the texture --------------------------
+
+constexpr double kOne = 4294967296.0;  // 32.32 fixed point
+constexpr i64 kHalf = i64{1} << 31;
+
+i64 toFixed(double v) { return static_cast<i64>(std::llround(v * kOne)); }
+
+// Texel index and weight along one axis at fixed-point texel coordinate `t` (pixel centres at
+// .5), the src rect's edge texels repeated.
+inline void axisTap(i64 t, int texels, int& i0, int& i1, u32& f) {
+    t += (i64{1} << 23) - kHalf;  // from centres, rounded to 1/256
+    const i64 i = t >> 32;
+    if (i < 0) {
+        i0 = i1 = 0, f = 0;
+    } else if (i >= texels - 1) {
+        i0 = i1 = texels - 1, f = 0;
+    } else {
+        i0 = static_cast<int>(i), i1 = i0 + 1, f = static_cast<u32>((t >> 24) & 255);
+    }
+}
+
+// How much of a turned picture's rim pixel shows (0..256): it fades over the outer half pixel,
+// as SDL's smoothed rotation does, so turned figures get no jagged edge.
+inline u32 rimAt(i64 offset, i64 size) {
+    const i64 inside = std::min(offset, size - offset) + kHalf;
+    return inside >= (i64{1} << 32) ? 256 : static_cast<u32>(inside >> 24);
+}
+
+void turnedCosSin(double angleDeg, double& c, double& s) {
+    // Quarter turns exactly, so they land on texel centres.
+    if (angleDeg == 90) {
+        c = 0, s = 1;
+    } else if (angleDeg == 180) {
+        c = -1, s = 0;
+    } else if (angleDeg == 270) {
+        c = 0, s = -1;
+    } else {
+        const double r = angleDeg * (M_PI / 180.0);
+        c = std::cos(r), s = std::sin(r);
+    }
+}
+
+void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst,
+                double angleDeg, int flip, const Ink& ink, Box clip) {
+    double c, s;
+    turnedCosSin(angleDeg, c, s);
+    const double cx = dst.x + dst.w * 0.5, cy = dst.y + dst.h * 0.5;
+    // Clockwise on screen (y down): p = centre + R q; the bounding box of the turned corners.
+    const double hw = dst.w * 0.5, hh = dst.h * 0.5;
+    const double ex = std::fabs(c) * hw + std::fabs(s) * hh, ey = std::fabs(s) * hw + std::fabs(c) * hh;
+    if (!(ex < 1e9 && ey < 1e9)) return;
+    int x0, x1, y0, y1;
+    centresIn(cx - ex - 1, 2 * ex + 2, clip.x0, clip.x1, x0, x1);
+    centresIn(cy - ey - 1, 2 * ey + 2, clip.y0, clip.y1, y0, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+
+    // Where canvas pixel centre (x, y) falls, in dst pixels (unturned, for coverage and the
+    // rim) and in texels (flipped, for sampling): each affine in x and y about an anchor pixel
+    // near the centre, u = uc + ux (x - ax) + uy (y - ay). In fixed point every pixel gets the
+    // same value whichever clip it is drawn through.
+    const double kx = src.w / static_cast<double>(dst.w), ky = src.h / static_cast<double>(dst.h);
+    if ((ex + ey + 4) * std::max({kx, ky, 1.0}) > 1e9 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return;
+    const i64 ax = static_cast<i64>(std::floor(cx)), ay = static_cast<i64>(std::floor(cy));
+    const double px = ax + 0.5 - cx, py = ay + 0.5 - cy;
+    const double uc = c * px + s * py + hw, vc = -s * px + c * py + hh;
+    const i64 dux = toFixed(c), duy = toFixed(s), duc = toFixed(uc);
+    const i64 dvx = toFixed(-s), dvy = toFixed(c), dvc = toFixed(vc);
+    const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
+    const double su = flipH ? -kx : kx, sv = flipV ? -ky : ky;
+    const i64 tux = toFixed(c * su), tuy = toFixed(s * su), tuc = toFixed(flipH ? src.w - uc * kx : uc * kx);
+    const i64 tvx = toFixed(-s * sv), tvy = toFixed(c * sv), tvc = toFixed(flipV ? src.h - vc * ky : vc * ky);
+    const i64 uEnd = toFixed(dst.w), vEnd = toFixed(dst.h);
+
+    const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
+    const int pitch = texture.pitch;
+    for (int y = y0; y < y1; ++y) {
+        const i64 rx = x0 - ax, ry = y - ay;
+        i64 u = duc + duy * ry + dux * rx, v = dvc + dvy * ry + dvx * rx;
+        i64 tu = tuc + tuy * ry + tux * rx, tv = tvc + tvy * ry + tvx * rx;
+        u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
+        for (int x = x0; x < x1; ++x, u += dux, v += dvx, tu += tux, tv += tvx) {
+            if (u < 0 || v < 0 || u >= uEnd || v >= vEnd) continue;  // centre outside dst
+            int i0, i1, j0, j1;
+            u32 fx, fy;
+            axisTap(tu, src.w, i0, i1, fx);
+            axisTap(tv, src.h, j0, j1, fy);
+            const u32* r0 = texels + static_cast<std::ptrdiff_t>(j0) * pitch;
+            const u32* r1 = texels + static_cast<std::ptrdiff_t>(j1) * pitch;
+            u32 p = lerp(lerp(r0[i0], r0[i1], fx), lerp(r1[i0], r1[i1], fx), fy);
+            const u32 rim = (rimAt(u, uEnd) * rimAt(v, vEnd) + 128) >> 8;
+            if (rim < 256) p = (p & 0x00FFFFFFu) | (((p >> 24) * rim + 128) >> 8) << 24;
+            if (ink.blend && (p >> 24) == 0) continue;
+            ink.put(out[x], ink.shade(p));
+        }
+    }
+}
+
+}  // namespace
+
+void copyTexture(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst,
+                 double angleDeg, int flip, SDL_Color tint, SDL_BlendMode blend, Box clip) {
+    if (clip.empty() || !canvas.pixels || !texture.pixels) return;
+    if (!(dst.w > 0) || !(dst.h > 0) || !std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) ||
+        !std::isfinite(dst.h) || !std::isfinite(angleDeg))
+        return;
+    // As SDL: the part of src on the texture, stretched over the whole of dst.
+    SDL_Rect part;
+    const SDL_Rect whole{0, 0, texture.width, texture.height};
+    if (!SDL_IntersectRect(&src, &whole, &part)) return;
+
+    Ink ink;
+    ink.abgr = texture.abgr;
+    ink.blend = blend != SDL_BLENDMODE_NONE;
+    ink.r = tint.r, ink.g = tint.g, ink.b = tint.b, ink.a = tint.a;
+    ink.tinted = (tint.r & tint.g & tint.b & tint.a) != 255;
+    if (ink.blend && tint.a == 0) return;  // draws nothing
+
+    double turn = std::fmod(angleDeg, 360.0);
+    if (turn < 0) turn += 360.0;
+    if (turn != 0) {
+        copyTurned(canvas, texture, part, dst, turn, flip, ink, clip);
+        return;
+    }
+    double x, y, w, h;
+    if (nearWhole(dst.x, x) && nearWhole(dst.y, y) && nearWhole(dst.w, w) && nearWhole(dst.h, h) && w == part.w &&
+        h == part.h && std::fabs(x) < 1e8 && std::fabs(y) < 1e8) {
+        copyPlain(canvas, texture, part, static_cast<int>(x), static_cast<int>(y), flip, ink, clip);
+        return;
+    }
+    copyScaled(canvas, texture, part, dst, flip, ink, clip);
+}
+
+}  // namespace platform::soft
