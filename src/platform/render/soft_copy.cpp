@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::soft {
 namespace {
 
@@ -64,6 +68,67 @@ struct Ink {
     }
 };
 
+#if defined(__SSE2__)
+// Four pixels at a time, each channel in a 16-bit lane: the same arithmetic as the scalar
+// helpers above, so a pixel comes out the same whichever way it was drawn.
+
+inline __m128i widenLo(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+inline __m128i widenHi(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+
+inline __m128i mul255Lanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// lerp on widened pixels, `f` the weight of b in every lane of its pixel.
+inline __m128i lerpLanes(__m128i a, __m128i b, __m128i f) {
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// blendOver on two widened pixels; exact for every alpha, so no branch is needed.
+inline __m128i blendLanes(__m128i d, __m128i s) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    return _mm_add_epi16(mul255Lanes(_mm_or_si128(s, alphaLanes), a), mul255Lanes(d, na));
+}
+
+inline __m128i swapRedBlue(__m128i p) {
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    return _mm_or_si128(_mm_and_si128(p, keep),
+                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+}
+
+inline __m128i tintLanes(const Ink& ink) {
+    const auto r = static_cast<short>(ink.r), g = static_cast<short>(ink.g), b = static_cast<short>(ink.b),
+               a = static_cast<short>(ink.a);
+    return _mm_set_epi16(a, r, g, b, a, r, g, b);
+}
+
+// Four texels (texture byte order) onto four canvas pixels, as Ink::put(out, ink.shade(p)).
+inline void put4(u32* out, __m128i s, const Ink& ink, __m128i tint) {
+    if (ink.abgr) s = swapRedBlue(s);
+    if (ink.blend) {
+        const __m128i a = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) return;  // all clear
+        if (!ink.tinted && _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+            return;
+        }
+    }
+    __m128i lo = widenLo(s), hi = widenHi(s);
+    if (ink.tinted) lo = mul255Lanes(lo, tint), hi = mul255Lanes(hi, tint);
+    if (ink.blend) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        lo = blendLanes(widenLo(d), lo), hi = blendLanes(widenHi(d), hi);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // Positions within this of a whole pixel sample exactly like the whole pixel (the bilinear
 // weights have 8 bits), so they take the plain path.
 constexpr double kWhole = 1.0 / 1024;
@@ -82,40 +147,6 @@ void centresIn(double from, double size, int lo, int hi, int& first, int& last) 
 
 // ---- plain: one texel per pixel --------------------------------------------------------------
 
-template <bool Abgr, bool Tinted, bool Blend>
-void plainRows(PixelView& canvas, const u32* texels, int texPitch, int x0, int x1, int y0, int y1, int colStart,
-               int colStep, int rowStart, int rowStep, const Ink& ink) {
-    for (int y = y0; y < y1; ++y) {
-        const u32* row = texels + static_cast<std::ptrdiff_t>(rowStart + (y - y0) * rowStep) * texPitch;
-        u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
-        int col = colStart;
-        for (int x = x0; x < x1; ++x, col += colStep) {
-            u32 p = row[col];
-            if constexpr (Blend) {
-                if ((p >> 24) == 0) continue;  // most of an emoji's box
-            }
-            if constexpr (Abgr) p = toArgb(p, true);
-            if constexpr (Tinted) p = ink.tint(p);
-            if constexpr (Blend) {
-                const u32 alpha = p >> 24;
-                if (alpha == 255)
-                    out[x] = p;
-                else if (alpha != 0)
-                    out[x] = blendOverPairs(out[x], p);
-            } else {
-                out[x] = p;
-            }
-        }
-    }
-}
-
-using PlainRows = void (*)(PixelView&, const u32*, int, int, int, int, int, int, int, int, int, const Ink&);
-
-template <bool Abgr, bool Tinted>
-PlainRows plainFor(bool blend) {
-    return blend ? &plainRows<Abgr, Tinted, true> : &plainRows<Abgr, Tinted, false>;
-}
-
 void copyPlain(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, int dstX, int dstY, int flip,
                const Ink& ink, Box clip) {
     const int x0 = std::max(clip.x0, dstX), x1 = std::min(clip.x1, dstX + src.w);
@@ -125,9 +156,31 @@ void copyPlain(PixelView& canvas, const PixelView& texture, const SDL_Rect& src,
     const int colStart = flipH ? src.w - 1 - (x0 - dstX) : x0 - dstX;
     const int rowStart = flipV ? src.h - 1 - (y0 - dstY) : y0 - dstY;
     const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
-    PlainRows rows = ink.abgr ? (ink.tinted ? plainFor<true, true>(ink.blend) : plainFor<true, false>(ink.blend))
-                              : (ink.tinted ? plainFor<false, true>(ink.blend) : plainFor<false, false>(ink.blend));
-    rows(canvas, texels, texture.pitch, x0, x1, y0, y1, colStart, flipH ? -1 : 1, rowStart, flipV ? -1 : 1, ink);
+    const int colStep = flipH ? -1 : 1;
+#if defined(__SSE2__)
+    const __m128i tint = tintLanes(ink);
+#endif
+    for (int y = y0; y < y1; ++y) {
+        const int texRow = flipV ? rowStart - (y - y0) : rowStart + (y - y0);
+        const u32* row = texels + static_cast<std::ptrdiff_t>(texRow) * texture.pitch;
+        u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
+        int x = x0, col = colStart;
+#if defined(__SSE2__)
+        for (; x + 4 <= x1; x += 4, col += 4 * colStep) {
+            __m128i p;
+            if (flipH)
+                p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + col - 3)), 0x1B);
+            else
+                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + col));
+            put4(out + x, p, ink, tint);
+        }
+#endif
+        for (; x < x1; ++x, col += colStep) {
+            const u32 p = row[col];
+            if (ink.blend && (p >> 24) == 0) continue;  // most of an emoji's box
+            ink.put(out[x], ink.shade(p));
+        }
+    }
 }
 
 // ---- scaled, unturned: bilinear, the src rect's edge texels repeated --------------------------
@@ -157,28 +210,85 @@ Tap tapAt(double offset, double size, int texels, bool flipped) {
     return tap;
 }
 
+// Per-call tables; they only grow, so a copy allocates nothing once the largest has been seen.
+struct ScaleTables {
+    std::vector<int> first, second;  // texel columns of each canvas column
+    std::vector<std::uint64_t> weights;  // its weight of `second`, in all four 16-bit lanes
+    std::vector<u32> row;                // the texel row between two src rows
+};
+
+ScaleTables& scaleTables() {
+    thread_local ScaleTables tables;
+    return tables;
+}
+
+template <class T>
+void atLeast(std::vector<T>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
 void copyScaled(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
                 const Ink& ink, Box clip) {
     int x0, x1, y0, y1;
     centresIn(dst.x, dst.w, clip.x0, clip.x1, x0, x1);
     centresIn(dst.y, dst.h, clip.y0, clip.y1, y0, y1);
     if (x1 <= x0 || y1 <= y0) return;
-    // Per-column taps, worked out once a call; the buffer only grows.
-    thread_local std::vector<Tap> columns;
-    if (columns.size() < static_cast<std::size_t>(x1 - x0)) columns.resize(static_cast<std::size_t>(x1 - x0));
+    const auto span = static_cast<std::size_t>(x1 - x0);
+    ScaleTables& t = scaleTables();
+    atLeast(t.first, span), atLeast(t.second, span), atLeast(t.weights, span);
+    atLeast(t.row, static_cast<std::size_t>(src.w));
     const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
-    for (int x = x0; x < x1; ++x) columns[x - x0] = tapAt(x + 0.5 - dst.x, dst.w, src.w, flipH);
+    int lo = src.w, hi = 0;  // the texel columns used
+    for (int x = x0; x < x1; ++x) {
+        const Tap tap = tapAt(x + 0.5 - dst.x, dst.w, src.w, flipH);
+        const auto k = static_cast<std::size_t>(x - x0);
+        t.first[k] = tap.i0, t.second[k] = tap.i1, t.weights[k] = tap.f * 0x0001000100010001ull;
+        lo = std::min(lo, tap.i0), hi = std::max(hi, tap.i1);
+    }
     const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
-    const Tap* cols = columns.data();
+    const int* first = t.first.data();
+    const int* second = t.second.data();
+#if defined(__SSE2__)
+    const __m128i tint = tintLanes(ink);
+#endif
     for (int y = y0; y < y1; ++y) {
-        const Tap row = tapAt(y + 0.5 - dst.y, dst.h, src.h, flipV);
-        const u32* r0 = texels + static_cast<std::ptrdiff_t>(row.i0) * texture.pitch;
-        const u32* r1 = texels + static_cast<std::ptrdiff_t>(row.i1) * texture.pitch;
+        // Down the texture first, over just the texel columns used, then across per pixel.
+        const Tap down = tapAt(y + 0.5 - dst.y, dst.h, src.h, flipV);
+        const u32* row = texels + static_cast<std::ptrdiff_t>(down.i0) * texture.pitch;
+        if (down.f != 0) {
+            const u32* below = texels + static_cast<std::ptrdiff_t>(down.i1) * texture.pitch;
+            u32* mixed = t.row.data();
+            int i = lo;
+#if defined(__SSE2__)
+            const __m128i f = _mm_set1_epi16(static_cast<short>(down.f));
+            for (; i + 4 <= hi + 1; i += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + i),
+                                 _mm_packus_epi16(lerpLanes(widenLo(a), widenLo(b), f), lerpLanes(widenHi(a), widenHi(b), f)));
+            }
+#endif
+            for (; i <= hi; ++i) mixed[i] = lerp(row[i], below[i], down.f);
+            row = mixed;
+        }
         u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
-        for (int x = x0; x < x1; ++x) {
-            const Tap& c = cols[x - x0];
-            u32 p = lerp(r0[c.i0], r0[c.i1], c.f);
-            if (row.f != 0) p = lerp(p, lerp(r1[c.i0], r1[c.i1], c.f), row.f);
+        int x = x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= x1; x += 4) {
+            const int k = x - x0;
+            const __m128i a = _mm_set_epi32(static_cast<int>(row[first[k + 3]]), static_cast<int>(row[first[k + 2]]),
+                                            static_cast<int>(row[first[k + 1]]), static_cast<int>(row[first[k]]));
+            const __m128i b = _mm_set_epi32(static_cast<int>(row[second[k + 3]]), static_cast<int>(row[second[k + 2]]),
+                                            static_cast<int>(row[second[k + 1]]), static_cast<int>(row[second[k]]));
+            const __m128i f01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.weights[static_cast<std::size_t>(k)]));
+            const __m128i f23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&t.weights[static_cast<std::size_t>(k) + 2]));
+            const __m128i p = _mm_packus_epi16(lerpLanes(widenLo(a), widenLo(b), f01), lerpLanes(widenHi(a), widenHi(b), f23));
+            put4(out + x, p, ink, tint);
+        }
+#endif
+        for (; x < x1; ++x) {
+            const auto k = static_cast<std::size_t>(x - x0);
+            const u32 p = lerp(row[first[k]], row[second[k]], static_cast<u32>(t.weights[k] & 0xFFFF));
             if (ink.blend && (p >> 24) == 0) continue;
             ink.put(out[x], ink.shade(p));
         }

@@ -93,18 +93,30 @@ const Copy kPaths[] = {
     {"turned 200 across the edge", {0, 0, 40, 30}, {-15, 40, 60, 45}, 200},
 };
 
+// The same picture in RGBA32 byte order.
+Image asRgba32(const Image& argb) {
+    Image img(argb.view.width, argb.view.height, 0, true);
+    for (size_t i = 0; i < argb.pixels.size(); ++i) {
+        const u32 p = argb.pixels[i];
+        img.pixels[i] = (p & 0xFF00FF00u) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
+    }
+    return img;
+}
+
 TEST(SoftCopy, EachPathDrawnThroughTilingClipsEqualsDrawnWhole) {
-    const Image texture = pattern(40, 30);
+    const Image texture = pattern(40, 30), rgba = asRgba32(texture);
     for (const Copy& c : kPaths) {
         SCOPED_TRACE(c.name);
-        Image once = background(80, 70), tiled = background(80, 70);
+        Image once = background(80, 70), tiled = background(80, 70), otherOrder = background(80, 70);
         draw(once, texture, c, whole(once));
         // Uneven tiles, so tile edges fall everywhere on the picture.
         const int cuts[] = {0, 7, 19, 20, 33, 46, 58, 61, 70, 80};
         for (size_t i = 0; i + 1 < std::size(cuts); ++i)
             for (size_t j = 0; j + 1 < std::size(cuts) && cuts[j + 1] <= 70; ++j)
-                draw(tiled, texture, c, Box{cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]});
+                draw(tiled, rgba, c, Box{cuts[i], cuts[j], cuts[i + 1], cuts[j + 1]});
+        draw(otherOrder, rgba, c, whole(otherOrder));
         EXPECT_EQ(once.pixels, tiled.pixels);
+        EXPECT_EQ(once.pixels, otherOrder.pixels);  // byte order read right on every path
         EXPECT_NE(once.pixels, background(80, 70).pixels);  // the copy drew something
     }
 }
