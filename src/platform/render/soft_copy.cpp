@@ -323,6 +323,29 @@ inline u32 rimAt(i64 offset, i64 size) {
     return inside >= (i64{1} << 32) ? 256 : static_cast<u32>(inside >> 24);
 }
 
+i64 floorDiv(i64 a, i64 b) {  // b > 0
+    const i64 q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Narrows [lo, hi) to the steps k for which 0 <= start + k * step < end: exactly the pixels a
+// test of each would keep, worked out once a row.
+void keepInside(i64 start, i64 step, i64 end, i64& lo, i64& hi) {
+    i64 a, b;
+    if (step == 0) {
+        if (start < 0 || start >= end) hi = lo;
+        return;
+    }
+    if (step > 0) {
+        a = -floorDiv(start, step);
+        b = -floorDiv(start - end, step);
+    } else {
+        a = floorDiv(start - end, -step) + 1;
+        b = floorDiv(start, -step) + 1;
+    }
+    lo = std::max(lo, a), hi = std::min(hi, b);
+}
+
 void turnedCosSin(double angleDeg, double& c, double& s) {
     // Quarter turns exactly, so they land on texel centres.
     if (angleDeg == 90) {
@@ -370,22 +393,74 @@ void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
 
     const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
     const int pitch = texture.pitch;
+    // The four texels around (tu, tv), their weights and the rim, for one pixel.
+    struct Sample {
+        u32 p00, p01, p10, p11, fx, fy, rim;
+    };
+    auto sampleAt = [&](i64 u, i64 v, i64 tu, i64 tv) {
+        int i0, i1, j0, j1;
+        Sample q;
+        axisTap(tu, src.w, i0, i1, q.fx);
+        axisTap(tv, src.h, j0, j1, q.fy);
+        const u32* r0 = texels + static_cast<std::ptrdiff_t>(j0) * pitch;
+        const u32* r1 = texels + static_cast<std::ptrdiff_t>(j1) * pitch;
+        q.p00 = r0[i0], q.p01 = r0[i1], q.p10 = r1[i0], q.p11 = r1[i1];
+        q.rim = (rimAt(u, uEnd) * rimAt(v, vEnd) + 128) >> 8;
+        return q;
+    };
+    auto withRim = [](u32 p, u32 rim) {
+        return rim < 256 ? (p & 0x00FFFFFFu) | (((p >> 24) * rim + 128) >> 8) << 24 : p;
+    };
+#if defined(__SSE2__)
+    const __m128i tint = tintLanes(ink);
+#endif
     for (int y = y0; y < y1; ++y) {
         const i64 rx = x0 - ax, ry = y - ay;
-        i64 u = duc + duy * ry + dux * rx, v = dvc + dvy * ry + dvx * rx;
-        i64 tu = tuc + tuy * ry + tux * rx, tv = tvc + tvy * ry + tvx * rx;
+        const i64 u0 = duc + duy * ry + dux * rx, v0 = dvc + dvy * ry + dvx * rx;
+        // The pixels of this row whose centres lie inside dst.
+        i64 lo = 0, hi = x1 - x0;
+        keepInside(u0, dux, uEnd, lo, hi);
+        keepInside(v0, dvx, vEnd, lo, hi);
+        if (hi <= lo) continue;
+        i64 u = u0 + dux * lo, v = v0 + dvx * lo;
+        i64 tu = tuc + tuy * ry + tux * (rx + lo), tv = tvc + tvy * ry + tvx * (rx + lo);
         u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
-        for (int x = x0; x < x1; ++x, u += dux, v += dvx, tu += tux, tv += tvx) {
-            if (u < 0 || v < 0 || u >= uEnd || v >= vEnd) continue;  // centre outside dst
-            int i0, i1, j0, j1;
-            u32 fx, fy;
-            axisTap(tu, src.w, i0, i1, fx);
-            axisTap(tv, src.h, j0, j1, fy);
-            const u32* r0 = texels + static_cast<std::ptrdiff_t>(j0) * pitch;
-            const u32* r1 = texels + static_cast<std::ptrdiff_t>(j1) * pitch;
-            u32 p = lerp(lerp(r0[i0], r0[i1], fx), lerp(r1[i0], r1[i1], fx), fy);
-            const u32 rim = (rimAt(u, uEnd) * rimAt(v, vEnd) + 128) >> 8;
-            if (rim < 256) p = (p & 0x00FFFFFFu) | (((p >> 24) * rim + 128) >> 8) << 24;
+        int x = x0 + static_cast<int>(lo);
+        const int end = x0 + static_cast<int>(hi);
+#if defined(__SSE2__)
+        for (; x + 4 <= end; x += 4) {
+            // Built in registers: gathered through memory, the halves stall store forwarding.
+            Sample q[4];
+            for (int k = 0; k < 4; ++k, u += dux, v += dvx, tu += tux, tv += tvx) q[k] = sampleAt(u, v, tu, tv);
+            auto gather = [&](u32 Sample::*texel) {
+                return _mm_set_epi32(static_cast<int>(q[3].*texel), static_cast<int>(q[2].*texel),
+                                     static_cast<int>(q[1].*texel), static_cast<int>(q[0].*texel));
+            };
+            auto weights = [&](u32 Sample::*w, int k) {
+                const auto a = static_cast<short>(q[k].*w), b = static_cast<short>(q[k + 1].*w);
+                return _mm_set_epi16(b, b, b, b, a, a, a, a);
+            };
+            const __m128i a = gather(&Sample::p00), b = gather(&Sample::p01), c2 = gather(&Sample::p10),
+                          d = gather(&Sample::p11);
+            const __m128i fx01 = weights(&Sample::fx, 0), fx23 = weights(&Sample::fx, 2);
+            const __m128i fy01 = weights(&Sample::fy, 0), fy23 = weights(&Sample::fy, 2);
+            const __m128i lo16 = lerpLanes(lerpLanes(widenLo(a), widenLo(b), fx01),
+                                           lerpLanes(widenLo(c2), widenLo(d), fx01), fy01);
+            const __m128i hi16 = lerpLanes(lerpLanes(widenHi(a), widenHi(b), fx23),
+                                           lerpLanes(widenHi(c2), widenHi(d), fx23), fy23);
+            __m128i p = _mm_packus_epi16(lo16, hi16);
+            if ((q[0].rim & q[1].rim & q[2].rim & q[3].rim) != 256) {  // on the rim
+                alignas(16) u32 px[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(px), p);
+                for (int k = 0; k < 4; ++k) px[k] = withRim(px[k], q[k].rim);
+                p = _mm_load_si128(reinterpret_cast<const __m128i*>(px));
+            }
+            put4(out + x, p, ink, tint);
+        }
+#endif
+        for (; x < end; ++x, u += dux, v += dvx, tu += tux, tv += tvx) {
+            const Sample q = sampleAt(u, v, tu, tv);
+            const u32 p = withRim(lerp(lerp(q.p00, q.p01, q.fx), lerp(q.p10, q.p11, q.fx), q.fy), q.rim);
             if (ink.blend && (p >> 24) == 0) continue;
             ink.put(out[x], ink.shade(p));
         }
