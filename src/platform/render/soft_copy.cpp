@@ -368,7 +368,7 @@ void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
     // Clockwise on screen (y down): p = centre + R q; the bounding box of the turned corners.
     const double hw = dst.w * 0.5, hh = dst.h * 0.5;
     const double ex = std::fabs(c) * hw + std::fabs(s) * hh, ey = std::fabs(s) * hw + std::fabs(c) * hh;
-    if (!(ex < 1e9 && ey < 1e9)) return;
+    if (!(ex < 1e8 && ey < 1e8)) return;
     int x0, x1, y0, y1;
     centresIn(cx - ex - 1, 2 * ex + 2, clip.x0, clip.x1, x0, x1);
     centresIn(cy - ey - 1, 2 * ey + 2, clip.y0, clip.y1, y0, y1);
@@ -379,7 +379,9 @@ void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
     // near the centre, u = uc + ux (x - ax) + uy (y - ay). In fixed point every pixel gets the
     // same value whichever clip it is drawn through.
     const double kx = src.w / static_cast<double>(dst.w), ky = src.h / static_cast<double>(dst.h);
-    if ((ex + ey + 4) * std::max({kx, ky, 1.0}) > 1e9 || std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return;
+    // Far beyond any screen the fixed-point sums could overflow: such a copy draws nothing.
+    const double reach = ex + ey + std::fabs(cx) + std::fabs(cy) + 4;
+    if (!(reach * std::max({kx, ky, 1.0}) < 1e8)) return;
     const i64 ax = static_cast<i64>(std::floor(cx)), ay = static_cast<i64>(std::floor(cy));
     const double px = ax + 0.5 - cx, py = ay + 0.5 - cy;
     const double uc = c * px + s * py + hw, vc = -s * px + c * py + hh;

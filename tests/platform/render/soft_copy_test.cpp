@@ -267,6 +267,36 @@ TEST(SoftCopy, SolidPicturesStaySolidAndNothingIsDrawnOutsideDstOrClip) {
     }
 }
 
+TEST(SoftCopy, DegenerateCopiesDrawNothingAndSrcIsCutToTheTexture) {
+    const Image texture = pattern(40, 30);
+    const double nan = std::nan("");
+    const float inf = HUGE_VALF;
+    const Copy nothing[] = {
+        {"src off the texture", {40, 0, 10, 10}, {5, 5, 20, 20}},
+        {"empty src", {3, 3, 0, 5}, {5, 5, 20, 20}},
+        {"empty dst", {0, 0, 40, 30}, {5, 5, 0, 20}},
+        {"negative dst", {0, 0, 40, 30}, {30, 30, -20, -20}},
+        {"dst off the canvas", {0, 0, 40, 30}, {200, 5, 40, 30}},
+        {"huge dst turned", {0, 0, 40, 30}, {-1e30f, -1e30f, 2e30f, 2e30f}, 10},
+        {"infinite dst", {0, 0, 40, 30}, {0, 0, inf, 30}},
+        {"no turn at all", {0, 0, 40, 30}, {5, 5, 40, 30}, nan},
+        {"transparent tint", {0, 0, 40, 30}, {5, 5, 40, 30}, 15, SDL_FLIP_NONE, {255, 255, 255, 0}},
+    };
+    for (const Copy& c : nothing) {
+        SCOPED_TRACE(c.name);
+        Image canvas = background(80, 70);
+        draw(canvas, texture, c, whole(canvas));
+        EXPECT_EQ(canvas.pixels, background(80, 70).pixels);
+    }
+    // As SDL: a src reaching past the texture is cut, and the part left fills the whole dst.
+    for (double angle : {0.0, 25.0}) {
+        Image past = background(80, 70), cut = background(80, 70);
+        draw(past, texture, Copy{"past", {20, -10, 40, 30}, {5, 5, 50, 40}, angle}, whole(past));
+        draw(cut, texture, Copy{"cut", {20, 0, 20, 20}, {5, 5, 50, 40}, angle}, whole(cut));
+        EXPECT_EQ(past.pixels, cut.pixels) << angle;
+    }
+}
+
 // ---- against SDL's software renderer ----------------------------------------------------------
 
 // The same copy by SDL's software renderer onto `canvas` (ARGB8888).
