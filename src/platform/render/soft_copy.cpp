@@ -129,8 +129,8 @@ inline void put4(u32* out, __m128i s, const Ink& ink, __m128i tint) {
 }
 #endif
 
-// Positions within this of a whole pixel sample exactly like the whole pixel (the bilinear
-// weights have 8 bits), so they take the plain path.
+// Sizes within this of a whole pixel sample exactly like the whole pixel (the bilinear weights
+// have 8 bits), so they take the plain path.
 constexpr double kWhole = 1.0 / 1024;
 
 bool nearWhole(double v, double& whole) {
@@ -549,9 +549,13 @@ void copyTexture(PixelView& canvas, const PixelView& texture, const SDL_Rect& sr
         copyTurned(canvas, texture, part, dst, turn, flip, ink, clip);
         return;
     }
-    double x, y, w, h;
-    if (nearWhole(dst.x, x) && nearWhole(dst.y, y) && nearWhole(dst.w, w) && nearWhole(dst.h, h) && w == part.w &&
-        h == part.h && std::fabs(x) < 1e8 && std::fabs(y) < 1e8) {
+    // Unscaled, a copy covers whole texel-sized pixels wherever it lies: it is drawn texel for
+    // pixel from the first covered one, crisp (text and emoji at fractional places stay sharp,
+    // as SDL keeps them).
+    double w, h;
+    const double x = std::ceil(dst.x - 0.5), y = std::ceil(dst.y - 0.5);
+    if (nearWhole(dst.w, w) && nearWhole(dst.h, h) && w == part.w && h == part.h && std::fabs(x) < 1e8 &&
+        std::fabs(y) < 1e8) {
         copyPlain(canvas, texture, part, static_cast<int>(x), static_cast<int>(y), flip, ink, clip);
         return;
     }

@@ -82,6 +82,7 @@ int channelDiff(u32 a, u32 b) {
 // quarter angles, tinted, unblended.
 const Copy kPaths[] = {
     {"plain", {0, 0, 40, 30}, {13, 9, 40, 30}},
+    {"plain off whole pixels", {0, 0, 40, 30}, {13.6f, 9.2f, 40, 30}},
     {"plain part flipped", {5, 3, 30, 20}, {20, 31, 30, 20}, 0, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
     {"plain tinted unblended", {0, 0, 40, 30}, {2, 2, 40, 30}, 0, SDL_FLIP_NONE, {200, 100, 50, 180}, SDL_BLENDMODE_NONE},
     {"scaled 1.5x", {0, 0, 40, 30}, {7, 5, 60, 45}},
@@ -160,6 +161,21 @@ TEST(SoftCopy, PlainCopyGivesExactValues) {
             EXPECT_EQ(canvas.at(6, 2), c.canvas);
             EXPECT_EQ(canvas.at(6, 5), c.canvas);
         }
+}
+
+TEST(SoftCopy, UnscaledCopiesOffWholePixelsStayCrispFromTheFirstCoveredPixel) {
+    const Image texture = pattern(12, 9);
+    struct Case {
+        float x, y;
+        int firstX, firstY;  // the first pixel whose centre lies inside
+    } cases[] = {{5.2f, 3.0f, 5, 3}, {5.5f, 3.49f, 5, 3}, {5.51f, 2.7f, 6, 3}, {-0.7f, 0.3f, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Image off = background(24, 16), whole16 = background(24, 16);
+        draw(off, texture, Copy{"off", {0, 0, 12, 9}, {c.x, c.y, 12, 9}}, whole(off));
+        draw(whole16, texture, Copy{"whole", {0, 0, 12, 9}, {float(c.firstX), float(c.firstY), 12, 9}}, whole(whole16));
+        EXPECT_EQ(off.pixels, whole16.pixels);
+    }
 }
 
 TEST(SoftCopy, PlainBlendMatchesTheSharedBlendOnEveryPixel) {
