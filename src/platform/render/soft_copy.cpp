@@ -218,7 +218,11 @@ struct ScaleTables {
 };
 
 ScaleTables& scaleTables() {
-    thread_local ScaleTables tables;
+    // Room for a canvas row and a large texture from the start, so a bigger copy showing up
+    // mid-game does not allocate in its frame.
+    constexpr std::size_t kRoom = 2048;
+    thread_local ScaleTables tables{std::vector<int>(kRoom), std::vector<int>(kRoom),
+                                    std::vector<std::uint64_t>(kRoom), std::vector<u32>(kRoom)};
     return tables;
 }
 
