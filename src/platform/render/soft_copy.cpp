@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -359,7 +360,7 @@ void turnedCosSin(double angleDeg, double& c, double& s) {
     } else if (angleDeg == 270) {
         c = 0, s = -1;
     } else {
-        const double r = angleDeg * (M_PI / 180.0);
+        const double r = angleDeg * (std::numbers::pi / 180.0);
         c = std::cos(r), s = std::sin(r);
     }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -241,7 +242,7 @@ TEST(SoftCopy, FlipsAndQuarterTurnsAgree) {
 // Whether pixel (x, y)'s centre lies inside `dst` turned by `angle`, by at least `margin`
 // pixels (a negative margin: outside by at least that much).
 bool centreInside(const SDL_FRect& dst, double angle, int x, int y, double margin) {
-    const double r = angle * M_PI / 180.0, c = std::cos(r), s = std::sin(r);
+    const double r = angle * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
     const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
     const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
     const double u = c * dx + s * dy, v = -s * dx + c * dy;
