@@ -363,6 +363,10 @@ TEST(SoftCopy, PixelsStayCloseToSdlsSoftwareRenderer) {
         {{"scaled down", {0, 0, 40, 30}, {12, 9, 26, 19}}, 4, 0},
         {{"turned 10", {0, 0, 40, 30}, {12, 12, 40, 30}, 10}, 4, 1.5},
         {{"turned 90", {0, 0, 40, 30}, {12, 12, 40, 30}, 90}, 3, 1.5},
+        // SDL mirrors a turned picture's texel index but not the weight within it, so its
+        // flipped turned picture sits up to a texel over: on these gradients 5 and 6 a texel.
+        {{"turned 30 flipped", {0, 0, 40, 30}, {12, 12, 40, 30}, 30, SDL_FLIP_HORIZONTAL}, 6, 1.5},
+        {{"turned 300 flipped down", {0, 0, 40, 30}, {12, 12, 40, 30}, 300, SDL_FLIP_VERTICAL}, 6, 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copy.name);
