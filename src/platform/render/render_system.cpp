@@ -114,6 +114,11 @@ void RenderSystem::collect(GameObject& object) {
 void RenderSystem::drawFrame(Engine& engine) {
     engine_ = &engine;
     Graphics& g = *graphics_;
+    if (!beforeDraw_.empty()) {
+        std::vector<std::function<void(Graphics&)>> work;
+        work.swap(beforeDraw_);
+        for (auto& w : work) w(g);
+    }
     checkMasks();
     g.beginFrame(background_);
     frame_.clear();

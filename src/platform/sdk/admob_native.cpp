@@ -222,12 +222,16 @@ SDL_Texture* NativeAd::getIconTexture() {
     if (icon_) return icon_.texture();
     RenderSystem* render = RenderSystem::of(Engine::current());
     if (!render) return nullptr;
-    Graphics& graphics = render->graphics();
-    icon_ = graphics.createStreamingTexture(kIconPixels, kIconPixels);
+    icon_ = render->graphics().createStreamingTexture(kIconPixels, kIconPixels);
     if (!icon_) return nullptr;
-    const std::vector<std::uint8_t>& pixels =
-        IconTiles::of(Engine::current()).tile(graphics, ad_->native().iconPicture, ad_->native().iconBackground);
-    graphics.updateTexture(icon_, {0, 0, kIconPixels, kIconPixels}, pixels.data(), kIconPixels * 4);
+    // The tile is composed once a frame is drawn: a run that draws none never composes it.
+    Engine& engine = Engine::current();
+    render->beforeNextDraw([this, &engine, alive = std::weak_ptr<char>(alive_)](Graphics& graphics) {
+        if (alive.expired() || !icon_) return;
+        const std::vector<std::uint8_t>& pixels =
+            IconTiles::of(engine).tile(graphics, ad_->native().iconPicture, ad_->native().iconBackground);
+        graphics.updateTexture(icon_, {0, 0, kIconPixels, kIconPixels}, pixels.data(), kIconPixels * 4);
+    });
     return icon_.texture();
 }
 
