@@ -112,10 +112,11 @@ void PngWriter::recycle(SDL_Surface* picture) {
     recycleLocked(picture);
 }
 
-// No more spares are kept than pictures can be under way at once.
+// A spare for each worker covers a steady run of pictures; a burst that needs more
+// allocates them and lets them go afterwards.
 void PngWriter::recycleLocked(SDL_Surface* picture) {
     if (!picture) return;
-    if (picture->format->format == SDL_PIXELFORMAT_BGRA32 && spare_.size() < maxQueued_ + threads_)
+    if (picture->format->format == SDL_PIXELFORMAT_BGRA32 && spare_.size() < static_cast<std::size_t>(threads_))
         spare_.push_back(picture);
     else
         SDL_FreeSurface(picture);

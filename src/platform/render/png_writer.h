@@ -60,7 +60,7 @@ private:
     std::size_t busy_ = 0;
     bool stopping_ = false;
     std::vector<std::string> errors_;
-    std::vector<SDL_Surface*> spare_;  // written pictures' surfaces, for blankPicture()
+    std::vector<SDL_Surface*> spare_;  // written pictures' surfaces (a few), for blankPicture()
     std::vector<std::thread> workers_;
 };
 
