@@ -9,6 +9,8 @@
 
 #include "platform/core/log.h"
 #include "platform/render/emoji_art.h"
+#include "platform/render/game_window.h"
+#include "platform/render/gl_driver_preload.h"
 #include "platform/render/png_writer.h"
 
 namespace platform {
@@ -168,7 +170,9 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
         else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
             error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
     } else {
+        GlDriverPreload glDriver;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            glDriver.abandon();
             error_ = std::string("cannot start video: ") + SDL_GetError();
         } else {
             videoStarted_ = true;
@@ -180,8 +184,7 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 w = static_cast<int>(usable.w * 0.9f);
                 h = w * 16 / 9;
             }
-            window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 180),
-                                       std::max(h, 320), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            window_ = openGameWindow(windowTitle, std::max(w, 180), std::max(h, 320), glDriver.openGlExpected());
             if (!window_) {
                 error_ = std::string("cannot open the window: ") + SDL_GetError();
             } else {
