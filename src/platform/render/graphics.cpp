@@ -10,7 +10,6 @@
 #include "platform/core/log.h"
 #include "platform/render/emoji_art.h"
 #include "platform/render/game_window.h"
-#include "platform/render/gl_driver_preload.h"
 #include "platform/render/png_writer.h"
 
 namespace platform {
@@ -170,9 +169,7 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
         else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
             error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
     } else {
-        GlDriverPreload glDriver;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            glDriver.abandon();
             error_ = std::string("cannot start video: ") + SDL_GetError();
         } else {
             videoStarted_ = true;
@@ -184,7 +181,10 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 w = static_cast<int>(usable.w * 0.9f);
                 h = w * 16 / 9;
             }
-            window_ = openGameWindow(windowTitle, std::max(w, 180), std::max(h, 320), glDriver.openGlExpected());
+            // Asked for the software renderer, the window needs no OpenGL at all.
+            const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+            const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+            window_ = openGameWindow(windowTitle, std::max(w, 180), std::max(h, 320), !software);
             if (!window_) {
                 error_ = std::string("cannot open the window: ") + SDL_GetError();
             } else {
