@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/soft_raster.h"
+
 namespace platform {
 
 namespace {
@@ -215,9 +217,56 @@ void DrawList::addDirty(const SDL_Rect& r) {
     }
 }
 
-void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) const {
+void DrawList::drawInto(const soft::PixelView* canvas, const TexelSource* textures) {
+    soft_ = canvas != nullptr && canvas->pixels != nullptr;
+    canvas_ = soft_ ? *canvas : soft::PixelView{};
+    textures_ = soft_ ? textures : nullptr;
+}
+
+void DrawList::flushRenderer(SDL_Renderer* renderer) {
+    if (!rendererPending_) return;
+    SDL_RenderFlush(renderer);
+    rendererPending_ = false;
+}
+
+// Copies go through the renderer for now: its scaled and turned copies sample differently
+// when cut, so those stay drawn whole.
+bool DrawList::drawnWhole(const Command& c) const {
+    if (!c.wholeOnly) return false;
+    if (!soft_ || c.kind != Kind::Geometry) return true;
+    soft::PixelView texels;
+    return !(textures_ && textures_->texels(c.texture, texels));
+}
+
+bool DrawList::executeSoft(const Command& c, const SDL_Rect& clip) {
+    const soft::Box box{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    switch (c.kind) {
+        case Kind::Fill:
+            if (c.blend != SDL_BLENDMODE_NONE && c.blend != SDL_BLENDMODE_BLEND) return false;
+            soft::fillRect(canvas_, c.dst, c.color, c.blend, box);
+            return true;
+        case Kind::Geometry: {
+            soft::PixelView texels;
+            if (c.texture && !(textures_ && textures_->texels(c.texture, texels))) return false;
+            return soft::drawTriangles(canvas_, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
+                                       &indices_[c.firstIndex], static_cast<int>(c.indexCount),
+                                       c.texture ? &texels : nullptr, c.blend, box);
+        }
+        case Kind::Copy:
+            return false;
+    }
+    return false;
+}
+
+void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) {
     SDL_Rect clip = c.hasClip ? intersect(c.clip, region) : region;
     if (empty(clip)) return;
+    if (soft_) {
+        // The renderer's queued draws reach the canvas before ours, so the order holds.
+        flushRenderer(renderer);
+        if (executeSoft(c, clip)) return;
+        rendererPending_ = true;
+    }
     SDL_RenderSetClipRect(renderer, &clip);
     switch (c.kind) {
         case Kind::Copy:
@@ -274,7 +323,7 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         for (bool grew = true; grew;) {
             grew = false;
             for (const Command& c : commands_)
-                if (c.wholeOnly)
+                if (drawnWhole(c))
                     for (const SDL_Rect& d : dirty_)
                         if (SDL_Rect part = intersect(d, c.bounds); !empty(part) && !SDL_RectEquals(&part, &c.bounds)) {
                             addDirty(c.bounds);
@@ -292,13 +341,20 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         if (empty(r)) continue;
         ++stats_.regions;
         stats_.pixels += area(r);
-        SDL_RenderSetClipRect(renderer, &r);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
-        SDL_RenderFillRect(renderer, &r);
+        if (soft_) {
+            flushRenderer(renderer);
+            soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_,
+                           SDL_BLENDMODE_NONE, soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+        } else {
+            SDL_RenderSetClipRect(renderer, &r);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
+            SDL_RenderFillRect(renderer, &r);
+        }
         for (const Command& c : commands_)
             if (overlaps(c.bounds, r)) execute(renderer, c, r);
     }
+    flushRenderer(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 

@@ -11,7 +11,19 @@
 
 #include <SDL.h>
 
+#include "platform/render/soft_pixels.h"
+
 namespace platform {
+
+// The pixels of the textures draw commands name, for playback that draws them itself.
+class TexelSource {
+public:
+    // False when the texture's pixels cannot be read here.
+    virtual bool texels(SDL_Texture* texture, soft::PixelView& out) const = 0;
+
+protected:
+    ~TexelSource() = default;
+};
 
 class DrawList {
 public:
@@ -54,6 +66,10 @@ public:
 
     // Draws the regions that changed since the last finished frame (everything when `full`).
     void finish(SDL_Renderer* renderer, bool full);
+    // Where the canvas's pixels lie in memory: fills and triangles are then drawn straight
+    // into them, copies of textures whose pixels `textures` gives too; the rest through
+    // `renderer`. Null: everything through the renderer.
+    void drawInto(const soft::PixelView* canvas, const TexelSource* textures);
     // The next frame is drawn whole (the canvas no longer holds the last one).
     void invalidate() { havePrevious_ = false; }
     const FrameStats& lastFrame() const { return stats_; }
@@ -61,7 +77,10 @@ public:
 private:
     void push(Command& c, const SDL_Rect* clip);
     void addDirty(const SDL_Rect& r);
-    void execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) const;
+    void execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region);
+    bool executeSoft(const Command& c, const SDL_Rect& clip);
+    void flushRenderer(SDL_Renderer* renderer);
+    bool drawnWhole(const Command& c) const;
 
     bool recording_ = false;
     int w_ = 0, h_ = 0;
@@ -80,6 +99,11 @@ private:
     std::vector<std::uint8_t> matched_;
     std::vector<SDL_Rect> dirty_;
     FrameStats stats_;
+
+    soft::PixelView canvas_;
+    bool soft_ = false;
+    const TexelSource* textures_ = nullptr;
+    bool rendererPending_ = false;  // the renderer may hold draws not yet on the canvas
 };
 
 }  // namespace platform
