@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/soft_copy.h"
 #include "platform/render/soft_raster.h"
 
 namespace platform {
@@ -229,13 +230,12 @@ void DrawList::flushRenderer(SDL_Renderer* renderer) {
     rendererPending_ = false;
 }
 
-// Copies go through the renderer for now: its scaled and turned copies sample differently
-// when cut, so those stay drawn whole.
+// The renderer's scaled and turned pictures sample differently when cut, so what it draws
+// of them is drawn whole; our own depend on each pixel alone.
 bool DrawList::drawnWhole(const Command& c) const {
     if (!c.wholeOnly) return false;
-    if (!soft_ || c.kind != Kind::Geometry) return true;
     soft::PixelView texels;
-    return !(textures_ && textures_->texels(c.texture, texels));
+    return !(soft_ && textures_ && textures_->texels(c.texture, texels));
 }
 
 bool DrawList::executeSoft(const Command& c, const SDL_Rect& clip) {
@@ -252,8 +252,16 @@ bool DrawList::executeSoft(const Command& c, const SDL_Rect& clip) {
                                        &indices_[c.firstIndex], static_cast<int>(c.indexCount),
                                        c.texture ? &texels : nullptr, c.blend, box);
         }
-        case Kind::Copy:
-            return false;
+        case Kind::Copy: {
+            soft::PixelView texels;
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(c.texture, &blend);
+            if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND) return false;
+            if (!textures_ || !textures_->texels(c.texture, texels)) return false;
+            const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, texels.width, texels.height};
+            soft::copyTexture(canvas_, texels, src, c.dst, c.angle, c.flip, c.color, blend, box);
+            return true;
+        }
     }
     return false;
 }

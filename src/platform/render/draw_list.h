@@ -32,7 +32,7 @@ public:
         Kind kind = Kind::Fill;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         bool hasSrc = false, hasClip = false;
-        bool wholeOnly = false;  // scaled or turned copies: redrawn whole, never cut by a region
+        bool wholeOnly = false;  // scaled or turned copies: never cut by a region where SDL draws them
         int flip = 0;
         SDL_Texture* texture = nullptr;
         SDL_Color color{255, 255, 255, 255};
