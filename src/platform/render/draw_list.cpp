@@ -6,6 +6,7 @@
 
 #include "platform/render/soft_copy.h"
 #include "platform/render/soft_raster.h"
+#include "platform/render/soft_workers.h"
 
 namespace platform {
 
@@ -82,7 +83,16 @@ SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
 
 constexpr std::size_t kMaxRegions = 12;
 
+// Below this many pixels a frame is drawn on the calling thread alone.
+constexpr std::uint64_t kBandedPixels = 48 * 1024;
+constexpr int kBandThreads = 3;      // beside the calling thread
+constexpr std::uint64_t kBandsPerFrame = 24;  // a few per thread, so one slow band holds no one up
+constexpr int kMinBandRows = 8;
+
 }  // namespace
+
+DrawList::DrawList() = default;
+DrawList::~DrawList() = default;
 
 void DrawList::begin(int w, int h, SDL_Color background) {
     if (w != w_ || h != h_) havePrevious_ = false;
@@ -230,49 +240,66 @@ void DrawList::flushRenderer(SDL_Renderer* renderer) {
     rendererPending_ = false;
 }
 
-// The renderer's scaled and turned pictures sample differently when cut, so what it draws
-// of them is drawn whole; our own depend on each pixel alone.
-bool DrawList::drawnWhole(const Command& c) const {
-    if (!c.wholeOnly) return false;
-    soft::PixelView texels;
-    return !(soft_ && textures_ && textures_->texels(c.texture, texels));
+// Whether our own rasteriser can draw the command, with what it needs for it. Worked out
+// once a frame, before the regions are drawn, so the bands need ask nothing of SDL.
+DrawList::SoftDraw DrawList::resolve(const Command& c) const {
+    SoftDraw d;
+    d.blend = c.blend;
+    if (c.kind == Kind::Copy) {
+        d.blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(c.texture, &d.blend);
+    }
+    if (d.blend != SDL_BLENDMODE_NONE && d.blend != SDL_BLENDMODE_BLEND) return d;
+    if (c.texture && !(textures_ && textures_->texels(c.texture, d.texels))) return d;
+    d.ok = true;
+    return d;
 }
 
-bool DrawList::executeSoft(const Command& c, const SDL_Rect& clip) {
+// The renderer's scaled and turned pictures sample differently when cut, so what it draws
+// of them is drawn whole; our own depend on each pixel alone.
+bool DrawList::drawnWhole(std::size_t i) const { return commands_[i].wholeOnly && !(soft_ && softs_[i].ok); }
+
+void DrawList::executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& clip) {
     const soft::Box box{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
     switch (c.kind) {
         case Kind::Fill:
-            if (c.blend != SDL_BLENDMODE_NONE && c.blend != SDL_BLENDMODE_BLEND) return false;
-            soft::fillRect(canvas_, c.dst, c.color, c.blend, box);
-            return true;
-        case Kind::Geometry: {
-            soft::PixelView texels;
-            if (c.texture && !(textures_ && textures_->texels(c.texture, texels))) return false;
-            return soft::drawTriangles(canvas_, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
-                                       &indices_[c.firstIndex], static_cast<int>(c.indexCount),
-                                       c.texture ? &texels : nullptr, c.blend, box);
-        }
+            soft::fillRect(canvas_, c.dst, c.color, d.blend, box);
+            break;
+        case Kind::Geometry:
+            soft::drawTriangles(canvas_, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
+                                &indices_[c.firstIndex], static_cast<int>(c.indexCount), c.texture ? &d.texels : nullptr,
+                                d.blend, box);
+            break;
         case Kind::Copy: {
-            soft::PixelView texels;
-            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-            SDL_GetTextureBlendMode(c.texture, &blend);
-            if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND) return false;
-            if (!textures_ || !textures_->texels(c.texture, texels)) return false;
-            const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, texels.width, texels.height};
-            soft::copyTexture(canvas_, texels, src, c.dst, c.angle, c.flip, c.color, blend, box);
-            return true;
+            const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, d.texels.width, d.texels.height};
+            soft::copyTexture(canvas_, d.texels, src, c.dst, c.angle, c.flip, c.color, d.blend, box);
+            break;
         }
     }
-    return false;
 }
 
-void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) {
+void DrawList::drawSoftRegion(const SDL_Rect& r) {
+    soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_, SDL_BLENDMODE_NONE,
+                   soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (!overlaps(c.bounds, r)) continue;
+        const SDL_Rect clip = c.hasClip ? intersect(c.clip, r) : r;
+        if (!empty(clip)) executeSoft(c, softs_[i], clip);
+    }
+}
+
+void DrawList::execute(SDL_Renderer* renderer, std::size_t i, const SDL_Rect& region) {
+    const Command& c = commands_[i];
     SDL_Rect clip = c.hasClip ? intersect(c.clip, region) : region;
     if (empty(clip)) return;
     if (soft_) {
-        // The renderer's queued draws reach the canvas before ours, so the order holds.
-        flushRenderer(renderer);
-        if (executeSoft(c, clip)) return;
+        if (softs_[i].ok) {
+            // The renderer's queued draws reach the canvas before ours, so the order holds.
+            flushRenderer(renderer);
+            executeSoft(c, softs_[i], clip);
+            return;
+        }
         rendererPending_ = true;
     }
     SDL_RenderSetClipRect(renderer, &clip);
@@ -296,12 +323,41 @@ void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect&
     }
 }
 
+// Large redraws are cut into bands of rows drawn by a few threads at once. Every pixel
+// depends on its commands alone, so the picture is the same however it is cut.
+void DrawList::drawBanded() {
+    if (!workers_) workers_ = std::make_unique<soft::Workers>(kBandThreads);
+    const std::uint64_t perBand = std::max<std::uint64_t>(stats_.pixels / kBandsPerFrame, 1);
+    bands_.clear();
+    for (const SDL_Rect& r : regions_) {
+        const int rows = std::max(1, static_cast<int>(area(r) / perBand));
+        const int count = std::clamp(rows, 1, std::max(1, r.h / kMinBandRows));
+        for (int k = 0; k < count; ++k) {
+            const int y0 = r.y + r.h * k / count, y1 = r.y + r.h * (k + 1) / count;
+            if (y1 > y0) bands_.push_back(SDL_Rect{r.x, y0, r.w, y1 - y0});
+        }
+    }
+    workers_->run(static_cast<int>(bands_.size()),
+                  [](void* self, int band) {
+                      auto* list = static_cast<DrawList*>(self);
+                      list->drawSoftRegion(list->bands_[static_cast<std::size_t>(band)]);
+                  },
+                  this);
+}
+
 void DrawList::finish(SDL_Renderer* renderer, bool full) {
     recording_ = false;
     dirty_.clear();
     const SDL_Rect canvas{0, 0, w_, h_};
     const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     full = full || !havePrevious_ || !sameColor(background_, previousBackground_);
+    bool allSoft = soft_;
+    softs_.clear();
+    if (soft_)
+        for (const Command& c : commands_) {
+            softs_.push_back(resolve(c));
+            allSoft = allSoft && softs_.back().ok;
+        }
     if (full) {
         dirty_.push_back(canvas);
     } else {
@@ -330,8 +386,8 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         // cut at a region's edge.
         for (bool grew = true; grew;) {
             grew = false;
-            for (const Command& c : commands_)
-                if (drawnWhole(c))
+            for (std::size_t i = 0; i < commands_.size(); ++i)
+                if (const Command& c = commands_[i]; drawnWhole(i))
                     for (const SDL_Rect& d : dirty_)
                         if (SDL_Rect part = intersect(d, c.bounds); !empty(part) && !SDL_RectEquals(&part, &c.bounds)) {
                             addDirty(c.bounds);
@@ -344,23 +400,31 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
     stats_ = FrameStats{};
     stats_.commands = commands_.size();
     stats_.full = full;
+    regions_.clear();
     for (const SDL_Rect& region : dirty_) {
         SDL_Rect r = intersect(region, canvas);
         if (empty(r)) continue;
-        ++stats_.regions;
+        regions_.push_back(r);
         stats_.pixels += area(r);
-        if (soft_) {
-            flushRenderer(renderer);
-            soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_,
-                           SDL_BLENDMODE_NONE, soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
-        } else {
-            SDL_RenderSetClipRect(renderer, &r);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
-            SDL_RenderFillRect(renderer, &r);
+    }
+    stats_.regions = regions_.size();
+    if (allSoft && stats_.pixels >= kBandedPixels) {
+        drawBanded();
+    } else {
+        for (const SDL_Rect& r : regions_) {
+            if (soft_) {
+                flushRenderer(renderer);
+                soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_,
+                               SDL_BLENDMODE_NONE, soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+            } else {
+                SDL_RenderSetClipRect(renderer, &r);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
+                SDL_RenderFillRect(renderer, &r);
+            }
+            for (std::size_t i = 0; i < commands_.size(); ++i)
+                if (overlaps(commands_[i].bounds, r)) execute(renderer, i, r);
         }
-        for (const Command& c : commands_)
-            if (overlaps(c.bounds, r)) execute(renderer, c, r);
     }
     flushRenderer(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);

@@ -7,6 +7,7 @@
 // nothing changed draws nothing, and a drag redraws the dragged picture's old and new place.
 // Whatever draws through Graphics takes part; nothing has to announce a change.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
@@ -14,6 +15,10 @@
 #include "platform/render/soft_pixels.h"
 
 namespace platform {
+
+namespace soft {
+class Workers;
+}
 
 // The pixels of the textures draw commands name, for playback that draws them itself.
 class TexelSource {
@@ -27,6 +32,11 @@ protected:
 
 class DrawList {
 public:
+    DrawList();
+    ~DrawList();
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
     enum class Kind : std::uint8_t { Copy, Geometry, Fill };
     struct Command {
         Kind kind = Kind::Fill;
@@ -77,10 +87,18 @@ public:
 private:
     void push(Command& c, const SDL_Rect* clip);
     void addDirty(const SDL_Rect& r);
-    void execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region);
-    bool executeSoft(const Command& c, const SDL_Rect& clip);
+    struct SoftDraw {
+        bool ok = false;  // our own rasteriser draws it
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        soft::PixelView texels;
+    };
+    void execute(SDL_Renderer* renderer, std::size_t command, const SDL_Rect& region);
+    SoftDraw resolve(const Command& c) const;
+    void executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& clip);
+    void drawSoftRegion(const SDL_Rect& r);
+    void drawBanded();
     void flushRenderer(SDL_Renderer* renderer);
-    bool drawnWhole(const Command& c) const;
+    bool drawnWhole(std::size_t command) const;
 
     bool recording_ = false;
     int w_ = 0, h_ = 0;
@@ -104,6 +122,9 @@ private:
     bool soft_ = false;
     const TexelSource* textures_ = nullptr;
     bool rendererPending_ = false;  // the renderer may hold draws not yet on the canvas
+    std::vector<SoftDraw> softs_;    // by command, this frame
+    std::vector<SDL_Rect> regions_, bands_;
+    std::unique_ptr<soft::Workers> workers_;  // made for the first large redraw
 };
 
 }  // namespace platform
