@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::soft {
 
 namespace {
@@ -48,7 +52,23 @@ void fillRun(std::uint32_t* row, int n, std::uint32_t color, bool blend) {
     }
     if ((color >> 24) == 0) return;
     const ConstantBlend b(color);
-    for (int i = 0; i < n; ++i) row[i] = b.over(row[i]);
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane: the same rounding as mul255.
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+    const __m128i na = _mm_set1_epi16(static_cast<short>(b.na));
+    const __m128i premul = _mm_set1_epi32(static_cast<int>((b.ag & 0xFFu) << 8 | (b.ag >> 16) << 24 | b.rb));
+    auto scale = [&](__m128i x) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, na), bias);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i lo = scale(_mm_unpacklo_epi8(d, zero)), hi = scale(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), premul));
+    }
+#endif
+    for (; i < n; ++i) row[i] = b.over(row[i]);
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -62,7 +82,10 @@ constexpr std::int64_t kOne = 1 << kSub, kHalf = kOne / 2;
 constexpr int kFrac = 16;  // fraction bits of interpolated values
 constexpr float kMaxCoord = 32768.0f;
 
-std::int64_t snap(float v) { return std::llround(static_cast<double>(std::clamp(v, -kMaxCoord, kMaxCoord)) * kOne); }
+// Half away from zero, as llround, without the library call: a frame sets up thousands of triangles.
+std::int64_t roundToInt(double v) { return static_cast<std::int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
+
+std::int64_t snap(float v) { return roundToInt(static_cast<double>(std::clamp(v, -kMaxCoord, kMaxCoord)) * kOne); }
 
 // A value that varies linearly over the triangle, at pixel centre (x, y): k + dx * x + dy * y,
 // in fixed point. Exact integers, so a pixel's value does not depend on where a run starts.
@@ -78,9 +101,9 @@ struct Setup {
         const double gy = ((v2 - v0) * e1x - (v1 - v0) * e2x) / det;
         const double scale = static_cast<double>(std::int64_t{1} << kFrac);
         Plane p;
-        p.dx = std::llround(gx * scale);
-        p.dy = std::llround(gy * scale);
-        p.k = std::llround((v0 + gx * (0.5 - x0) + gy * (0.5 - y0)) * scale);
+        p.dx = roundToInt(gx * scale);
+        p.dy = roundToInt(gy * scale);
+        p.k = roundToInt((v0 + gx * (0.5 - x0) + gy * (0.5 - y0)) * scale);
         return p;
     }
 };
@@ -118,6 +141,13 @@ struct Triangle {
 };
 
 void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool blend, Box clip) {
+    // Most triangles of a shape miss a band of the canvas: a look at their bounds first.
+    const SDL_FPoint p0 = t.v[0]->position, p1 = t.v[1]->position, p2 = t.v[2]->position;
+    if (std::max({p0.x, p1.x, p2.x}) < static_cast<float>(clip.x0) - 1 ||
+        std::min({p0.x, p1.x, p2.x}) > static_cast<float>(clip.x1) + 1 ||
+        std::max({p0.y, p1.y, p2.y}) < static_cast<float>(clip.y0) - 1 ||
+        std::min({p0.y, p1.y, p2.y}) > static_cast<float>(clip.y1) + 1)
+        return;
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
         const SDL_FPoint p = t.v[i]->position;

@@ -196,14 +196,17 @@ TEST(SoftRaster, FillsTakeWholePixelsAndBlendAsTheOneBlend) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             EXPECT_EQ(c.at(x, y) == 0xFF090807u, y == 3 && x >= 2 && x < 6) << x << "," << y;
-    // Translucent: every colour and alpha blends to the bits blendOver gives.
-    for (std::uint32_t a : {0u, 1u, 77u, 128u, 254u, 255u})
-        for (std::uint32_t dst : {0xFF000000u, 0x80FFFFFFu, 0xFF7F3A11u, 0x00000000u}) {
-            Canvas one(1, 1, dst);
-            const SDL_Color col{201, 13, 255, static_cast<Uint8>(a)};
-            fillRect(one.view, {0, 0, 1, 1}, col, SDL_BLENDMODE_BLEND, Box{0, 0, 1, 1});
-            EXPECT_EQ(one.at(0, 0), blendOver(dst, a << 24 | 0xC90DFFu)) << a << " over " << std::hex << dst;
-        }
+    // Translucent: every colour and alpha blends to the bits blendOver gives, runs of four
+    // pixels at a time and the odd ones at the end alike.
+    for (std::uint32_t a : {0u, 1u, 77u, 128u, 254u, 255u}) {
+        Canvas row(37, 1);
+        for (int x = 0; x < 37; ++x) row.pixels[x] = 0x9E3779B9u * static_cast<std::uint32_t>(x + 1);
+        const std::vector<std::uint32_t> before = row.pixels;
+        const SDL_Color col{201, 13, 255, static_cast<Uint8>(a)};
+        fillRect(row.view, {0, 0, 37, 1}, col, SDL_BLENDMODE_BLEND, Box{0, 0, 37, 1});
+        for (int x = 0; x < 37; ++x)
+            EXPECT_EQ(row.at(x, 0), blendOver(before[x], a << 24 | 0xC90DFFu)) << a << " over " << std::hex << before[x];
+    }
     // Far outside or not a number: nothing drawn, nothing broken.
     Canvas far(8, 8);
     fillRect(far.view, {-1e30f, 2, 1e30f, 3}, kRed, SDL_BLENDMODE_NONE, Box{0, 0, 8, 8});
