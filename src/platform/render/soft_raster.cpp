@@ -115,7 +115,26 @@ int channelOf(std::int64_t v) {
 struct Edge {
     std::int64_t ax, ay, dx, dy;
     bool inclusive;  // a pixel centre exactly on it is inside
+    std::int64_t step;  // kOne * |dy|
+    double inverse;     // 1 / step
 };
+
+// The least x with step * x >= n (step > 0), by a guess in floating point made exact: a
+// division per edge and row cost more than the rest of a thin triangle's row.
+std::int64_t leastAtLeast(std::int64_t n, std::int64_t step, double inverse) {
+    auto x = static_cast<std::int64_t>(std::ceil(static_cast<double>(n) * inverse));
+    while (step * x < n) ++x;
+    while (step * (x - 1) >= n) --x;
+    return x;
+}
+
+// The greatest x with step * x <= n (step > 0).
+std::int64_t greatestAtMost(std::int64_t n, std::int64_t step, double inverse) {
+    auto x = static_cast<std::int64_t>(std::floor(static_cast<double>(n) * inverse));
+    while (step * x > n) --x;
+    while (step * (x + 1) <= n) ++x;
+    return x;
+}
 
 }  // namespace
 
@@ -181,6 +200,8 @@ void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool 
         e.dx = X[j] - X[i];
         e.dy = Y[j] - Y[i];
         e.inclusive = e.dy > 0 || (e.dy == 0 && e.dx < 0);
+        e.step = kOne * (e.dy < 0 ? -e.dy : e.dy);
+        e.inverse = e.step != 0 ? 1.0 / static_cast<double>(e.step) : 0.0;
     }
 
     const SDL_Color c0 = t.v[0]->color, c1 = t.v[1]->color, c2 = t.v[2]->color;
@@ -219,10 +240,9 @@ void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool 
             if (e.dy == 0) {
                 if (k < bias) lo = hi + 1;
             } else if (e.dy < 0) {  // E grows with x: px >= (bias - k) / -dy
-                const std::int64_t m = -e.dy;
-                lo = std::max(lo, ceilDiv(bias - k - kHalf * m, kOne * m));
+                lo = std::max(lo, leastAtLeast(bias - k + kHalf * e.dy, e.step, e.inverse));
             } else {  // E falls with x: px <= (k - bias) / dy
-                hi = std::min(hi, floorDiv(k - bias - kHalf * e.dy, kOne * e.dy));
+                hi = std::min(hi, greatestAtMost(k - bias - kHalf * e.dy, e.step, e.inverse));
             }
             if (lo > hi) break;
         }
