@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "platform/render/soft_copy.h"
 #include "platform/render/soft_raster.h"
@@ -122,6 +124,7 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     hs.add(c.angle);
     if (c.hasClip) hs.add(c.clip);
     hs.add(c.bounds);
+    c.sameButTexels = hs.value();
     hs.add(c.hash);  // the caller's part (texture revision)
     if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
     if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
@@ -129,9 +132,13 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     commands_.push_back(c);
 }
 
-void DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
+bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
                     const SDL_FRect& dst, double angle, int flip, SDL_Color tint, const SDL_Rect* clip) {
+    const std::size_t before = commands_.size();
     Command c;
+    c.revision = revision;
+    c.texW = texW;
+    c.texH = texH;
     c.kind = Kind::Copy;
     c.texture = texture;
     c.hasSrc = src != nullptr;
@@ -152,6 +159,46 @@ void DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect
         c.bounds = boundsOf(cx - r, cy - r, cx + r, cy + r);
     }
     push(c, clip);
+    return commands_.size() > before;
+}
+
+void DrawList::changedTexels(std::uint64_t sinceRevision, const SDL_Rect& texels) {
+    if (commands_.empty() || sinceRevision == 0) return;
+    Command& c = commands_.back();
+    if (c.kind != Kind::Copy) return;
+    const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, c.texW, c.texH};
+    if (src.w <= 0 || src.h <= 0 || !(c.dst.w > 0) || !(c.dst.h > 0)) return;
+    c.changedSince = sinceRevision;
+    c.changed = SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect part = intersect(texels, src);
+    if (empty(part)) return;  // nothing of it shows
+    float u0 = static_cast<float>(part.x - src.x), u1 = u0 + static_cast<float>(part.w);
+    float v0 = static_cast<float>(part.y - src.y), v1 = v0 + static_cast<float>(part.h);
+    if (c.flip & SDL_FLIP_HORIZONTAL) std::tie(u0, u1) = std::pair(static_cast<float>(src.w) - u1, static_cast<float>(src.w) - u0);
+    if (c.flip & SDL_FLIP_VERTICAL) std::tie(v0, v1) = std::pair(static_cast<float>(src.h) - v1, static_cast<float>(src.h) - v0);
+    const float sx = c.dst.w / static_cast<float>(src.w), sy = c.dst.h / static_cast<float>(src.h);
+    // A canvas pixel blends the two texels about its sample: a texel and a pixel to spare.
+    const float mx = std::ceil(sx) + 1, my = std::ceil(sy) + 1;
+    float x0 = c.dst.x + u0 * sx - mx, y0 = c.dst.y + v0 * sy - my, x1 = c.dst.x + u1 * sx + mx,
+          y1 = c.dst.y + v1 * sy + my;
+    if (c.angle != 0) {
+        // The box's corners turned clockwise (y down) about dst's centre.
+        const float cx = c.dst.x + c.dst.w * 0.5f, cy = c.dst.y + c.dst.h * 0.5f;
+        const double a = c.angle * 3.14159265358979 / 180.0;
+        const float cs = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+        float lx = 0, ly = 0, hx = 0, hy = 0;
+        bool first = true;
+        for (float px : {x0, x1})
+            for (float py : {y0, y1}) {
+                const float dx = px - cx, dy = py - cy;
+                const float tx = cx + dx * cs - dy * sn, ty = cy + dx * sn + dy * cs;
+                lx = first ? tx : std::min(lx, tx), hx = first ? tx : std::max(hx, tx);
+                ly = first ? ty : std::min(ly, ty), hy = first ? ty : std::max(hy, ty);
+                first = false;
+            }
+        x0 = lx - 1, y0 = ly - 1, x1 = hx + 1, y1 = hy + 1;
+    }
+    c.changed = intersect(boundsOf(x0, y0, x1, y1), c.bounds);
 }
 
 void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_Vertex* vertices, int vertexCount,
@@ -345,6 +392,26 @@ void DrawList::drawBanded() {
                   this);
 }
 
+// A copy that differs from one of last frame only by texels changed since that one's
+// revision redraws just where those texels show.
+bool DrawList::matchChangedTexels(const Command& c, std::uint32_t& lastOld, bool& any) {
+    for (std::size_t j = 0; j < previousChanges_.size(); ++j) {
+        const PreviousCopy& p = previousChanges_[j];
+        const std::size_t k = sortedAt_[j];
+        if (matched_[k] || p.sameButTexels != c.sameButTexels || p.revision != c.changedSince) continue;
+        matched_[k] = 1;
+        if (any && j < lastOld) {
+            addDirty(c.bounds);
+        } else {
+            lastOld = static_cast<std::uint32_t>(j);
+            any = true;
+            addDirty(c.changed);
+        }
+        return true;
+    }
+    return false;
+}
+
 void DrawList::finish(SDL_Renderer* renderer, bool full) {
     recording_ = false;
     dirty_.clear();
@@ -378,6 +445,7 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
                 else lastOld = it->index, any = true;
                 break;
             }
+            if (!found && c.changedSince != 0) found = matchChangedTexels(c, lastOld, any);
             if (!found) addDirty(c.bounds);
         }
         for (std::size_t k = 0; k < previous_.size(); ++k)
@@ -439,6 +507,13 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
     }
     std::sort(previous_.begin(), previous_.end(),
               [](const Seen& a, const Seen& b) { return a.hash != b.hash ? a.hash < b.hash : a.index < b.index; });
+    previousChanges_.resize(commands_.size());
+    sortedAt_.resize(commands_.size());
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        previousChanges_[i] = PreviousCopy{c.kind == Kind::Copy ? c.sameButTexels : 0, c.revision};
+        sortedAt_[previous_[i].index] = static_cast<std::uint32_t>(i);
+    }
     previousBackground_ = background_;
     havePrevious_ = true;
 }

@@ -53,6 +53,11 @@ public:
         SDL_Rect clip{0, 0, 0, 0};
         SDL_Rect bounds{0, 0, 0, 0};
         std::uint64_t hash = 0;
+        // Copies: the hash of all but the texture's revision, the revision, and what of the
+        // canvas texels changed since `changedSince` can touch.
+        std::uint64_t sameButTexels = 0, revision = 0, changedSince = 0;
+        SDL_Rect changed{0, 0, 0, 0};
+        int texW = 0, texH = 0;
     };
 
     // What the last finish() did, for benchmarks and tests.
@@ -67,9 +72,13 @@ public:
     void begin(int w, int h, SDL_Color background);
     bool recording() const { return recording_; }
 
-    // `revision` tells a changed texture from the one drawn last frame.
-    void copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH, const SDL_FRect& dst,
+    // `revision` tells a changed texture from the one drawn last frame. False when nothing
+    // of it is on the canvas (nothing recorded).
+    bool copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH, const SDL_FRect& dst,
               double angle, int flip, SDL_Color tint, const SDL_Rect* clip);
+    // The copy just recorded differs from its texture at `sinceRevision` only in `texels`:
+    // if last frame drew that, only where those texels show is drawn again.
+    void changedTexels(std::uint64_t sinceRevision, const SDL_Rect& texels);
     void geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_Vertex* vertices, int vertexCount,
                   const int* indices, int indexCount, SDL_BlendMode blend, const SDL_Rect* clip);
     void fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend, const SDL_Rect* clip);
@@ -99,6 +108,7 @@ private:
     void drawBanded();
     void flushRenderer(SDL_Renderer* renderer);
     bool drawnWhole(std::size_t command) const;
+    bool matchChangedTexels(const Command& c, std::uint32_t& lastOld, bool& any);
 
     bool recording_ = false;
     int w_ = 0, h_ = 0;
@@ -114,6 +124,11 @@ private:
     bool havePrevious_ = false;
     std::vector<Seen> previous_;          // last frame's calls sorted by hash, then order
     std::vector<SDL_Rect> previousBounds_;  // by order
+    struct PreviousCopy {
+        std::uint64_t sameButTexels, revision;
+    };
+    std::vector<PreviousCopy> previousChanges_;  // by order
+    std::vector<std::uint32_t> sortedAt_;        // by order: its place in previous_
     std::vector<std::uint8_t> matched_;
     std::vector<SDL_Rect> dirty_;
     FrameStats stats_;

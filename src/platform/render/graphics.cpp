@@ -259,6 +259,7 @@ void Graphics::beginFrame(Color background) {
 void Graphics::finishFrame() {
     if (!renderer_ || !drawList_.recording()) return;
     drawList_.finish(renderer_, fullRedraw_);
+    changes_.clear();
     if (hasClip_) SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
@@ -274,6 +275,7 @@ void Graphics::touched(SDL_Texture* tex) {
 
 void Graphics::forget(SDL_Texture* tex) {
     revisions_.erase(tex);
+    std::erase_if(changes_, [&](const TextureChange& c) { return c.texture == tex; });
     texels_.views.erase(tex);
 }
 
@@ -305,7 +307,10 @@ SDL_Texture* Graphics::newTexture(Uint32 format, int access, int w, int h) {
 void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
                           SDL_Color tint) {
     if (collecting()) {
-        drawList_.copy(tex.texture, revisionOf(tex.texture), src, tex.w, tex.h, dst, angle, flip, tint, clipRect());
+        const std::uint64_t revision = revisionOf(tex.texture);
+        if (drawList_.copy(tex.texture, revision, src, tex.w, tex.h, dst, angle, flip, tint, clipRect()))
+            for (const TextureChange& change : changes_)
+                if (change.texture == tex.texture && change.to == revision) drawList_.changedTexels(change.from, change.area);
         return;
     }
     SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
@@ -1097,7 +1102,19 @@ OwnedTexture Graphics::createTargetTexture(int w, int h) {
 void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {
     if (!tex || area.w <= 0 || area.h <= 0) return;
     SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
-    touched(tex.texture());
+    // What changed since the frame before is kept, so a copy of it redraws only that.
+    SDL_Texture* t = tex.texture();
+    const std::uint64_t before = revisionOf(t);
+    auto it = std::find_if(changes_.begin(), changes_.end(), [&](const TextureChange& c) { return c.texture == t; });
+    touched(t);
+    if (it == changes_.end()) {
+        changes_.push_back(TextureChange{t, before, revisionOf(t), area});
+    } else if (it->to == before) {
+        SDL_UnionRect(&it->area, &area, &it->area);
+        it->to = revisionOf(t);
+    } else {
+        it->from = 0;  // changed some other way too: no knowing what
+    }
 }
 
 // --- read back -----------------------------------------------------------------------------

@@ -299,6 +299,13 @@ private:
         bool texels(SDL_Texture* texture, soft::PixelView& out) const override;
     };
     Texels texels_;
+    // Textures updated in part since the last finished frame: from which revision to which.
+    struct TextureChange {
+        SDL_Texture* texture;
+        std::uint64_t from, to;
+        SDL_Rect area;
+    };
+    std::vector<TextureChange> changes_;
     soft::PixelView canvasView_;  // headless: the canvas surface's pixels
     std::uint64_t revisionCounter_ = 0;
 
