@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -103,6 +104,8 @@ void sizesAndModes(benchmark::internal::Benchmark* b) {
     for (int drawn : {256, 1000})
         for (int mode : {Plain, Scaled, Turned}) b->Args({drawn, mode});
     b->ArgNames({"px", "mode"});
+    // On a shared machine the quickest of several runs says most: --benchmark_repetitions=N.
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(BM_OurCopy)->Apply(sizesAndModes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -129,8 +130,8 @@ inline void put4(u32* out, __m128i s, const Ink& ink, __m128i tint) {
 }
 #endif
 
-// Positions within this of a whole pixel sample exactly like the whole pixel (the bilinear
-// weights have 8 bits), so they take the plain path.
+// Sizes within this of a whole pixel sample exactly like the whole pixel (the bilinear weights
+// have 8 bits), so they take the plain path.
 constexpr double kWhole = 1.0 / 1024;
 
 bool nearWhole(double v, double& whole) {
@@ -218,7 +219,11 @@ struct ScaleTables {
 };
 
 ScaleTables& scaleTables() {
-    thread_local ScaleTables tables;
+    // Room for a canvas row and a large texture from the start, so a bigger copy showing up
+    // mid-game does not allocate in its frame.
+    constexpr std::size_t kRoom = 2048;
+    thread_local ScaleTables tables{std::vector<int>(kRoom), std::vector<int>(kRoom),
+                                    std::vector<std::uint64_t>(kRoom), std::vector<u32>(kRoom)};
     return tables;
 }
 
@@ -355,7 +360,7 @@ void turnedCosSin(double angleDeg, double& c, double& s) {
     } else if (angleDeg == 270) {
         c = 0, s = -1;
     } else {
-        const double r = angleDeg * (M_PI / 180.0);
+        const double r = angleDeg * (std::numbers::pi / 180.0);
         c = std::cos(r), s = std::sin(r);
     }
 }
@@ -413,59 +418,113 @@ void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
     auto withRim = [](u32 p, u32 rim) {
         return rim < 256 ? (p & 0x00FFFFFFu) | (((p >> 24) * rim + 128) >> 8) << 24 : p;
     };
+    // Down the texture first, then across: the same order on every way through below.
+    auto mix = [](u32 p00, u32 p01, u32 p10, u32 p11, u32 fx, u32 fy) {
+        return lerp(lerp(p00, p10, fy), lerp(p01, p11, fy), fx);
+    };
 #if defined(__SSE2__)
     const __m128i tint = tintLanes(ink);
+    auto pairOfWeights = [](u32 a, u32 b) {
+        const auto wa = static_cast<short>(a), wb = static_cast<short>(b);
+        return _mm_set_epi16(wb, wb, wb, wb, wa, wa, wa, wa);
+    };
 #endif
+    const i64 tapRound = (i64{1} << 23) - kHalf;  // as axisTap
     for (int y = y0; y < y1; ++y) {
         const i64 rx = x0 - ax, ry = y - ay;
         const i64 u0 = duc + duy * ry + dux * rx, v0 = dvc + dvy * ry + dvx * rx;
-        // The pixels of this row whose centres lie inside dst.
+        const i64 tu0 = tuc + tuy * ry + tux * rx, tv0 = tvc + tvy * ry + tvx * rx;
+        // The pixels of this row whose centres lie inside dst, and within them the inner run:
+        // off the rim, all four texels inside src, so no edge to handle.
         i64 lo = 0, hi = x1 - x0;
         keepInside(u0, dux, uEnd, lo, hi);
         keepInside(v0, dvx, vEnd, lo, hi);
         if (hi <= lo) continue;
-        i64 u = u0 + dux * lo, v = v0 + dvx * lo;
-        i64 tu = tuc + tuy * ry + tux * (rx + lo), tv = tvc + tvy * ry + tvx * (rx + lo);
+        i64 innerLo = lo, innerHi = hi;
+        keepInside(u0 - kHalf, dux, uEnd - 2 * kHalf + 1, innerLo, innerHi);
+        keepInside(v0 - kHalf, dvx, vEnd - 2 * kHalf + 1, innerLo, innerHi);
+        keepInside(tu0 + tapRound, tux, static_cast<i64>(src.w - 1) << 32, innerLo, innerHi);
+        keepInside(tv0 + tapRound, tvx, static_cast<i64>(src.h - 1) << 32, innerLo, innerHi);
+        if (innerHi < innerLo) innerLo = innerHi = hi;
         u32* out = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
-        int x = x0 + static_cast<int>(lo);
-        const int end = x0 + static_cast<int>(hi);
+
+        // Pixels [from, to) of the row, each tap checked against the edges.
+        auto edgeRun = [&](i64 from, i64 to) {
+            i64 u = u0 + dux * from, v = v0 + dvx * from, tu = tu0 + tux * from, tv = tv0 + tvx * from;
+            i64 k = from;
 #if defined(__SSE2__)
-        for (; x + 4 <= end; x += 4) {
-            // Built in registers: gathered through memory, the halves stall store forwarding.
-            Sample q[4];
-            for (int k = 0; k < 4; ++k, u += dux, v += dvx, tu += tux, tv += tvx) q[k] = sampleAt(u, v, tu, tv);
-            auto gather = [&](u32 Sample::*texel) {
-                return _mm_set_epi32(static_cast<int>(q[3].*texel), static_cast<int>(q[2].*texel),
-                                     static_cast<int>(q[1].*texel), static_cast<int>(q[0].*texel));
-            };
-            auto weights = [&](u32 Sample::*w, int k) {
-                const auto a = static_cast<short>(q[k].*w), b = static_cast<short>(q[k + 1].*w);
-                return _mm_set_epi16(b, b, b, b, a, a, a, a);
-            };
-            const __m128i a = gather(&Sample::p00), b = gather(&Sample::p01), c2 = gather(&Sample::p10),
-                          d = gather(&Sample::p11);
-            const __m128i fx01 = weights(&Sample::fx, 0), fx23 = weights(&Sample::fx, 2);
-            const __m128i fy01 = weights(&Sample::fy, 0), fy23 = weights(&Sample::fy, 2);
-            const __m128i lo16 = lerpLanes(lerpLanes(widenLo(a), widenLo(b), fx01),
-                                           lerpLanes(widenLo(c2), widenLo(d), fx01), fy01);
-            const __m128i hi16 = lerpLanes(lerpLanes(widenHi(a), widenHi(b), fx23),
-                                           lerpLanes(widenHi(c2), widenHi(d), fx23), fy23);
-            __m128i p = _mm_packus_epi16(lo16, hi16);
-            if ((q[0].rim & q[1].rim & q[2].rim & q[3].rim) != 256) {  // on the rim
-                alignas(16) u32 px[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(px), p);
-                for (int k = 0; k < 4; ++k) px[k] = withRim(px[k], q[k].rim);
-                p = _mm_load_si128(reinterpret_cast<const __m128i*>(px));
+            for (; k + 4 <= to; k += 4) {
+                // Built in registers: gathered through memory, the halves stall store forwarding.
+                Sample q[4];
+                for (int n = 0; n < 4; ++n, u += dux, v += dvx, tu += tux, tv += tvx) q[n] = sampleAt(u, v, tu, tv);
+                auto gather = [&](u32 Sample::*texel) {
+                    return _mm_set_epi32(static_cast<int>(q[3].*texel), static_cast<int>(q[2].*texel),
+                                         static_cast<int>(q[1].*texel), static_cast<int>(q[0].*texel));
+                };
+                const __m128i a = gather(&Sample::p00), b = gather(&Sample::p01), c2 = gather(&Sample::p10),
+                              d = gather(&Sample::p11);
+                const __m128i fx01 = pairOfWeights(q[0].fx, q[1].fx), fx23 = pairOfWeights(q[2].fx, q[3].fx);
+                const __m128i fy01 = pairOfWeights(q[0].fy, q[1].fy), fy23 = pairOfWeights(q[2].fy, q[3].fy);
+                const __m128i lo16 = lerpLanes(lerpLanes(widenLo(a), widenLo(c2), fy01),
+                                               lerpLanes(widenLo(b), widenLo(d), fy01), fx01);
+                const __m128i hi16 = lerpLanes(lerpLanes(widenHi(a), widenHi(c2), fy23),
+                                               lerpLanes(widenHi(b), widenHi(d), fy23), fx23);
+                __m128i p = _mm_packus_epi16(lo16, hi16);
+                if ((q[0].rim & q[1].rim & q[2].rim & q[3].rim) != 256) {  // on the rim
+                    alignas(16) u32 px[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(px), p);
+                    for (int n = 0; n < 4; ++n) px[n] = withRim(px[n], q[n].rim);
+                    p = _mm_load_si128(reinterpret_cast<const __m128i*>(px));
+                }
+                put4(out + x0 + k, p, ink, tint);
             }
-            put4(out + x, p, ink, tint);
-        }
 #endif
-        for (; x < end; ++x, u += dux, v += dvx, tu += tux, tv += tvx) {
-            const Sample q = sampleAt(u, v, tu, tv);
-            const u32 p = withRim(lerp(lerp(q.p00, q.p01, q.fx), lerp(q.p10, q.p11, q.fx), q.fy), q.rim);
-            if (ink.blend && (p >> 24) == 0) continue;
-            ink.put(out[x], ink.shade(p));
-        }
+            for (; k < to; ++k, u += dux, v += dvx, tu += tux, tv += tvx) {
+                const Sample q = sampleAt(u, v, tu, tv);
+                const u32 p = withRim(mix(q.p00, q.p01, q.p10, q.p11, q.fx, q.fy), q.rim);
+                if (ink.blend && (p >> 24) == 0) continue;
+                ink.put(out[x0 + k], ink.shade(p));
+            }
+        };
+
+        // The inner run: each pixel's four texels are two neighbouring pairs.
+        auto innerRun = [&](i64 from, i64 to) {
+            i64 tu = tu0 + tapRound + tux * from, tv = tv0 + tapRound + tvx * from;
+            auto texelsAt = [&](i64 a, i64 b) { return texels + (b >> 32) * pitch + (a >> 32); };
+            auto weightOf = [](i64 t) { return static_cast<u32>((t >> 24) & 255); };
+            i64 k = from;
+#if defined(__SSE2__)
+            auto pairAt = [](const u32* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); };
+            // Two pixels in 16-bit lanes: down first (per pixel fy), then across (per pixel fx).
+            auto twoPixels = [&](const u32* t0, const u32* t1, u32 fx0, u32 fy0, u32 fx1, u32 fy1) {
+                const __m128i top = _mm_unpacklo_epi64(pairAt(t0), pairAt(t1));
+                const __m128i bottom = _mm_unpacklo_epi64(pairAt(t0 + pitch), pairAt(t1 + pitch));
+                const __m128i down0 = lerpLanes(widenLo(top), widenLo(bottom), _mm_set1_epi16(static_cast<short>(fy0)));
+                const __m128i down1 = lerpLanes(widenHi(top), widenHi(bottom), _mm_set1_epi16(static_cast<short>(fy1)));
+                return lerpLanes(_mm_unpacklo_epi64(down0, down1), _mm_unpackhi_epi64(down0, down1),
+                                 pairOfWeights(fx0, fx1));
+            };
+            for (; k + 4 <= to; k += 4) {
+                const u32* t[4];
+                u32 fx[4], fy[4];
+                for (int n = 0; n < 4; ++n, tu += tux, tv += tvx)
+                    t[n] = texelsAt(tu, tv), fx[n] = weightOf(tu), fy[n] = weightOf(tv);
+                const __m128i p = _mm_packus_epi16(twoPixels(t[0], t[1], fx[0], fy[0], fx[1], fy[1]),
+                                                   twoPixels(t[2], t[3], fx[2], fy[2], fx[3], fy[3]));
+                put4(out + x0 + k, p, ink, tint);
+            }
+#endif
+            for (; k < to; ++k, tu += tux, tv += tvx) {
+                const u32* t = texelsAt(tu, tv);
+                const u32 p = mix(t[0], t[1], t[pitch], t[pitch + 1], weightOf(tu), weightOf(tv));
+                if (ink.blend && (p >> 24) == 0) continue;
+                ink.put(out[x0 + k], ink.shade(p));
+            }
+        };
+
+        edgeRun(lo, innerLo);
+        innerRun(innerLo, innerHi);
+        edgeRun(innerHi, hi);
     }
 }
 
@@ -495,9 +554,13 @@ void copyTexture(PixelView& canvas, const PixelView& texture, const SDL_Rect& sr
         copyTurned(canvas, texture, part, dst, turn, flip, ink, clip);
         return;
     }
-    double x, y, w, h;
-    if (nearWhole(dst.x, x) && nearWhole(dst.y, y) && nearWhole(dst.w, w) && nearWhole(dst.h, h) && w == part.w &&
-        h == part.h && std::fabs(x) < 1e8 && std::fabs(y) < 1e8) {
+    // Unscaled, a copy covers whole texel-sized pixels wherever it lies: it is drawn texel for
+    // pixel from the first covered one, crisp (text and emoji at fractional places stay sharp,
+    // as SDL keeps them).
+    double w, h;
+    const double x = std::ceil(dst.x - 0.5), y = std::ceil(dst.y - 0.5);
+    if (nearWhole(dst.w, w) && nearWhole(dst.h, h) && w == part.w && h == part.h && std::fabs(x) < 1e8 &&
+        std::fabs(y) < 1e8) {
         copyPlain(canvas, texture, part, static_cast<int>(x), static_cast<int>(y), flip, ink, clip);
         return;
     }

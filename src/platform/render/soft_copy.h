@@ -15,7 +15,8 @@ namespace platform::soft {
 // A canvas pixel is covered when its centre lies inside dst (turned); its value depends on the
 // command and that pixel only, so a copy drawn through clips that tile the canvas gives the
 // pixels of the copy drawn whole. `src` is cut to the texture, as SDL does, and the part left
-// is stretched over the whole of dst.
+// is stretched over the whole of dst. An unscaled, unturned copy is drawn texel for pixel even
+// off whole pixels, so it stays crisp; a turned one fades over the outer half pixel of its rim.
 void copyTexture(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst,
                  double angleDeg, int flip, SDL_Color tint, SDL_BlendMode blend, Box clip);
 

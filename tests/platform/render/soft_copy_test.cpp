@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ int channelDiff(u32 a, u32 b) {
 // quarter angles, tinted, unblended.
 const Copy kPaths[] = {
     {"plain", {0, 0, 40, 30}, {13, 9, 40, 30}},
+    {"plain off whole pixels", {0, 0, 40, 30}, {13.6f, 9.2f, 40, 30}},
     {"plain part flipped", {5, 3, 30, 20}, {20, 31, 30, 20}, 0, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
     {"plain tinted unblended", {0, 0, 40, 30}, {2, 2, 40, 30}, 0, SDL_FLIP_NONE, {200, 100, 50, 180}, SDL_BLENDMODE_NONE},
     {"scaled 1.5x", {0, 0, 40, 30}, {7, 5, 60, 45}},
@@ -162,6 +164,21 @@ TEST(SoftCopy, PlainCopyGivesExactValues) {
         }
 }
 
+TEST(SoftCopy, UnscaledCopiesOffWholePixelsStayCrispFromTheFirstCoveredPixel) {
+    const Image texture = pattern(12, 9);
+    struct Case {
+        float x, y;
+        int firstX, firstY;  // the first pixel whose centre lies inside
+    } cases[] = {{5.2f, 3.0f, 5, 3}, {5.5f, 3.49f, 5, 3}, {5.51f, 2.7f, 6, 3}, {-0.7f, 0.3f, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Image off = background(24, 16), whole16 = background(24, 16);
+        draw(off, texture, Copy{"off", {0, 0, 12, 9}, {c.x, c.y, 12, 9}}, whole(off));
+        draw(whole16, texture, Copy{"whole", {0, 0, 12, 9}, {float(c.firstX), float(c.firstY), 12, 9}}, whole(whole16));
+        EXPECT_EQ(off.pixels, whole16.pixels);
+    }
+}
+
 TEST(SoftCopy, PlainBlendMatchesTheSharedBlendOnEveryPixel) {
     const Image texture = pattern(64, 64, 5);
     Image canvas = background(64, 64), expected = background(64, 64);
@@ -225,7 +242,7 @@ TEST(SoftCopy, FlipsAndQuarterTurnsAgree) {
 // Whether pixel (x, y)'s centre lies inside `dst` turned by `angle`, by at least `margin`
 // pixels (a negative margin: outside by at least that much).
 bool centreInside(const SDL_FRect& dst, double angle, int x, int y, double margin) {
-    const double r = angle * M_PI / 180.0, c = std::cos(r), s = std::sin(r);
+    const double r = angle * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
     const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
     const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
     const double u = c * dx + s * dy, v = -s * dx + c * dy;
@@ -346,6 +363,10 @@ TEST(SoftCopy, PixelsStayCloseToSdlsSoftwareRenderer) {
         {{"scaled down", {0, 0, 40, 30}, {12, 9, 26, 19}}, 4, 0},
         {{"turned 10", {0, 0, 40, 30}, {12, 12, 40, 30}, 10}, 4, 1.5},
         {{"turned 90", {0, 0, 40, 30}, {12, 12, 40, 30}, 90}, 3, 1.5},
+        // SDL mirrors a turned picture's texel index but not the weight within it, so its
+        // flipped turned picture sits up to a texel over: on these gradients 5 and 6 a texel.
+        {{"turned 30 flipped", {0, 0, 40, 30}, {12, 12, 40, 30}, 30, SDL_FLIP_HORIZONTAL}, 6, 1.5},
+        {{"turned 300 flipped down", {0, 0, 40, 30}, {12, 12, 40, 30}, 300, SDL_FLIP_VERTICAL}, 6, 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copy.name);
