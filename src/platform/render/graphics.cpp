@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFeather = 1.0f;  // soft rim of filled shapes and lines, in pixels
+constexpr std::size_t kMaxTextureChanges = 64;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -1102,12 +1103,18 @@ OwnedTexture Graphics::createTargetTexture(int w, int h) {
 void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {
     if (!tex || area.w <= 0 || area.h <= 0) return;
     SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
-    // What changed since the frame before is kept, so a copy of it redraws only that.
     SDL_Texture* t = tex.texture();
     const std::uint64_t before = revisionOf(t);
+    if (!headless_ || baseline_) {  // no draw list to tell
+        touched(t);
+        return;
+    }
+    // What changed since the frame before is kept, so a copy of it redraws only that.
     auto it = std::find_if(changes_.begin(), changes_.end(), [&](const TextureChange& c) { return c.texture == t; });
     touched(t);
     if (it == changes_.end()) {
+        // Runs that draw no frames never clear them: a few dozen at most, then whole redraws.
+        if (changes_.size() >= kMaxTextureChanges) changes_.clear();
         changes_.push_back(TextureChange{t, before, revisionOf(t), area});
     } else if (it->to == before) {
         SDL_UnionRect(&it->area, &area, &it->area);
