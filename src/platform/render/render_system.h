@@ -3,6 +3,7 @@
 // frame windowed; headless only frames asked for with Engine::requestRender, and
 // screenshots). Keeps the set of active reveal masks for masked sprites.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     void finishScreenshots();
     // Frames drawn so far (rendered frames and screenshots).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Work that matters only once something is drawn, such as filling a new texture's
+    // pixels: done before the next frame is drawn, so a run that draws none never pays.
+    void beforeNextDraw(std::function<void(Graphics&)> work) { beforeDraw_.push_back(std::move(work)); }
 
     // --- reveal masks -------------------------------------------------------------------
     void addMask(RevealMask* mask);
@@ -76,6 +80,7 @@ private:
 
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<PngWriter> pngWriter_;  // made on the first queued screenshot
+    std::vector<std::function<void(Graphics&)>> beforeDraw_;
     Engine* engine_ = nullptr;
     Color background_{0.12f, 0.16f, 0.22f, 1};
     std::vector<Drawable*> drawables_;
