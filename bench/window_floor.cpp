@@ -1,7 +1,8 @@
 // The floor under the game's window start: a bare SDL program that opens a window of the
-// game's shape with the game's renderer flags and presents one cleared frame. Prints the
-// milliseconds from its start to that frame, to set beside the game's "first frame
-// presented" log line on the same display.
+// game's shape, made for OpenGL as the game's is, with the game's renderer flags, and
+// presents one cleared frame (no driver loaded ahead, no game). Prints the milliseconds
+// from its start to that frame, to set beside the game's "first frame presented" log line
+// on the same display.
 #include <SDL.h>
 
 #include <chrono>
@@ -17,7 +18,7 @@ int main() {
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1012, 1800,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE)
                : nullptr;

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
+
+#include "platform/render/soft_copy.h"
+#include "platform/render/soft_raster.h"
+#include "platform/render/soft_workers.h"
 
 namespace platform {
 
@@ -79,7 +85,16 @@ SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
 
 constexpr std::size_t kMaxRegions = 12;
 
+// Below this many pixels a frame is drawn on the calling thread alone.
+constexpr std::uint64_t kBandedPixels = 48 * 1024;
+constexpr int kBandThreads = 3;      // beside the calling thread
+constexpr std::uint64_t kBandsPerFrame = 24;  // a few per thread, so one slow band holds no one up
+constexpr int kMinBandRows = 8;
+
 }  // namespace
+
+DrawList::DrawList() = default;
+DrawList::~DrawList() = default;
 
 void DrawList::begin(int w, int h, SDL_Color background) {
     if (w != w_ || h != h_) havePrevious_ = false;
@@ -109,6 +124,7 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     hs.add(c.angle);
     if (c.hasClip) hs.add(c.clip);
     hs.add(c.bounds);
+    c.sameButTexels = hs.value();
     hs.add(c.hash);  // the caller's part (texture revision)
     if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
     if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
@@ -116,9 +132,13 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     commands_.push_back(c);
 }
 
-void DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
+bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
                     const SDL_FRect& dst, double angle, int flip, SDL_Color tint, const SDL_Rect* clip) {
+    const std::size_t before = commands_.size();
     Command c;
+    c.revision = revision;
+    c.texW = texW;
+    c.texH = texH;
     c.kind = Kind::Copy;
     c.texture = texture;
     c.hasSrc = src != nullptr;
@@ -139,6 +159,46 @@ void DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect
         c.bounds = boundsOf(cx - r, cy - r, cx + r, cy + r);
     }
     push(c, clip);
+    return commands_.size() > before;
+}
+
+void DrawList::changedTexels(std::uint64_t sinceRevision, const SDL_Rect& texels) {
+    if (commands_.empty() || sinceRevision == 0) return;
+    Command& c = commands_.back();
+    if (c.kind != Kind::Copy) return;
+    const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, c.texW, c.texH};
+    if (src.w <= 0 || src.h <= 0 || !(c.dst.w > 0) || !(c.dst.h > 0)) return;
+    c.changedSince = sinceRevision;
+    c.changed = SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect part = intersect(texels, src);
+    if (empty(part)) return;  // nothing of it shows
+    float u0 = static_cast<float>(part.x - src.x), u1 = u0 + static_cast<float>(part.w);
+    float v0 = static_cast<float>(part.y - src.y), v1 = v0 + static_cast<float>(part.h);
+    if (c.flip & SDL_FLIP_HORIZONTAL) std::tie(u0, u1) = std::pair(static_cast<float>(src.w) - u1, static_cast<float>(src.w) - u0);
+    if (c.flip & SDL_FLIP_VERTICAL) std::tie(v0, v1) = std::pair(static_cast<float>(src.h) - v1, static_cast<float>(src.h) - v0);
+    const float sx = c.dst.w / static_cast<float>(src.w), sy = c.dst.h / static_cast<float>(src.h);
+    // A canvas pixel blends the two texels about its sample: a texel and a pixel to spare.
+    const float mx = std::ceil(sx) + 1, my = std::ceil(sy) + 1;
+    float x0 = c.dst.x + u0 * sx - mx, y0 = c.dst.y + v0 * sy - my, x1 = c.dst.x + u1 * sx + mx,
+          y1 = c.dst.y + v1 * sy + my;
+    if (c.angle != 0) {
+        // The box's corners turned clockwise (y down) about dst's centre.
+        const float cx = c.dst.x + c.dst.w * 0.5f, cy = c.dst.y + c.dst.h * 0.5f;
+        const double a = c.angle * 3.14159265358979 / 180.0;
+        const float cs = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+        float lx = 0, ly = 0, hx = 0, hy = 0;
+        bool first = true;
+        for (float px : {x0, x1})
+            for (float py : {y0, y1}) {
+                const float dx = px - cx, dy = py - cy;
+                const float tx = cx + dx * cs - dy * sn, ty = cy + dx * sn + dy * cs;
+                lx = first ? tx : std::min(lx, tx), hx = first ? tx : std::max(hx, tx);
+                ly = first ? ty : std::min(ly, ty), hy = first ? ty : std::max(hy, ty);
+                first = false;
+            }
+        x0 = lx - 1, y0 = ly - 1, x1 = hx + 1, y1 = hy + 1;
+    }
+    c.changed = intersect(boundsOf(x0, y0, x1, y1), c.bounds);
 }
 
 void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_Vertex* vertices, int vertexCount,
@@ -215,9 +275,80 @@ void DrawList::addDirty(const SDL_Rect& r) {
     }
 }
 
-void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) const {
+void DrawList::drawInto(const soft::PixelView* canvas, const TexelSource* textures) {
+    soft_ = canvas != nullptr && canvas->pixels != nullptr;
+    canvas_ = soft_ ? *canvas : soft::PixelView{};
+    textures_ = soft_ ? textures : nullptr;
+}
+
+void DrawList::flushRenderer(SDL_Renderer* renderer) {
+    if (!rendererPending_) return;
+    SDL_RenderFlush(renderer);
+    rendererPending_ = false;
+}
+
+// Whether our own rasteriser can draw the command, with what it needs for it. Worked out
+// once a frame, before the regions are drawn, so the bands need ask nothing of SDL.
+DrawList::SoftDraw DrawList::resolve(const Command& c) const {
+    SoftDraw d;
+    d.blend = c.blend;
+    if (c.kind == Kind::Copy) {
+        d.blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(c.texture, &d.blend);
+    }
+    if (d.blend != SDL_BLENDMODE_NONE && d.blend != SDL_BLENDMODE_BLEND) return d;
+    if (c.texture && !(textures_ && textures_->texels(c.texture, d.texels))) return d;
+    d.ok = true;
+    return d;
+}
+
+// The renderer's scaled and turned pictures sample differently when cut, so what it draws
+// of them is drawn whole; our own depend on each pixel alone.
+bool DrawList::drawnWhole(std::size_t i) const { return commands_[i].wholeOnly && !(soft_ && softs_[i].ok); }
+
+void DrawList::executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& clip) {
+    const soft::Box box{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    switch (c.kind) {
+        case Kind::Fill:
+            soft::fillRect(canvas_, c.dst, c.color, d.blend, box);
+            break;
+        case Kind::Geometry:
+            soft::drawTriangles(canvas_, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
+                                &indices_[c.firstIndex], static_cast<int>(c.indexCount), c.texture ? &d.texels : nullptr,
+                                d.blend, box);
+            break;
+        case Kind::Copy: {
+            const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, d.texels.width, d.texels.height};
+            soft::copyTexture(canvas_, d.texels, src, c.dst, c.angle, c.flip, c.color, d.blend, box);
+            break;
+        }
+    }
+}
+
+void DrawList::drawSoftRegion(const SDL_Rect& r) {
+    soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_, SDL_BLENDMODE_NONE,
+                   soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (!overlaps(c.bounds, r)) continue;
+        const SDL_Rect clip = c.hasClip ? intersect(c.clip, r) : r;
+        if (!empty(clip)) executeSoft(c, softs_[i], clip);
+    }
+}
+
+void DrawList::execute(SDL_Renderer* renderer, std::size_t i, const SDL_Rect& region) {
+    const Command& c = commands_[i];
     SDL_Rect clip = c.hasClip ? intersect(c.clip, region) : region;
     if (empty(clip)) return;
+    if (soft_) {
+        if (softs_[i].ok) {
+            // The renderer's queued draws reach the canvas before ours, so the order holds.
+            flushRenderer(renderer);
+            executeSoft(c, softs_[i], clip);
+            return;
+        }
+        rendererPending_ = true;
+    }
     SDL_RenderSetClipRect(renderer, &clip);
     switch (c.kind) {
         case Kind::Copy:
@@ -239,12 +370,61 @@ void DrawList::execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect&
     }
 }
 
+// Large redraws are cut into bands of rows drawn by a few threads at once. Every pixel
+// depends on its commands alone, so the picture is the same however it is cut.
+void DrawList::drawBanded() {
+    if (!workers_) workers_ = std::make_unique<soft::Workers>(kBandThreads);
+    const std::uint64_t perBand = std::max<std::uint64_t>(stats_.pixels / kBandsPerFrame, 1);
+    bands_.clear();
+    for (const SDL_Rect& r : regions_) {
+        const int rows = std::max(1, static_cast<int>(area(r) / perBand));
+        const int count = std::clamp(rows, 1, std::max(1, r.h / kMinBandRows));
+        for (int k = 0; k < count; ++k) {
+            const int y0 = r.y + r.h * k / count, y1 = r.y + r.h * (k + 1) / count;
+            if (y1 > y0) bands_.push_back(SDL_Rect{r.x, y0, r.w, y1 - y0});
+        }
+    }
+    workers_->run(static_cast<int>(bands_.size()),
+                  [](void* self, int band) {
+                      auto* list = static_cast<DrawList*>(self);
+                      list->drawSoftRegion(list->bands_[static_cast<std::size_t>(band)]);
+                  },
+                  this);
+}
+
+// A copy that differs from one of last frame only by texels changed since that one's
+// revision redraws just where those texels show.
+bool DrawList::matchChangedTexels(const Command& c, std::uint32_t& lastOld, bool& any) {
+    for (std::size_t j = 0; j < previousChanges_.size(); ++j) {
+        const PreviousCopy& p = previousChanges_[j];
+        const std::size_t k = sortedAt_[j];
+        if (matched_[k] || p.sameButTexels != c.sameButTexels || p.revision != c.changedSince) continue;
+        matched_[k] = 1;
+        if (any && j < lastOld) {
+            addDirty(c.bounds);
+        } else {
+            lastOld = static_cast<std::uint32_t>(j);
+            any = true;
+            addDirty(c.changed);
+        }
+        return true;
+    }
+    return false;
+}
+
 void DrawList::finish(SDL_Renderer* renderer, bool full) {
     recording_ = false;
     dirty_.clear();
     const SDL_Rect canvas{0, 0, w_, h_};
     const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     full = full || !havePrevious_ || !sameColor(background_, previousBackground_);
+    bool allSoft = soft_;
+    softs_.clear();
+    if (soft_)
+        for (const Command& c : commands_) {
+            softs_.push_back(resolve(c));
+            allSoft = allSoft && softs_.back().ok;
+        }
     if (full) {
         dirty_.push_back(canvas);
     } else {
@@ -265,6 +445,7 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
                 else lastOld = it->index, any = true;
                 break;
             }
+            if (!found && c.changedSince != 0) found = matchChangedTexels(c, lastOld, any);
             if (!found) addDirty(c.bounds);
         }
         for (std::size_t k = 0; k < previous_.size(); ++k)
@@ -273,8 +454,8 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         // cut at a region's edge.
         for (bool grew = true; grew;) {
             grew = false;
-            for (const Command& c : commands_)
-                if (c.wholeOnly)
+            for (std::size_t i = 0; i < commands_.size(); ++i)
+                if (const Command& c = commands_[i]; drawnWhole(i))
                     for (const SDL_Rect& d : dirty_)
                         if (SDL_Rect part = intersect(d, c.bounds); !empty(part) && !SDL_RectEquals(&part, &c.bounds)) {
                             addDirty(c.bounds);
@@ -287,18 +468,33 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
     stats_ = FrameStats{};
     stats_.commands = commands_.size();
     stats_.full = full;
+    regions_.clear();
     for (const SDL_Rect& region : dirty_) {
         SDL_Rect r = intersect(region, canvas);
         if (empty(r)) continue;
-        ++stats_.regions;
+        regions_.push_back(r);
         stats_.pixels += area(r);
-        SDL_RenderSetClipRect(renderer, &r);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
-        SDL_RenderFillRect(renderer, &r);
-        for (const Command& c : commands_)
-            if (overlaps(c.bounds, r)) execute(renderer, c, r);
     }
+    stats_.regions = regions_.size();
+    if (allSoft && stats_.pixels >= kBandedPixels) {
+        drawBanded();
+    } else {
+        for (const SDL_Rect& r : regions_) {
+            if (soft_) {
+                flushRenderer(renderer);
+                soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_,
+                               SDL_BLENDMODE_NONE, soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+            } else {
+                SDL_RenderSetClipRect(renderer, &r);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
+                SDL_RenderFillRect(renderer, &r);
+            }
+            for (std::size_t i = 0; i < commands_.size(); ++i)
+                if (overlaps(commands_[i].bounds, r)) execute(renderer, i, r);
+        }
+    }
+    flushRenderer(renderer);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
@@ -311,6 +507,13 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
     }
     std::sort(previous_.begin(), previous_.end(),
               [](const Seen& a, const Seen& b) { return a.hash != b.hash ? a.hash < b.hash : a.index < b.index; });
+    previousChanges_.resize(commands_.size());
+    sortedAt_.resize(commands_.size());
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        previousChanges_[i] = PreviousCopy{c.kind == Kind::Copy ? c.sameButTexels : 0, c.revision};
+        sortedAt_[previous_[i].index] = static_cast<std::uint32_t>(i);
+    }
     previousBackground_ = background_;
     havePrevious_ = true;
 }

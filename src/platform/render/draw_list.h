@@ -7,20 +7,42 @@
 // nothing changed draws nothing, and a drag redraws the dragged picture's old and new place.
 // Whatever draws through Graphics takes part; nothing has to announce a change.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
 
+#include "platform/render/soft_pixels.h"
+
 namespace platform {
+
+namespace soft {
+class Workers;
+}
+
+// The pixels of the textures draw commands name, for playback that draws them itself.
+class TexelSource {
+public:
+    // False when the texture's pixels cannot be read here.
+    virtual bool texels(SDL_Texture* texture, soft::PixelView& out) const = 0;
+
+protected:
+    ~TexelSource() = default;
+};
 
 class DrawList {
 public:
+    DrawList();
+    ~DrawList();
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
     enum class Kind : std::uint8_t { Copy, Geometry, Fill };
     struct Command {
         Kind kind = Kind::Fill;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         bool hasSrc = false, hasClip = false;
-        bool wholeOnly = false;  // scaled or turned copies: redrawn whole, never cut by a region
+        bool wholeOnly = false;  // scaled or turned copies: never cut by a region where SDL draws them
         int flip = 0;
         SDL_Texture* texture = nullptr;
         SDL_Color color{255, 255, 255, 255};
@@ -31,6 +53,11 @@ public:
         SDL_Rect clip{0, 0, 0, 0};
         SDL_Rect bounds{0, 0, 0, 0};
         std::uint64_t hash = 0;
+        // Copies: the hash of all but the texture's revision, the revision, and what of the
+        // canvas texels changed since `changedSince` can touch.
+        std::uint64_t sameButTexels = 0, revision = 0, changedSince = 0;
+        SDL_Rect changed{0, 0, 0, 0};
+        int texW = 0, texH = 0;
     };
 
     // What the last finish() did, for benchmarks and tests.
@@ -45,15 +72,23 @@ public:
     void begin(int w, int h, SDL_Color background);
     bool recording() const { return recording_; }
 
-    // `revision` tells a changed texture from the one drawn last frame.
-    void copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH, const SDL_FRect& dst,
+    // `revision` tells a changed texture from the one drawn last frame. False when nothing
+    // of it is on the canvas (nothing recorded).
+    bool copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH, const SDL_FRect& dst,
               double angle, int flip, SDL_Color tint, const SDL_Rect* clip);
+    // The copy just recorded differs from its texture at `sinceRevision` only in `texels`:
+    // if last frame drew that, only where those texels show is drawn again.
+    void changedTexels(std::uint64_t sinceRevision, const SDL_Rect& texels);
     void geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_Vertex* vertices, int vertexCount,
                   const int* indices, int indexCount, SDL_BlendMode blend, const SDL_Rect* clip);
     void fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend, const SDL_Rect* clip);
 
     // Draws the regions that changed since the last finished frame (everything when `full`).
     void finish(SDL_Renderer* renderer, bool full);
+    // Where the canvas's pixels lie in memory: fills and triangles are then drawn straight
+    // into them, copies of textures whose pixels `textures` gives too; the rest through
+    // `renderer`. Null: everything through the renderer.
+    void drawInto(const soft::PixelView* canvas, const TexelSource* textures);
     // The next frame is drawn whole (the canvas no longer holds the last one).
     void invalidate() { havePrevious_ = false; }
     const FrameStats& lastFrame() const { return stats_; }
@@ -61,7 +96,19 @@ public:
 private:
     void push(Command& c, const SDL_Rect* clip);
     void addDirty(const SDL_Rect& r);
-    void execute(SDL_Renderer* renderer, const Command& c, const SDL_Rect& region) const;
+    struct SoftDraw {
+        bool ok = false;  // our own rasteriser draws it
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        soft::PixelView texels;
+    };
+    void execute(SDL_Renderer* renderer, std::size_t command, const SDL_Rect& region);
+    SoftDraw resolve(const Command& c) const;
+    void executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& clip);
+    void drawSoftRegion(const SDL_Rect& r);
+    void drawBanded();
+    void flushRenderer(SDL_Renderer* renderer);
+    bool drawnWhole(std::size_t command) const;
+    bool matchChangedTexels(const Command& c, std::uint32_t& lastOld, bool& any);
 
     bool recording_ = false;
     int w_ = 0, h_ = 0;
@@ -77,9 +124,22 @@ private:
     bool havePrevious_ = false;
     std::vector<Seen> previous_;          // last frame's calls sorted by hash, then order
     std::vector<SDL_Rect> previousBounds_;  // by order
+    struct PreviousCopy {
+        std::uint64_t sameButTexels, revision;
+    };
+    std::vector<PreviousCopy> previousChanges_;  // by order
+    std::vector<std::uint32_t> sortedAt_;        // by order: its place in previous_
     std::vector<std::uint8_t> matched_;
     std::vector<SDL_Rect> dirty_;
     FrameStats stats_;
+
+    soft::PixelView canvas_;
+    bool soft_ = false;
+    const TexelSource* textures_ = nullptr;
+    bool rendererPending_ = false;  // the renderer may hold draws not yet on the canvas
+    std::vector<SoftDraw> softs_;    // by command, this frame
+    std::vector<SDL_Rect> regions_, bands_;
+    std::unique_ptr<soft::Workers> workers_;  // made for the first large redraw
 };
 
 }  // namespace platform

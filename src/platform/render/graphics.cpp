@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/emoji_art.h"
+#include "platform/render/game_window.h"
 #include "platform/render/png_writer.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFeather = 1.0f;  // soft rim of filled shapes and lines, in pixels
+constexpr std::size_t kMaxTextureChanges = 64;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -115,7 +117,8 @@ const CachedTexture* Graphics::Scratch::tileOf(Graphics& g, SDL_Color c) {
 }
 
 void Graphics::Scratch::blendRect(Graphics& g, const SDL_Rect& area, SDL_Color c) {
-    const CachedTexture* tile = tileOf(g, c);
+    // The canvas's own rasteriser blends fills and triangles alike.
+    const CachedTexture* tile = g.collecting() ? nullptr : tileOf(g, c);
     if (!tile) {
         g.submitFill(SDL_FRect{float(area.x), float(area.y), float(area.w), float(area.h)}, c, SDL_BLENDMODE_BLEND);
         return;
@@ -167,6 +170,10 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
         if (!canvasSurface_) error_ = std::string("cannot create the canvas surface: ") + SDL_GetError();
         else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
             error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
+        else {
+            canvasView_ = soft::PixelView{static_cast<std::uint32_t*>(canvasPixels_), kWidth, kHeight, kWidth, false};
+            drawList_.drawInto(&canvasView_, &texels_);
+        }
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = std::string("cannot start video: ") + SDL_GetError();
@@ -180,8 +187,10 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 w = static_cast<int>(usable.w * 0.9f);
                 h = w * 16 / 9;
             }
-            window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 180),
-                                       std::max(h, 320), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            // Asked for the software renderer, the window needs no OpenGL at all.
+            const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+            const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+            window_ = openGameWindow(windowTitle, std::max(w, 180), std::max(h, 320), !software);
             if (!window_) {
                 error_ = std::string("cannot open the window: ") + SDL_GetError();
             } else {
@@ -254,6 +263,7 @@ void Graphics::beginFrame(Color background) {
 void Graphics::finishFrame() {
     if (!renderer_ || !drawList_.recording()) return;
     drawList_.finish(renderer_, fullRedraw_);
+    changes_.clear();
     if (hasClip_) SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
@@ -267,12 +277,44 @@ void Graphics::touched(SDL_Texture* tex) {
     if (tex) revisions_[tex] = ++revisionCounter_;
 }
 
-void Graphics::forget(SDL_Texture* tex) { revisions_.erase(tex); }
+void Graphics::forget(SDL_Texture* tex) {
+    revisions_.erase(tex);
+    std::erase_if(changes_, [&](const TextureChange& c) { return c.texture == tex; });
+    texels_.views.erase(tex);
+}
+
+bool Graphics::Texels::texels(SDL_Texture* texture, soft::PixelView& out) const {
+    auto it = views.find(texture);
+    if (it == views.end()) return false;
+    out = it->second;
+    return true;
+}
+
+SDL_Texture* Graphics::newTexture(Uint32 format, int access, int w, int h) {
+    const bool readable = headless_ && access != SDL_TEXTUREACCESS_TARGET &&
+                          (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, readable ? SDL_TEXTUREACCESS_STREAMING : access, w, h);
+    if (!t) return nullptr;
+    texels_.views.erase(t);  // a texture made where a destroyed one was
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (readable && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        // The software renderer's texture is a surface; its pixels stay put while it lives.
+        SDL_UnlockTexture(t);
+        if (pitch % 4 == 0)
+            texels_.views[t] = soft::PixelView{static_cast<std::uint32_t*>(pixels), w, h, pitch / 4,
+                                               format == SDL_PIXELFORMAT_ABGR8888};
+    }
+    return t;
+}
 
 void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
                           SDL_Color tint) {
     if (collecting()) {
-        drawList_.copy(tex.texture, revisionOf(tex.texture), src, tex.w, tex.h, dst, angle, flip, tint, clipRect());
+        const std::uint64_t revision = revisionOf(tex.texture);
+        if (drawList_.copy(tex.texture, revision, src, tex.w, tex.h, dst, angle, flip, tint, clipRect()))
+            for (const TextureChange& change : changes_)
+                if (change.texture == tex.texture && change.to == revision) drawList_.changedTexels(change.from, change.area);
         return;
     }
     SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
@@ -849,7 +891,18 @@ TTF_Font* Graphics::styledFont(const TextStyle& style) {
 
 CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
     if (!surface || !renderer_) return {};
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* t = nullptr;
+    const Uint32 format = surface->format->format;
+    if (headless_ && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) && !SDL_MUSTLOCK(surface)) {
+        t = newTexture(format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+        if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+            forget(t);
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    } else {
+        t = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
     if (!t) {
         log::warning(std::string("cannot make a texture: ") + SDL_GetError());
         return {};
@@ -1059,7 +1112,7 @@ const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return i
 OwnedTexture Graphics::createTexture(Uint32 format, int access, int w, int h, const char* what) {
     OwnedTexture out;
     if (!renderer_ || w <= 0 || h <= 0) return out;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, format, access, w, h);
+    SDL_Texture* t = newTexture(format, access, w, h);
     if (!t) {
         log::warning(std::string("cannot create ") + what + ": " + SDL_GetError());
         return out;
@@ -1083,7 +1136,25 @@ OwnedTexture Graphics::createTargetTexture(int w, int h) {
 void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch) {
     if (!tex || area.w <= 0 || area.h <= 0) return;
     SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
-    touched(tex.texture());
+    SDL_Texture* t = tex.texture();
+    const std::uint64_t before = revisionOf(t);
+    if (!headless_ || baseline_) {  // no draw list to tell
+        touched(t);
+        return;
+    }
+    // What changed since the frame before is kept, so a copy of it redraws only that.
+    auto it = std::find_if(changes_.begin(), changes_.end(), [&](const TextureChange& c) { return c.texture == t; });
+    touched(t);
+    if (it == changes_.end()) {
+        // Runs that draw no frames never clear them: a few dozen at most, then whole redraws.
+        if (changes_.size() >= kMaxTextureChanges) changes_.clear();
+        changes_.push_back(TextureChange{t, before, revisionOf(t), area});
+    } else if (it->to == before) {
+        SDL_UnionRect(&it->area, &area, &it->area);
+        it->to = revisionOf(t);
+    } else {
+        it->from = 0;  // changed some other way too: no knowing what
+    }
 }
 
 // --- read back -----------------------------------------------------------------------------

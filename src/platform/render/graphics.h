@@ -24,6 +24,7 @@
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/soft_pixels.h"
 #include "platform/render/text_style.h"
 #include "platform/render/texture.h"
 
@@ -187,6 +188,9 @@ public:
 
 private:
     OwnedTexture createTexture(Uint32 format, int access, int w, int h, const char* what);
+    // Headless textures are made streaming: locking one hands back its own pixels, which
+    // the canvas's rasteriser then reads (kept in texels_).
+    SDL_Texture* newTexture(Uint32 format, int access, int w, int h);
     struct TextKey {
         std::string text, font;
         int px, wrap;
@@ -275,6 +279,19 @@ private:
     SDL_Rect clip_{0, 0, 0, 0};
     DrawList drawList_;
     std::unordered_map<SDL_Texture*, std::uint64_t> revisions_;
+    struct Texels final : TexelSource {
+        std::unordered_map<SDL_Texture*, soft::PixelView> views;
+        bool texels(SDL_Texture* texture, soft::PixelView& out) const override;
+    };
+    Texels texels_;
+    // Textures updated in part since the last finished frame: from which revision to which.
+    struct TextureChange {
+        SDL_Texture* texture;
+        std::uint64_t from, to;
+        SDL_Rect area;
+    };
+    std::vector<TextureChange> changes_;
+    soft::PixelView canvasView_;  // headless: the canvas surface's pixels
     std::uint64_t revisionCounter_ = 0;
 
     // One face per font file, switched to the size asked for: a face per size held the
