@@ -144,6 +144,29 @@ const TextLayout& TextLabel::layout(Graphics& graphics) {
     return layout_;
 }
 
+bool TextLabel::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
+    key.word(text_.empty());
+    if (text_.empty()) return true;
+    DrawState s;
+    if (!prepareDrawKey(s, key)) return true;
+    // The layout is redone only when it changes: its count names its pieces.
+    const TextLayout& l = layout(graphics);
+    key.word(layoutCount_);
+    key.add(stateTint());
+    TextStyle style;
+    style.font = font_;
+    for (const TextPiece& piece : l.pieces) {
+        style.px = piece.px;
+        style.bold = piece.bold;
+        style.italic = piece.italic;
+        CachedTexture tex = graphics.textTexture(piece.text, style);
+        key.add(tex.texture);
+        key.add(tex.w);
+        key.add(tex.h);
+    }
+    return true;
+}
+
 void TextLabel::draw(Graphics& graphics, const Camera&) {
     if (text_.empty()) return;
     DrawState s;

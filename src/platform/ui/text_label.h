@@ -47,6 +47,7 @@ public:
     unsigned layoutCount() const { return layoutCount_; }
 
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
 
 private:
     void changed() { dirty_ = true; }
