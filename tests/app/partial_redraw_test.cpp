@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/app_engine.h"
 #include "app/command_line.h"
@@ -112,6 +115,7 @@ struct KeptRun {
     const char* name;
     std::vector<std::string> args;
 };
+void PrintTo(const KeptRun& run, std::ostream* out) { *out << run.name; }
 
 class KeptDrawings : public ::testing::TestWithParam<KeptRun> {};
 
