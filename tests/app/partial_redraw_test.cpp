@@ -17,25 +17,10 @@
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
+#include "support/canvas_pixels.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct Canvas {
-    SDL_Surface* s = nullptr;
-    explicit Canvas(platform::Graphics& g) : s(g.readPixels()) {}
-    ~Canvas() { SDL_FreeSurface(s); }
-    // Pixels that differ from another read of the canvas.
-    long differing(const Canvas& o) const {
-        long n = 0;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* a = static_cast<const Uint32*>(s->pixels) + y * s->pitch / 4;
-            const auto* b = static_cast<const Uint32*>(o.s->pixels) + y * o.s->pitch / 4;
-            for (int x = 0; x < s->w; ++x) n += a[x] != b[x];
-        }
-        return n;
-    }
-};
 
 // A headless autoplay (seeded) of the run `args` names, every frame drawn, every kept drawing checked.
 class DrawnRun {
@@ -93,11 +78,11 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRedraw) {
         if (stats.pixels == 0) ++unchanged;
         else if (!stats.full) ++partial;
         if (frames % 10 != 0) continue;
-        Canvas drawn(g);
+        testsupport::CanvasPixels drawn(g);
         g.setFullRedraw(true);
         renderer.drawFrame(engine);
         g.setFullRedraw(false);
-        Canvas whole(g);
+        testsupport::CanvasPixels whole(g);
         ASSERT_EQ(drawn.differing(whole), 0) << "frame " << frames;
         ++checked;
     }

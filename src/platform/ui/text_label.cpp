@@ -144,6 +144,15 @@ const TextLayout& TextLabel::layout(Graphics& graphics) {
     return layout_;
 }
 
+CachedTexture TextLabel::pieceTexture(Graphics& graphics, const TextPiece& piece) const {
+    TextStyle style;
+    style.font = font_;
+    style.px = piece.px;
+    style.bold = piece.bold;
+    style.italic = piece.italic;
+    return graphics.textTexture(piece.text, style);
+}
+
 bool TextLabel::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
     key.word(text_.empty());
     if (text_.empty()) return true;
@@ -153,13 +162,8 @@ bool TextLabel::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
     const TextLayout& l = layout(graphics);
     key.word(layoutCount_);
     key.add(stateTint());
-    TextStyle style;
-    style.font = font_;
     for (const TextPiece& piece : l.pieces) {
-        style.px = piece.px;
-        style.bold = piece.bold;
-        style.italic = piece.italic;
-        CachedTexture tex = graphics.textTexture(piece.text, style);
+        CachedTexture tex = pieceTexture(graphics, piece);
         key.add(tex.texture);
         key.add(tex.w);
         key.add(tex.h);
@@ -172,13 +176,8 @@ void TextLabel::draw(Graphics& graphics, const Camera&) {
     DrawState s;
     if (!prepareDraw(s)) return;
     const TextLayout& l = layout(graphics);
-    TextStyle style;
-    style.font = font_;
     for (const TextPiece& piece : l.pieces) {
-        style.px = piece.px;
-        style.bold = piece.bold;
-        style.italic = piece.italic;
-        CachedTexture tex = graphics.textTexture(piece.text, style);
+        CachedTexture tex = pieceTexture(graphics, piece);
         if (!tex) continue;
         // Pieces hang from the rectangle's top-left corner (local y grows up).
         Rect local{s.local.x + piece.offset.x, s.local.y + s.local.height - piece.offset.y - static_cast<float>(tex.h),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/texture.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui_graphic.h"
 
@@ -51,6 +52,7 @@ public:
 
 private:
     void changed() { dirty_ = true; }
+    CachedTexture pieceTexture(Graphics& graphics, const TextPiece& piece) const;
 
     std::string text_;
     int fontSize_ = 40;

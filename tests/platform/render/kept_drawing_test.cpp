@@ -19,6 +19,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "render_fixture.h"
+#include "support/canvas_pixels.h"
 #include "support/template_text.h"
 
 namespace {
@@ -36,21 +37,6 @@ public:
     bool drawKey(Graphics&, const Camera&, DrawHasher& key) override {
         key.word(1);
         return true;
-    }
-};
-
-struct Pixels {
-    SDL_Surface* s;
-    explicit Pixels(Graphics& g) : s(g.readPixels()) {}
-    ~Pixels() { SDL_FreeSurface(s); }
-    long differing(const Pixels& o) const {
-        long n = 0;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* a = static_cast<const Uint32*>(s->pixels) + y * s->pitch / 4;
-            const auto* b = static_cast<const Uint32*>(o.s->pixels) + y * o.s->pitch / 4;
-            for (int x = 0; x < s->w; ++x) n += a[x] != b[x];
-        }
-        return n;
     }
 };
 
@@ -103,13 +89,13 @@ protected:
     void expectSameAsFresh(const std::string& what) {
         rs->drawFrame(engine);
         EXPECT_TRUE(rs->keptDrawingMismatches().empty()) << what << ": " << rs->keptDrawingMismatches().front();
-        Pixels drawn(graphics());
+        testsupport::CanvasPixels drawn(graphics());
         rs->setKeepDrawings(false);
         graphics().setFullRedraw(true);
         rs->drawFrame(engine);
         graphics().setFullRedraw(false);
         rs->setKeepDrawings(true);
-        Pixels fresh(graphics());
+        testsupport::CanvasPixels fresh(graphics());
         EXPECT_EQ(drawn.differing(fresh), 0) << what;
     }
 };
