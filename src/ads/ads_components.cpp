@@ -15,6 +15,8 @@ void registerAdsComponents(platform::TypeRegistry& registry) {
     registry.add<FacebookAds>("FacebookAds");
     registry.add<NativeAdsManager>("NativeAdsManager");
     registry.add<UnityAds>("UnityAds");
+    registerAdsReportSection();
+    fillAdsHooks();
 }
 
 }  // namespace wobble

@@ -1,5 +1,6 @@
 #pragma once
-// The ad components (manager and networks).
+// The ad components (manager and networks), the report's ads section, and the seams the
+// configuration layer and the shell reach the core through.
 namespace platform {
 class TypeRegistry;
 }

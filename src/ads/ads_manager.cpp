@@ -20,13 +20,28 @@ using platform::Routine;
 
 namespace {
 
-// Every report has the ads section, empty in a run that showed none.
-const platform::ReportSectionRegistration kReportSection{
-    "ads", [](platform::RunReport& report) { report.set("ads", platform::Json::object()); }};
+// Splits at every comma; no blanks are trimmed, and an empty text gives one empty entry.
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) return parts;
+        from = comma + 1;
+    }
+}
+
+const char* kindName(int kind) {
+    static const char* names[] = {"banner", "interstitial", "rewarded"};
+    return names[kind];
+}
+
+}  // namespace
 
 // The configuration layer and the shell sit below the core: they reach its record slot
 // and its operations through these, filled in at program start.
-const bool kLowerLayerHooksFilled = [] {
+void fillAdsHooks() {
     // The core's slot is where the live record sits, and its start is what a freshly
     // applied record begins.
     keepConfigIn({[]() -> Root* {
@@ -47,27 +62,13 @@ const bool kLowerLayerHooksFilled = [] {
         [] {
             if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
         }};
-    return true;
-}();
-
-// Splits at every comma; no blanks are trimmed, and an empty text gives one empty entry.
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) return parts;
-        from = comma + 1;
-    }
 }
 
-const char* kindName(int kind) {
-    static const char* names[] = {"banner", "interstitial", "rewarded"};
-    return names[kind];
+// Every report has the ads section, empty in a run that showed none.
+void registerAdsReportSection() {
+    platform::RunReport::registerSection("ads",
+                                         [](platform::RunReport& report) { report.set("ads", platform::Json::object()); });
 }
-
-}  // namespace
 
 void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
     t.field("AdsConfig", &AdsManager::AdsConfig)

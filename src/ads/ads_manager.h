@@ -98,4 +98,9 @@ private:
 // Performs the start-up release: ends the start-up phase if it has not ended yet.
 void StartUpRelease();
 
+// The report's ads section, and the seams through which the configuration layer and the
+// shell reach the core.
+void registerAdsReportSection();
+void fillAdsHooks();
+
 }  // namespace wobble

@@ -11,6 +11,7 @@ void registerAppComponents(platform::TypeRegistry& registry) {
     registerGameComponents(registry);
     registry.add<Autoplayer>("Autoplayer");
     registry.add<RunDirector>("RunDirector");
+    registerAutoplaySettings();
 }
 
 }  // namespace wobble

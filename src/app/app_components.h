@@ -1,5 +1,6 @@
 #pragma once
-// Every component type the program knows: the game's and the run's own (director, autoplayer).
+// Every component type the program knows: the game's and the run's own (director,
+// autoplayer), with every layer's settings keys, report sections and seams. Safe to repeat.
 namespace platform {
 class TypeRegistry;
 }

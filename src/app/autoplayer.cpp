@@ -32,10 +32,6 @@ using platform::NextFrame;
 
 namespace {
 
-const platform::SettingsRegistration kSettings{
-    {"autoplayHints", platform::SettingKind::Integer},  // the autoplayer asks for a hint on every n-th level
-};
-
 constexpr float kFrame = 1.0f / 60.0f;
 // Where on a target a finger aims: from the middle outwards.
 constexpr float kAimSpots[] = {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f};
@@ -47,6 +43,12 @@ bool isPoint(platform::JsonView j) {
 }
 
 }  // namespace
+
+void registerAutoplaySettings() {
+    platform::registerSettings({
+        {"autoplayHints", platform::SettingKind::Integer},  // the autoplayer asks for a hint on every n-th level
+    });
+}
 
 void Autoplayer::describe(platform::TypeBuilder<Autoplayer>&) {}
 

@@ -63,4 +63,7 @@ private:
     std::vector<platform::UiGraphic*> hits_;
 };
 
+// The autoplayer's settings keys.
+void registerAutoplaySettings();
+
 }  // namespace wobble

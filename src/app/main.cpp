@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_components.h"
 #include "app/app_engine.h"
 #include "app/command_line.h"
 #include "app/game_loop.h"
@@ -17,6 +18,7 @@
 #include "app/settings.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
 
 namespace {
@@ -128,6 +130,9 @@ private:
 int main(int argc, char** argv) {
     wobble::ParsedCommandLine parsed = wobble::parseCommandLine(argc, argv);
     if (std::optional<int> status = wobble::answerWithoutPlaying(parsed)) return *status;
+    // Before the run's report is made and its settings read: every layer's report sections
+    // and settings keys.
+    wobble::registerAppComponents(platform::TypeRegistry::global());
     catchInterrupts();
     Run run(std::move(parsed.options));
     int status = platform::exit_status::kRunFailed;

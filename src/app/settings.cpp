@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
+#include "app/app_components.h"
 #include "platform/app/background_visits.h"
 #include "platform/core/log.h"
+#include "platform/core/type_registry.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/attribution.h"
 #include "platform/storage/files.h"
@@ -10,6 +12,9 @@ namespace wobble {
 
 std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoot, const std::string& userFile,
                                                     std::string& error) {
+    // The layers make their keys known as they register; a key nobody registered would be
+    // warned about and dropped.
+    registerAppComponents(platform::TypeRegistry::global());
     auto settings = std::make_shared<platform::Settings>();
     std::string defaults = platform::defaultSettingsPath(assetsRoot);
     if (!platform::fileExists(defaults)) {

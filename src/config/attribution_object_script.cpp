@@ -19,18 +19,16 @@ void AttributionObjectScript::describe(platform::TypeBuilder<AttributionObjectSc
         .field("getConversionData", &AttributionObjectScript::getConversionData);
 }
 
-namespace {
-
-const platform::SettingsRegistration kSettings{
-    {"devKey", platform::SettingKind::String},  // attribution SDK settings
-    {"appID", platform::SettingKind::String},
-    {"UWPAppID", platform::SettingKind::String},
-    {"macOSAppID", platform::SettingKind::String},
-    {"isDebug", platform::SettingKind::Bool},
-    {"getConversionData", platform::SettingKind::Bool},
-};
-
-}  // namespace
+void registerAttributionSettings() {
+    platform::registerSettings({
+        {"devKey", platform::SettingKind::String},  // attribution SDK settings
+        {"appID", platform::SettingKind::String},
+        {"UWPAppID", platform::SettingKind::String},
+        {"macOSAppID", platform::SettingKind::String},
+        {"isDebug", platform::SettingKind::Bool},
+        {"getConversionData", platform::SettingKind::Bool},
+    });
+}
 
 void AttributionObjectScript::awake() { applySettings(); }
 

@@ -32,4 +32,7 @@ private:
     void applySettings();
 };
 
+// The attribution SDK's settings keys.
+void registerAttributionSettings();
+
 }  // namespace wobble

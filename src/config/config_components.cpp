@@ -1,6 +1,7 @@
 #include "config/config_components.h"
 
 #include "config/attribution_object_script.h"
+#include "config/config_record.h"
 #include "config/starting_ads.h"
 #include "platform/core/type_registry.h"
 
@@ -9,6 +10,9 @@ namespace wobble {
 void registerConfigComponents(platform::TypeRegistry& registry) {
     registry.add<AttributionObjectScript>("AttributionObjectScript");
     registry.add<StartingAds>("StartingAds");
+    registerConfigRecordSettings();
+    registerStartingAdsSettings();
+    registerAttributionSettings();
 }
 
 }  // namespace wobble

@@ -1,5 +1,5 @@
 #pragma once
-// The configuration's component types.
+// The configuration's component types and settings keys.
 namespace platform {
 class TypeRegistry;
 }

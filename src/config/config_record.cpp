@@ -35,17 +35,19 @@ platform::SettingParser recordParser(const char* key) {
     };
 }
 
-const platform::SettingsRegistration kSettings{
-    {kAdsConfigSetting, platform::SettingKind::Object, {}, recordParser(kAdsConfigSetting)},
-    {kDefaultConfigSetting, platform::SettingKind::Object, {}, recordParser(kDefaultConfigSetting)},
-};
-
 ConfigKeeper& keeper() {
     static ConfigKeeper current;
     return current;
 }
 
 }  // namespace
+
+void registerConfigRecordSettings() {
+    platform::registerSettings({
+        {kAdsConfigSetting, platform::SettingKind::Object, {}, recordParser(kAdsConfigSetting)},
+        {kDefaultConfigSetting, platform::SettingKind::Object, {}, recordParser(kDefaultConfigSetting)},
+    });
+}
 
 const Root* configuredRecord(const platform::Settings* settings, const char* key) {
     return settings ? settings->parsed<Root>(key) : nullptr;

@@ -46,4 +46,7 @@ Root* liveConfigSlot();
 // Begins, on `applier`, what runs once a record has been applied; nothing without a keeper.
 void startAfterConfigApplied(platform::Component& applier);
 
+// The record settings (`AdsConfig`, `defaultConfig`), read into a typed record when merged.
+void registerConfigRecordSettings();
+
 }  // namespace wobble

@@ -41,14 +41,16 @@ const char* sourceName(StartingAds::ConfigSource source) {
     return "default";
 }
 
-const platform::SettingsRegistration kSettings{
-    {"configServerURL", platform::SettingKind::String},  // configuration server's base URL
-    {"geoLookupURL", platform::SettingKind::String},     // geo-IP lookup endpoint
-    {"JsonUrl", platform::SettingKind::String},          // test-mode configuration document
-    {"TestMode", platform::SettingKind::Bool},
-};
-
 }  // namespace
+
+void registerStartingAdsSettings() {
+    platform::registerSettings({
+        {"configServerURL", platform::SettingKind::String},  // configuration server's base URL
+        {"geoLookupURL", platform::SettingKind::String},     // geo-IP lookup endpoint
+        {"JsonUrl", platform::SettingKind::String},          // test-mode configuration document
+        {"TestMode", platform::SettingKind::Bool},
+    });
+}
 
 void StartingAds::describe(platform::TypeBuilder<StartingAds>& t) {
     t.field("JsonUrl", &StartingAds::JsonUrl)

@@ -70,4 +70,7 @@ private:
     double attributionDeadline_ = 0;
 };
 
+// The settings keys of the start-up exchange (server URLs, test mode).
+void registerStartingAdsSettings();
+
 }  // namespace wobble

@@ -7,6 +7,7 @@
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
 #include "game/level_script.h"
+#include "game/progress_report.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -20,6 +21,8 @@ void registerGameScreenComponents(platform::TypeRegistry& registry) {
     registry.add<DropController>("DropController");
     registry.add<PuzzleScript>("PuzzleScript");
     registry.add<LevelScript>("LevelScript");
+    registerPlayReportSection();
+    fillGameHooks();
 }
 
 }  // namespace wobble

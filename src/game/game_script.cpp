@@ -57,9 +57,11 @@ bool playableLevel(platform::Engine& engine, const platform::Template& level, st
     return true;
 }
 
+}  // namespace
+
 // The shell's pack loader and the native ad panel sit below the game: they reach the
 // level list and the panel's widgets through these, filled in at program start.
-const bool kLowerLayerHooksFilled = [] {
+void fillGameHooks() {
     DDOL_Manager::levelListHooks() = {
         []() -> std::vector<platform::TemplatePtr>* {
             GameScript* game = GameScript::instance.get();
@@ -76,10 +78,7 @@ const bool kLowerLayerHooksFilled = [] {
         if (!game) return NativeAdPanel{};
         return NativeAdPanel{game->AdsImage.get(), game->HeadText.get(), game->BodyText.get(), game->StoreText.get()};
     };
-    return true;
-}();
-
-}  // namespace
+}
 
 int GameScript::nextStoredLevel(int stored, int maxLevels) {
     // A value the counter cannot reach (hand-edited, or from a run with more packs) counts

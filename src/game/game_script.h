@@ -83,4 +83,7 @@ private:
     int GirlNumber = 0;
 };
 
+// The seams through which the shell's pack loader and the native ad panel reach the game.
+void fillGameHooks();
+
 }  // namespace wobble

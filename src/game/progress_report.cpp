@@ -8,18 +8,16 @@
 
 namespace wobble {
 
-namespace {
-
 // The play fields of every report, as they stand before the game scene loads.
-const platform::ReportSectionRegistration kReportSection{"play", [](platform::RunReport& report) {
-    report.set("levelsPlayed", platform::Json::array());
-    report.set("lvl", 0);
-    report.set("levelsCount", 0);
-    report.set("maxLevels", 0);
-    report.set("panels", platform::Json::array());
-}};
-
-}  // namespace
+void registerPlayReportSection() {
+    platform::RunReport::registerSection("play", [](platform::RunReport& report) {
+        report.set("levelsPlayed", platform::Json::array());
+        report.set("lvl", 0);
+        report.set("levelsCount", 0);
+        report.set("maxLevels", 0);
+        report.set("panels", platform::Json::array());
+    });
+}
 
 void reportProgress(platform::Engine& engine) {
     platform::RunReport& report = platform::runReport(engine);

@@ -9,4 +9,7 @@ namespace wobble {
 
 void reportProgress(platform::Engine& engine);
 
+// The report's "play" fields as they stand before the game scene loads.
+void registerPlayReportSection();
+
 }  // namespace wobble

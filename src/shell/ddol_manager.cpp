@@ -15,12 +15,6 @@ using platform::Routine;
 
 namespace {
 
-const platform::SettingsRegistration kSettings{
-    {"levelsURL", platform::SettingKind::String},    // level-pack list
-    {"URL", platform::SettingKind::StringList},      // level-pack URLs set on the shell
-    {"storePageURL", platform::SettingKind::String},
-};
-
 void call(const std::function<void()>& hook) {
     if (hook) hook();
 }
@@ -30,6 +24,14 @@ void setShown(const platform::Ref<platform::GameObject>& popup, bool shown) {
 }
 
 }  // namespace
+
+void registerShellSettings() {
+    platform::registerSettings({
+        {"levelsURL", platform::SettingKind::String},    // level-pack list
+        {"URL", platform::SettingKind::StringList},      // level-pack URLs set on the shell
+        {"storePageURL", platform::SettingKind::String},
+    });
+}
 
 DDOL_Manager::AdHooks& DDOL_Manager::adHooks() {
     static AdHooks hooks;

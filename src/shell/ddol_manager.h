@@ -84,4 +84,7 @@ private:
     void applySettings();
 };
 
+// The shell's settings keys (pack list, pack URLs, store page).
+void registerShellSettings();
+
 }  // namespace wobble

@@ -6,13 +6,11 @@
 
 namespace wobble {
 
-namespace {
-
-const platform::SettingsRegistration kSettings{
-    {"loadingScreen", platform::SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
-};
-
-}  // namespace
+void registerLoadingScreenSettings() {
+    platform::registerSettings({
+        {"loadingScreen", platform::SettingKind::String, {"LoadSceneManager", "LoadingManager"}},
+    });
+}
 
 void LoadingScreenChooser::describe(platform::TypeBuilder<LoadingScreenChooser>& t) {
     t.field("LoadSceneScreen", &LoadingScreenChooser::LoadSceneScreen)

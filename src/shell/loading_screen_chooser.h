@@ -14,4 +14,7 @@ public:
     void awake() override;
 };
 
+// The `loadingScreen` setting.
+void registerLoadingScreenSettings();
+
 }  // namespace wobble

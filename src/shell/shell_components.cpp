@@ -8,6 +8,7 @@
 #include "shell/loading_screen_chooser.h"
 #include "shell/popup_closer.h"
 #include "shell/show_on_enable.h"
+#include "shell/stored_progress.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -21,6 +22,9 @@ void registerShellComponents(platform::TypeRegistry& registry) {
     registry.add<LoadingScreenChooser>("LoadingScreenChooser");
     registry.add<PopupCloser>("PopupCloser");
     registry.add<ShowOnEnable>("ShowOnEnable");
+    registerShellSettings();
+    registerLoadingScreenSettings();
+    registerStoredProgressReportSection();
 }
 
 }  // namespace wobble

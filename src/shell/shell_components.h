@@ -1,5 +1,6 @@
 #pragma once
-// The shell's component types (loading, scene changes, popups).
+// The shell's component types (loading, scene changes, popups), its settings keys and
+// the report's stored-progress fields.
 namespace platform {
 class TypeRegistry;
 }

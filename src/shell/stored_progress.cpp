@@ -6,15 +6,13 @@
 
 namespace wobble {
 
-namespace {
-
 // A report made before any progress was read says so with zeros.
-const platform::ReportSectionRegistration kReportSection{"storedProgress", [](platform::RunReport& report) {
-    report.set("storedLevel", 0);
-    report.set("storedFirstTime", 0);
-}};
-
-}  // namespace
+void registerStoredProgressReportSection() {
+    platform::RunReport::registerSection("storedProgress", [](platform::RunReport& report) {
+        report.set("storedLevel", 0);
+        report.set("storedFirstTime", 0);
+    });
+}
 
 StoredProgress::StoredProgress(platform::Engine& engine) : store_(&platform::prefs(engine)) {}
 

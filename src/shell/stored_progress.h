@@ -36,4 +36,7 @@ private:
     platform::KeyValueStore* store_;
 };
 
+// The report's stored-progress fields, zero until progress is read.
+void registerStoredProgressReportSection();
+
 }  // namespace wobble

@@ -57,13 +57,6 @@ private:
     Json fields_;
 };
 
-// Registers a section writer when the program starts, next to the code that fills it.
-struct ReportSectionRegistration {
-    ReportSectionRegistration(const std::string& name, ReportSectionWriter writer) {
-        RunReport::registerSection(name, std::move(writer));
-    }
-};
-
 // The running engine's report, installed on first use.
 RunReport& runReport(Engine& engine);
 

@@ -116,6 +116,10 @@ void registerSetting(SettingKey key) {
     keys.push_back(std::move(key));
 }
 
+void registerSettings(std::initializer_list<SettingKey> keys) {
+    for (const SettingKey& key : keys) registerSetting(key);
+}
+
 const std::vector<SettingKey>& knownSettings() { return settingKeys(); }
 
 bool Settings::merge(JsonView view, const std::string& source, std::string* error) {

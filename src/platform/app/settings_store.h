@@ -37,13 +37,9 @@ void registerSetting(SettingKey key);
 // Every key known so far: the engine's own and those the game registered.
 const std::vector<SettingKey>& knownSettings();
 
-// Registers keys when the program starts, next to the code that reads them:
-//   const platform::SettingsRegistration registered{{"someURL", platform::SettingKind::String}};
-struct SettingsRegistration {
-    SettingsRegistration(std::initializer_list<SettingKey> keys) {
-        for (const SettingKey& key : keys) registerSetting(key);
-    }
-};
+// Several at once; each layer registers the keys it reads in its registration function,
+// which the program calls before it reads a settings file.
+void registerSettings(std::initializer_list<SettingKey> keys);
 
 class Settings {
 public:
