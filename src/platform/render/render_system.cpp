@@ -72,6 +72,7 @@ void RenderSystem::add(Drawable* d) {
     if (d->system_) d->system_->remove(d);
     drawables_.push_back(d);
     d->system_ = this;
+    d->kept_.clear();  // what it drew elsewhere is not in this system's list
 }
 
 void RenderSystem::remove(Drawable* d) {
