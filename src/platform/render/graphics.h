@@ -89,7 +89,8 @@ public:
     // `kept` holds a span of the last frame drawn with `key`, and every texture in it is
     // the one it was (none changed or went away).
     bool canReplay(const KeptDrawing& kept, std::uint64_t key) const;
-    // Takes the span again (canReplay first); the textures in it count as used this frame.
+    // Takes the span again (canReplay first). Its fill tiles count as used this frame; the
+    // drawable's key asked for its cached textures, which keeps those.
     void replay(KeptDrawing& kept);
     DrawList::Mark drawingMark() const { return drawList_.mark(); }
     void keepDrawing(KeptDrawing& kept, std::uint64_t key, const DrawList::Mark& from) const {

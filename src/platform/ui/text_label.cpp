@@ -124,8 +124,9 @@ const std::vector<TextRun>& TextLabel::runs() {
     return runs_;
 }
 
-const TextLayout& TextLabel::layout(Graphics& graphics) {
-    Vec2 box = UiRect::sizeOf(gameObject());
+const TextLayout& TextLabel::layout(Graphics& graphics) { return layout(graphics, UiRect::sizeOf(gameObject())); }
+
+const TextLayout& TextLabel::layout(Graphics& graphics, Vec2 box) {
     if (!dirty_ && box == laidOutSize_) return layout_;
     dirty_ = false;
     laidOutSize_ = box;
@@ -159,7 +160,7 @@ bool TextLabel::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
     DrawState s;
     if (!prepareDrawKey(s, key)) return true;
     // The layout is redone only when it changes: its count names its pieces.
-    const TextLayout& l = layout(graphics);
+    const TextLayout& l = layout(graphics, s.local.size());
     key.word(layoutCount_);
     key.add(stateTint());
     for (const TextPiece& piece : l.pieces) {

@@ -53,6 +53,7 @@ public:
 private:
     void changed() { dirty_ = true; }
     CachedTexture pieceTexture(Graphics& graphics, const TextPiece& piece) const;
+    const TextLayout& layout(Graphics& graphics, Vec2 box);  // `box`: the element's size
 
     std::string text_;
     int fontSize_ = 40;

@@ -67,8 +67,9 @@ CachedTexture UiImage::textureFor(Graphics& graphics, float onScreenPx) const {
     return {};
 }
 
-Rect UiImage::pictureRect(Graphics* graphics) const {
-    Rect r = UiRect::localRectOf(gameObject());
+Rect UiImage::pictureRect(Graphics* graphics) const { return pictureRect(graphics, UiRect::localRectOf(gameObject())); }
+
+Rect UiImage::pictureRect(Graphics* graphics, const Rect& r) const {
     if (!preserveAspect || !graphics) return r;
     Vec2 natural;
     if (picture.kind == PictureKind::Emoji) {
@@ -112,7 +113,7 @@ bool UiImage::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
     key.add(uvRect);
     if (picture.kind != PictureKind::Emoji && picture.kind != PictureKind::Png) return true;
     key.text(picture.source);
-    const Rect whole = pictureRect(&graphics);
+    const Rect whole = pictureRect(&graphics, s.local);
     key.add(whole);
     CachedTexture tex = textureFor(graphics, onScreenPx(whole, s.mapping));
     key.add(tex.texture);

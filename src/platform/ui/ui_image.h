@@ -49,6 +49,7 @@ public:
 
 private:
     static float onScreenPx(const Rect& whole, const ScreenMapping& mapping);
+    Rect pictureRect(Graphics* graphics, const Rect& local) const;  // `local`: the element's rectangle
     CachedTexture textureFor(Graphics& graphics) const;  // at the emoji raster size
     CachedTexture textureFor(Graphics& graphics, float onScreenPx) const;
     float fillAmount_ = 1;
