@@ -130,6 +130,8 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 void GameScript::awake() {
     instance = this;
     StoredProgress progress(engine());
+    // The first-run flag and the adjusted counter are one change of the stored progress.
+    auto together = progress.together();
     if (!progress.hasFirstTime()) progress.setFirstTime(0);
 
     if (!progress.hasLevel() || !currentConfig().All_Levels) {

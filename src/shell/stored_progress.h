@@ -2,9 +2,10 @@
 // The progress kept between runs in the key-value store: the level counter "Level" and
 // the first-run flag "FirstTime". Nothing else names those keys; the stored file stays
 // as it always was.
+#include "platform/storage/key_value_store.h"
+
 namespace platform {
 class Engine;
-class KeyValueStore;
 class RunReport;
 }  // namespace platform
 
@@ -23,6 +24,9 @@ public:
     // 0 when nothing is stored.
     int level() const;
     void setLevel(int value);
+
+    // Changes made while the returned batch lives reach the disk in one write.
+    platform::KeyValueStore::Batch together() const { return platform::KeyValueStore::Batch(*store_); }
 
     bool hasFirstTime() const;
     int firstTime() const;

@@ -134,13 +134,13 @@ void Engine::step() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeUpdate(*this);
     runStarts();
 
-    collectComponents();
+    collectComponents(true);
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->update();
     resumeRoutines(false);
     runInvokes();
 
-    collectComponents();
+    collectComponents(true);
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate(*this);
@@ -196,17 +196,20 @@ void Engine::setApplicationPaused(bool paused, PauseCause cause) {
     if (paused) pauseCauses_ |= static_cast<unsigned>(cause);
     else pauseCauses_ &= ~static_cast<unsigned>(cause);
     if (was == (pauseCauses_ != 0)) return;
-    collectComponents();
+    collectComponents(false);
     for (Component* c : frameComponents_)
         if (c->awoken_ && !c->destroyed_) c->onApplicationPause(pauseCauses_ != 0);
 }
 
-void Engine::collectComponents() {
+void Engine::collectComponents(bool tickingOnly) {
     frameComponents_.clear();
     // Depth-first over active objects; a snapshot, so callbacks may add or remove objects.
-    auto visit = [this](auto& self, GameObject& g) -> void {
+    // Most components (transforms' neighbours: renderers, colliders, labels) have nothing
+    // to do in update() or lateUpdate(); the frame passes leave them out.
+    auto visit = [this, tickingOnly](auto& self, GameObject& g) -> void {
         if (!g.activeSelf_) return;
-        for (auto& c : g.components_) frameComponents_.push_back(c.get());
+        for (auto& c : g.components_)
+            if (!tickingOnly || !c->type_ || c->type_->ticks) frameComponents_.push_back(c.get());
         for (auto& child : g.children_) self(self, *child);
     };
     for (size_t i = 0; i < roots_.size(); ++i) visit(visit, *roots_[i]);

@@ -251,7 +251,9 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void runStarts();
-    void collectComponents();
+    // The active components in tree order; `tickingOnly` leaves out those without update()
+    // or lateUpdate() of their own.
+    void collectComponents(bool tickingOnly);
     void resumeRoutines(bool endOfFrame);
     void runInvokes();
     void advance(size_t index);

@@ -56,6 +56,7 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::map<std::string, MethodInfo, std::less<>> methods;
     unsigned uiEvents = 0;  // UiEventBits the class overrides
+    bool ticks = true;      // overrides update() or lateUpdate(): the frame loop calls it
 
     const FieldInfo* field(const std::string& fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -116,6 +117,7 @@ public:
         TypeBuilder<T> builder(*type);
         T::describe(builder);
         type->uiEvents = uiEventsOverriddenBy<T>();
+        type->ticks = overridesFrameCallbacks<T>();
         const ComponentType& ref = *type;
         byType_[std::type_index(typeid(T))] = &ref;
         types_[name] = std::move(type);
@@ -149,6 +151,17 @@ public:
         return bits;
     }
 #undef WOBBLE_UI_EVENT_BIT
+
+    template <class T>
+    static constexpr bool overridesFrameCallbacks() {
+        auto overrides = [](auto member) { return !std::is_same_v<decltype(member), void (Component::*)()>; };
+        bool ticks = false;
+        if constexpr (requires { &T::update; }) ticks = ticks || overrides(&T::update);
+        else ticks = true;
+        if constexpr (requires { &T::lateUpdate; }) ticks = ticks || overrides(&T::lateUpdate);
+        else ticks = true;
+        return ticks;
+    }
 
 private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;

@@ -1085,14 +1085,29 @@ void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void
 
 // --- read back -----------------------------------------------------------------------------
 
+SDL_Point Graphics::canvasSize() const {
+    SDL_Point size{kWidth, kHeight};
+    if (renderer_ && !headless_ && !offscreenActive_) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+    return size;
+}
+
+bool Graphics::readPixelsInto(SDL_Surface* out) {
+    if (!renderer_ || !out) return false;
+    const SDL_Point size = canvasSize();
+    if (out->w != size.x || out->h != size.y) return false;
+    if (SDL_RenderReadPixels(renderer_, nullptr, out->format->format, out->pixels, out->pitch) != 0) {
+        log::warning(std::string("cannot read the canvas: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 SDL_Surface* Graphics::readPixels() {
     if (!renderer_) return nullptr;
-    int w = kWidth, h = kHeight;
-    if (!headless_ && !offscreenActive_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Point size = canvasSize();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
-        log::warning(std::string("cannot read the canvas: ") + SDL_GetError());
+    if (!readPixelsInto(s)) {
         SDL_FreeSurface(s);
         return nullptr;
     }

@@ -181,6 +181,11 @@ public:
     // --- read back ----------------------------------------------------------------------
     // The canvas as a new RGBA32 surface (caller frees with SDL_FreeSurface); null on failure.
     SDL_Surface* readPixels();
+    // The canvas size in pixels (the window's output when drawing to the window).
+    SDL_Point canvasSize() const;
+    // Reads the canvas into `out`, a surface of canvasSize() in any 32-bit format; in the
+    // canvas's own (BGRA32 bytes) it is a plain copy.
+    bool readPixelsInto(SDL_Surface* out);
     bool savePng(const std::string& path, std::string* error = nullptr);
     // One canvas pixel (RGBA32 order); tests and probes.
     SDL_Color pixelAt(int x, int y);

@@ -20,6 +20,12 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+bool writable(const SDL_Surface* picture) {
+    if (!picture) return false;
+    const Uint32 format = picture->format->format;
+    return format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32;
+}
+
 }  // namespace
 
 PngWriter::PngWriter(int threads, std::size_t maxQueued)
@@ -32,10 +38,11 @@ PngWriter::~PngWriter() {
     }
     wake_.notify_all();
     for (auto& t : workers_) t.join();
-    // Workers finish the queue before they stop; nothing is left here.
+    // Workers finish the queue before they stop; only the spare surfaces are left.
+    for (SDL_Surface* s : spare_) SDL_FreeSurface(s);
 }
 
-bool PngWriter::encode(const SDL_Surface* rgba, std::FILE* file, const std::string& path, std::string* error) {
+bool PngWriter::encode(const SDL_Surface* picture, std::FILE* file, const std::string& path, std::string* error) {
     std::string problem;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -47,11 +54,14 @@ bool PngWriter::encode(const SDL_Surface* rgba, std::FILE* file, const std::stri
             png_init_io(png, file);
             png_set_compression_level(png, 1);
             png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-            png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
+            png_set_IHDR(png, info, static_cast<png_uint_32>(picture->w), static_cast<png_uint_32>(picture->h), 8,
                          PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
             png_write_info(png, info);
-            const auto* pixels = static_cast<const png_byte*>(rgba->pixels);
-            for (int y = 0; y < rgba->h; ++y) png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch);
+            // libpng swaps red and blue of each row as it goes: the canvas needs no converted copy.
+            if (picture->format->format == SDL_PIXELFORMAT_BGRA32) png_set_bgr(png);
+            const auto* pixels = static_cast<const png_byte*>(picture->pixels);
+            for (int y = 0; y < picture->h; ++y)
+                png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * picture->pitch);
             png_write_end(png, info);
         }
     } else {
@@ -66,8 +76,8 @@ bool PngWriter::encode(const SDL_Surface* rgba, std::FILE* file, const std::stri
     return ok;
 }
 
-bool PngWriter::write(const SDL_Surface* rgba, const std::string& path, std::string* error) {
-    if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+bool PngWriter::write(const SDL_Surface* picture, const std::string& path, std::string* error) {
+    if (!writable(picture)) {
         if (error) *error = "not an RGBA picture";
         return false;
     }
@@ -76,7 +86,7 @@ bool PngWriter::write(const SDL_Surface* rgba, const std::string& path, std::str
         if (error) *error = openError(path);
         return false;
     }
-    return encode(rgba, file, path, error);
+    return encode(picture, file, path, error);
 }
 
 void PngWriter::start() {
@@ -84,22 +94,50 @@ void PngWriter::start() {
     for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
 }
 
-bool PngWriter::queue(SDL_Surface* rgba, const std::string& path, std::string* error) {
-    if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
-        if (rgba) SDL_FreeSurface(rgba);
+SDL_Surface* PngWriter::blankPicture(int w, int h) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = spare_.begin(); it != spare_.end(); ++it)
+            if ((*it)->w == w && (*it)->h == h) {
+                SDL_Surface* s = *it;
+                spare_.erase(it);
+                return s;
+            }
+    }
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32);
+}
+
+void PngWriter::recycle(SDL_Surface* picture) {
+    std::lock_guard lock(mutex_);
+    recycleLocked(picture);
+}
+
+// A spare for each worker covers a steady run of pictures; a burst that needs more
+// allocates them and lets them go afterwards.
+void PngWriter::recycleLocked(SDL_Surface* picture) {
+    if (!picture) return;
+    if (picture->format->format == SDL_PIXELFORMAT_BGRA32 && spare_.size() < static_cast<std::size_t>(threads_))
+        spare_.push_back(picture);
+    else
+        SDL_FreeSurface(picture);
+}
+
+bool PngWriter::queue(SDL_Surface* picture, const std::string& path, std::string* error) {
+    if (!writable(picture)) {
+        if (picture) SDL_FreeSurface(picture);
         if (error) *error = "not an RGBA picture";
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        SDL_FreeSurface(rgba);
         if (error) *error = openError(path);
+        recycle(picture);
         return false;
     }
     std::unique_lock lock(mutex_);
     start();
     done_.wait(lock, [&] { return jobs_.size() < maxQueued_; });
-    jobs_.push_back(Job{rgba, file, path});
+    jobs_.push_back(Job{picture, file, path});
     lock.unlock();
     wake_.notify_one();
     return true;
@@ -117,8 +155,8 @@ void PngWriter::work() {
         done_.notify_all();
         std::string error;
         bool ok = encode(job.surface, job.file, job.path, &error);
-        SDL_FreeSurface(job.surface);
         lock.lock();
+        recycleLocked(job.surface);
         --busy_;
         if (!ok) errors_.push_back(std::move(error));
         done_.notify_all();
@@ -128,6 +166,8 @@ void PngWriter::work() {
 void PngWriter::finish() {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
+    for (SDL_Surface* s : spare_) SDL_FreeSurface(s);
+    spare_.clear();
 }
 
 std::vector<std::string> PngWriter::takeErrors() {

@@ -4,6 +4,9 @@
 // runs that take many pictures, a few worker threads so the game never waits for the
 // compression. The file is opened before a picture is queued, so a path that cannot be
 // written fails at once; later write errors are collected for the main thread to log.
+// Pictures come as RGBA32 or as BGRA32 (the canvas's own byte order, read back without a
+// conversion); both give the same file. Written pictures' surfaces are handed out again
+// by blankPicture(), so a run of screenshots does not fault in fresh pages for each.
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -19,16 +22,21 @@ namespace platform {
 class PngWriter {
 public:
     // `threads` workers for queued pictures; at most `maxQueued` wait (then queue() waits).
-    explicit PngWriter(int threads = 4, std::size_t maxQueued = 8);
+    explicit PngWriter(int threads = 4, std::size_t maxQueued = 4);
     ~PngWriter();  // writes everything still queued
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
-    // Writes an RGBA32 surface now.
-    static bool write(const SDL_Surface* rgba, const std::string& path, std::string* error);
-    // Takes ownership of an RGBA32 surface and writes it on a worker.
-    bool queue(SDL_Surface* rgba, const std::string& path, std::string* error);
-    // Waits until every queued picture is written.
+    // Writes an RGBA32 or BGRA32 surface now.
+    static bool write(const SDL_Surface* picture, const std::string& path, std::string* error);
+    // A BGRA32 surface of w x h to fill and queue, recycled from written pictures when one
+    // fits (its pixels are then left over); null when out of memory.
+    SDL_Surface* blankPicture(int w, int h);
+    // Takes ownership of an RGBA32 or BGRA32 surface and writes it on a worker.
+    bool queue(SDL_Surface* picture, const std::string& path, std::string* error);
+    // Gives back a surface from blankPicture() that is not queued after all.
+    void recycle(SDL_Surface* picture);
+    // Waits until every queued picture is written, and lets go of the recycled surfaces.
     void finish();
     // Errors of queued pictures written since the last call.
     std::vector<std::string> takeErrors();
@@ -39,9 +47,10 @@ private:
         std::FILE* file = nullptr;
         std::string path;
     };
-    static bool encode(const SDL_Surface* rgba, std::FILE* file, const std::string& path, std::string* error);
+    static bool encode(const SDL_Surface* picture, std::FILE* file, const std::string& path, std::string* error);
     void work();
     void start();
+    void recycleLocked(SDL_Surface* picture);
 
     const int threads_;
     const std::size_t maxQueued_;
@@ -51,6 +60,7 @@ private:
     std::size_t busy_ = 0;
     bool stopping_ = false;
     std::vector<std::string> errors_;
+    std::vector<SDL_Surface*> spare_;  // written pictures' surfaces (a few), for blankPicture()
     std::vector<std::thread> workers_;
 };
 

@@ -136,6 +136,11 @@ void RenderSystem::collect(GameObject& object) {
 void RenderSystem::drawFrame(Engine& engine) {
     engine_ = &engine;
     Graphics& g = *graphics_;
+    if (!beforeDraw_.empty()) {
+        std::vector<std::function<void(Graphics&)>> work;
+        work.swap(beforeDraw_);
+        for (auto& w : work) w(g);
+    }
     checkMasks();
     g.beginFrame(background_);
     frame_.clear();
@@ -249,12 +254,14 @@ bool RenderSystem::queueScreenshot(const std::string& pngPath, std::string* erro
     if (graphics_->baseline()) return captureScreenshot(pngPath, error);
     logScreenshotErrors();
     return capture(error, [&](std::string& problem) {
-        SDL_Surface* pixels = graphics_->readPixels();
-        if (!pixels) {
+        if (!pngWriter_) pngWriter_ = std::make_unique<PngWriter>();
+        const SDL_Point size = graphics_->canvasSize();
+        SDL_Surface* pixels = pngWriter_->blankPicture(size.x, size.y);
+        if (!pixels || !graphics_->readPixelsInto(pixels)) {
+            pngWriter_->recycle(pixels);
             problem = "cannot read the canvas";
             return false;
         }
-        if (!pngWriter_) pngWriter_ = std::make_unique<PngWriter>();
         return pngWriter_->queue(pixels, pngPath, &problem);
     });
 }

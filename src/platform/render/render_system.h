@@ -4,9 +4,10 @@
 // screenshots). Keeps the set of active reveal masks for masked sprites.
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
+#include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -66,6 +67,9 @@ public:
     void setKeepDrawings(bool on) { keepDrawings_ = on; }
     // Frames drawn so far (rendered frames and screenshots).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Work that matters only once something is drawn, such as filling a new texture's
+    // pixels: done before the next frame is drawn, so a run that draws none never pays.
+    void beforeNextDraw(std::function<void(Graphics&)> work) { beforeDraw_.push_back(std::move(work)); }
 
     // --- reveal masks -------------------------------------------------------------------
     void addMask(RevealMask* mask);
@@ -93,6 +97,7 @@ private:
 
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<PngWriter> pngWriter_;  // made on the first queued screenshot
+    std::vector<std::function<void(Graphics&)>> beforeDraw_;
     Engine* engine_ = nullptr;
     Color background_{0.12f, 0.16f, 0.22f, 1};
     std::vector<Drawable*> drawables_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -116,6 +118,34 @@ std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, Color background)
     return px;
 }
 
+// Icon tiles already composed, by creative: the simulation rotates a handful of creatives
+// while a native ad comes with every level, and composing one is the costly part of a load.
+struct IconTiles {
+    static constexpr std::size_t kKept = 8;
+    struct Tile {
+        std::string picture;
+        Color background;
+        std::vector<std::uint8_t> pixels;
+    };
+    std::vector<Tile> tiles;  // the oldest first
+
+    static IconTiles& of(Engine& engine) {
+        if (!engine.service<IconTiles>()) engine.setService(std::make_shared<IconTiles>());
+        return *engine.service<IconTiles>();
+    }
+
+    const std::vector<std::uint8_t>& tile(Graphics& graphics, const std::string& picture, Color background) {
+        for (const Tile& t : tiles)
+            if (t.picture == picture && t.background == background) return t.pixels;
+        Sprite parsed;
+        const SDL_Surface* emoji = nullptr;
+        if (Sprite::parse(picture, parsed) && parsed.kind == PictureKind::Emoji) emoji = graphics.emojiSurface(parsed.source);
+        if (tiles.size() >= kKept) tiles.erase(tiles.begin());
+        tiles.push_back({picture, background, iconPixels(emoji, background)});
+        return tiles.back().pixels;
+    }
+};
+
 }  // namespace
 
 // Loaders with a request out, owned by the running engine until their answer: the caller
@@ -192,15 +222,16 @@ SDL_Texture* NativeAd::getIconTexture() {
     if (icon_) return icon_.texture();
     RenderSystem* render = RenderSystem::of(Engine::current());
     if (!render) return nullptr;
-    Graphics& graphics = render->graphics();
-    Sprite picture;
-    const SDL_Surface* emoji = nullptr;
-    if (Sprite::parse(ad_->native().iconPicture, picture) && picture.kind == PictureKind::Emoji)
-        emoji = graphics.emojiSurface(picture.source);
-    icon_ = graphics.createStreamingTexture(kIconPixels, kIconPixels);
+    icon_ = render->graphics().createStreamingTexture(kIconPixels, kIconPixels);
     if (!icon_) return nullptr;
-    std::vector<std::uint8_t> pixels = iconPixels(emoji, ad_->native().iconBackground);
-    graphics.updateTexture(icon_, {0, 0, kIconPixels, kIconPixels}, pixels.data(), kIconPixels * 4);
+    // The tile is composed once a frame is drawn: a run that draws none never composes it.
+    Engine& engine = Engine::current();
+    render->beforeNextDraw([this, &engine, alive = std::weak_ptr<char>(alive_)](Graphics& graphics) {
+        if (alive.expired() || !icon_) return;
+        const std::vector<std::uint8_t>& pixels =
+            IconTiles::of(engine).tile(graphics, ad_->native().iconPicture, ad_->native().iconBackground);
+        graphics.updateTexture(icon_, {0, 0, kIconPixels, kIconPixels}, pixels.data(), kIconPixels * 4);
+    });
     return icon_.texture();
 }
 

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<SimulatedAd> ad_;
     std::shared_ptr<AdLoader> loader_;  // whose clicked event this ad's clicks raise
     OwnedTexture icon_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // for the icon's deferred fill
 };
 
 struct EventArgs {};

@@ -94,7 +94,8 @@ Result<void> writeFileAtomic(const std::string& path, const void* data, std::siz
     // mkstemp makes the file private (0600); give it the usual mode of a data file.
     if (::fchmod(fd, 0644) != 0) return fail("cannot set the mode of");
     if (!writeAll(fd, static_cast<const std::uint8_t*>(data), size)) return fail("cannot write");
-    if (::fsync(fd) != 0) return fail("cannot flush");
+    // The data and the size are what a reader needs; the times can wait for the next flush.
+    if (::fdatasync(fd) != 0) return fail("cannot flush");
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot close");

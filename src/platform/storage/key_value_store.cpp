@@ -26,12 +26,17 @@ void KeyValueStore::setInt(const std::string& key, int value) {
         if (it->second == value && !unsaved_) return;
         it->second = value;
     }
-    save();
+    changed();
 }
 
 void KeyValueStore::deleteKey(const std::string& key) {
     if (values_.erase(key) == 0 && !unsaved_) return;
-    save();
+    changed();
+}
+
+void KeyValueStore::changed() {
+    if (batchDepth_ > 0) batchChanged_ = true;
+    else save();
 }
 
 void KeyValueStore::load() {
@@ -66,6 +71,8 @@ void KeyValueStore::load() {
         loaded.emplace(key, value.get<int>());
     }
     values_ = std::move(loaded);
+    onDisk_.assign(text);
+    onDiskKnown_ = true;
 }
 
 // A damaged file is kept next to the store, never overwritten by the next write.
@@ -82,13 +89,23 @@ void KeyValueStore::setAside(const std::string& reason) {
 }
 
 void KeyValueStore::save() {
+    batchChanged_ = false;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
-    const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (onDiskKnown_ && text == onDisk_) {
+        unsaved_ = false;
+        return;
+    }
     Result<void> saved = createDirectories(directoryOf(filePath_));
     if (saved) saved = writeFileAtomic(filePath_, text.data(), text.size());
     unsaved_ = !saved;
-    if (!saved) log::warning("key-value store " + filePath_ + " not saved: " + saved.error().message);
+    if (saved) {
+        onDisk_ = std::move(text);
+        onDiskKnown_ = true;
+    } else {
+        log::warning("key-value store " + filePath_ + " not saved: " + saved.error().message);
+    }
 }
 
 }  // namespace platform

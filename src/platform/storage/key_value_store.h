@@ -22,21 +22,44 @@ public:
 
     bool hasKey(const std::string& key) const;
     int getInt(const std::string& key, int fallback = 0) const;
-    // Both write the whole file before returning. A failed write is logged as a warning;
-    // the value is still kept for this run and the next change writes again.
+    // Both write the whole file before returning (unless a Batch is open). A failed write
+    // is logged as a warning; the value is still kept for this run and the next change
+    // writes again.
     void setInt(const std::string& key, int value);
     void deleteKey(const std::string& key);
 
     std::string filePath() const { return filePath_; }
 
+    // Changes made while a batch is open are written together when the outermost batch
+    // closes (before its destructor returns) instead of one write each: for changes that
+    // belong to one moment. Nothing is written if they leave the file's bytes as they were.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store) : store_(store) { ++store_.batchDepth_; }
+        ~Batch() {
+            if (--store_.batchDepth_ == 0 && store_.batchChanged_) store_.save();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
+
 private:
     void load();
     void setAside(const std::string& reason);
+    void changed();
     void save();
 
     std::string filePath_;
     std::map<std::string, int> values_;
     bool unsaved_ = false;  // the last write failed: the file lags behind values_
+    // The file's bytes as last read or written, so a write that would not change them is skipped.
+    std::string onDisk_;
+    bool onDiskKnown_ = false;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
 };
 
 }  // namespace platform

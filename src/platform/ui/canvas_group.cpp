@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_group.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace platform {
 
@@ -16,8 +17,10 @@ GroupEffect groupEffectOf(const GameObject& object) {
     for (const GameObject* g = &object; g; g = g->parent()) {
         bool stop = false;
         for (auto& c : g->components()) {
-            auto* group = dynamic_cast<CanvasGroup*>(c.get());
-            if (!group || !group->enabled()) continue;
+            // The exact type: buttons ask up their parent chain every frame.
+            if (typeid(*c) != typeid(CanvasGroup)) continue;
+            auto* group = static_cast<CanvasGroup*>(c.get());
+            if (!group->enabled()) continue;
             effect.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
             effect.interactable = effect.interactable && group->interactable;
             effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;

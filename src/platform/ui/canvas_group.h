@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1;                  // "alpha"
     bool interactable = true;         // "interactable"

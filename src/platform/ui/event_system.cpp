@@ -180,7 +180,17 @@ void EventSystem::process() {
     const Vec2 position = input.pointerPosition();
     event_.position = position;
     event_.delta = input.pointerDelta();
-    if (!input.pointerPressed() && !input.pointerReleased() && !pressActive_) {
+    // A held pointer whose press has no UI drag to start or move sends nothing either (a
+    // rub or a drag in the world holds it for hundreds of frames).
+    bool sends = input.pointerPressed() || input.pointerReleased();
+    if (!sends && pressActive_) {
+        if (live(drag_)) {
+            const bool held = input.pointerHeld();
+            sends = dragging_ ? held || !(event_.delta == Vec2{})
+                              : held && (position - pressPosition_).length() >= dragThreshold;
+        }
+    }
+    if (!sends) {
         hoverPosition_ = position;
         hoverStale_ = true;
         return;

@@ -36,6 +36,28 @@ public:
 };
 WOBBLE_TEST_COMPONENT(Recorder)
 
+// The frame passes call only classes with update() or lateUpdate() of their own; these
+// get theirs by inheritance, by lateUpdate alone, or have none and still hear of pauses.
+class InheritsUpdate : public Recorder {
+public:
+    static void describe(TypeBuilder<InheritsUpdate>& t) { t.field("label", &InheritsUpdate::label); }
+};
+WOBBLE_TEST_COMPONENT(InheritsUpdate)
+
+class LateOnly : public Component {
+public:
+    static void describe(TypeBuilder<LateOnly>&) {}
+    void lateUpdate() override { gEvents.push_back("late"); }
+};
+WOBBLE_TEST_COMPONENT(LateOnly)
+
+class NoFrameWork : public Component {
+public:
+    static void describe(TypeBuilder<NoFrameWork>&) {}
+    void onApplicationPause(bool p) override { gEvents.push_back(p ? "quiet.pause" : "quiet.resume"); }
+};
+WOBBLE_TEST_COMPONENT(NoFrameWork)
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { gEvents.clear(); }
@@ -56,6 +78,18 @@ TEST_F(LifecycleTest, CallbacksRunInEngineOrder) {
     engine.step();
     EXPECT_EQ(gEvents, (std::vector<std::string>{"a.pause", "a.resume", "a.update", "a.disable", "a.destroy"}));
     EXPECT_FALSE(Recorder::instance);
+}
+
+TEST_F(LifecycleTest, FrameCallbacksReachEveryClassThatHasThemHoweverItGotThem) {
+    engine.instantiateOrThrow(templateFromText(
+        R"({"name":"A","components":[{"type":"NoFrameWork"},{"type":"InheritsUpdate","label":"i"},{"type":"LateOnly"}]})"));
+    engine.step();
+    gEvents.clear();
+    engine.step();
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"i.update", "late"}));
+    gEvents.clear();
+    engine.setApplicationPaused(true);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"quiet.pause", "i.pause"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivation) {

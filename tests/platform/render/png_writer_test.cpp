@@ -3,8 +3,11 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/png_writer.h"
+#include "platform/storage/files.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +62,47 @@ TEST(PngWriter, QueuedPicturesAreWrittenPixelExactOnceFinished) {
     for (SDL_Surface* s : originals) SDL_FreeSurface(s);
 }
 
+std::vector<std::uint8_t> bytesOf(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+}
+
+// The file depends on the pixels alone: not on how many workers there are, nor on whether
+// the picture came in the canvas's byte order or already converted.
+TEST(PngWriter, FilesAreByteIdenticalWhateverTheWorkersAndTheByteOrder) {
+    testsupport::TempDir dir;
+    constexpr int kPictures = 6;
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (int i = 0; i < kPictures; ++i) {
+        SDL_Surface* s = pattern(120 + i * 7, 45 + i, i * 5);
+        std::string error;
+        ASSERT_TRUE(platform::PngWriter::write(s, dir.file("one" + std::to_string(i) + ".png"), &error)) << error;
+        expected.push_back(bytesOf(dir.file("one" + std::to_string(i) + ".png")));
+        ASSERT_FALSE(expected.back().empty());
+        SDL_FreeSurface(s);
+    }
+    struct Case {
+        int threads;
+        Uint32 format;
+    };
+    for (const Case c : {Case{1, SDL_PIXELFORMAT_BGRA32}, Case{4, SDL_PIXELFORMAT_BGRA32}, Case{4, SDL_PIXELFORMAT_RGBA32}}) {
+        const std::string tag = std::to_string(c.threads) + SDL_GetPixelFormatName(c.format);
+        {
+            platform::PngWriter writer(c.threads, 2);
+            for (int i = 0; i < kPictures; ++i) {
+                SDL_Surface* s = pattern(120 + i * 7, 45 + i, i * 5);
+                SDL_Surface* picture = SDL_ConvertSurfaceFormat(s, c.format, 0);
+                SDL_FreeSurface(s);
+                std::string error;
+                ASSERT_TRUE(writer.queue(picture, dir.file(tag + "_" + std::to_string(i) + ".png"), &error)) << error;
+            }
+        }  // the writer's end waits for every picture
+        for (int i = 0; i < kPictures; ++i)
+            EXPECT_EQ(bytesOf(dir.file(tag + "_" + std::to_string(i) + ".png")), expected[static_cast<size_t>(i)])
+                << tag << " picture " << i;
+    }
+}
+
 TEST(PngWriter, AnUnwritablePathFailsAtOnceWithTheReason) {
     testsupport::TempDir dir;
     platform::PngWriter writer;
@@ -68,6 +112,21 @@ TEST(PngWriter, AnUnwritablePathFailsAtOnceWithTheReason) {
     SDL_Surface* s = pattern(8, 8, 0);
     EXPECT_FALSE(platform::PngWriter::write(s, dir.file("no/such/folder/b.png"), &error));
     SDL_FreeSurface(s);
+    // A picture from the writer's own supply goes back to it when its path fails.
+    SDL_Surface* blank = writer.blankPicture(8, 8);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_FALSE(writer.queue(blank, dir.file("no/such/folder/c.png"), &error));
+    EXPECT_NE(error.find("no/such/folder/c.png"), std::string::npos) << error;
+}
+
+TEST_F(RenderTest, AFailedQueuedScreenshotIsReportedAndLogged) {
+    engine.step();
+    testsupport::TempDir dir;
+    platform::log::Capture logs;
+    std::string error;
+    EXPECT_FALSE(rs->queueScreenshot(dir.file("missing/folder/q.png"), &error));
+    EXPECT_NE(error.find("missing/folder/q.png"), std::string::npos) << error;
+    EXPECT_TRUE(logs.containsPart("screenshot failed: cannot write " + dir.file("missing/folder/q.png")));
 }
 
 TEST_F(RenderTest, QueuedScreenshotMatchesTheDrawnCanvas) {

@@ -128,6 +128,20 @@ TEST(AdmobNative, IconIsDrawnIntoATextureTheAdOwns) {
     EXPECT_EQ(w, 192);
     EXPECT_EQ(h, 192);
 
+    // The tile is composed once a frame is drawn (a run that draws none never pays for it):
+    // then the middle of the icon is the creative's opaque tile with its emoji.
+    auto middleAlpha = [&] {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(icon, nullptr, &pixels, &pitch) != 0) return -1;
+        const int alpha = static_cast<const Uint8*>(pixels)[96 * pitch + 96 * 4 + 3];
+        SDL_UnlockTexture(icon);
+        return alpha;
+    };
+    EXPECT_EQ(middleAlpha(), 0);
+    render.drawFrame(world.engine);
+    EXPECT_EQ(middleAlpha(), 255);
+
     NativeWorld plain;  // no renderer: nothing to draw into
     auto other = plain.load();
     ASSERT_NE(other, nullptr);

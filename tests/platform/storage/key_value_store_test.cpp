@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -131,4 +133,81 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndKeepsTheValueForThisRun) {
     store.setInt("Level", 4);
     EXPECT_EQ(store.getInt("Level"), 4);
     EXPECT_TRUE(logs.containsPart("warning: key-value store " + unwritable));
+}
+
+namespace {
+
+// Every write replaces the file with a new one: its inode tells whether a write happened.
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+TEST_F(KeyValueStoreTest, ChangesThatLeaveTheBytesAsTheyWereAreNotWritten) {
+    {
+        KeyValueStore seed(path);
+        seed.setInt("Level", 4);
+        seed.setInt("FirstTime", 1);
+    }
+    const std::string before = readText(path);
+    const ino_t written = inodeOf(path);
+    ASSERT_NE(written, 0u);
+
+    struct Case {
+        const char* what;
+        void (*change)(KeyValueStore&);
+    };
+    const Case cases[] = {
+        {"the same value again", [](KeyValueStore& s) { s.setInt("Level", 4); }},
+        {"a missing key deleted", [](KeyValueStore& s) { s.deleteKey("Nothing"); }},
+        {"changed and changed back in one batch",
+         [](KeyValueStore& s) {
+             KeyValueStore::Batch together(s);
+             s.setInt("Level", 9);
+             s.deleteKey("FirstTime");
+             s.setInt("FirstTime", 1);
+             s.setInt("Level", 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        KeyValueStore store(path);  // a loaded store knows the bytes on disk
+        c.change(store);
+        EXPECT_EQ(inodeOf(path), written) << c.what;
+        EXPECT_EQ(readText(path), before) << c.what;
+    }
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(KeyValueStoreTest, ABatchIsWrittenOnceWhenItsOutermostScopeCloses) {
+    KeyValueStore store(path);
+    store.setInt("Level", 1);
+    {
+        KeyValueStore::Batch outer(store);
+        store.setInt("FirstTime", 0);
+        {
+            KeyValueStore::Batch inner(store);
+            store.setInt("Level", 3);
+        }
+        EXPECT_EQ(readText(path), "{\"Level\":1}") << "an inner batch leaves the write to the outer one";
+        store.setInt("Level", 5);
+        EXPECT_EQ(store.getInt("Level"), 5) << "reads see the change at once";
+    }
+    EXPECT_EQ(readText(path), "{\"FirstTime\":0,\"Level\":5}");
+    EXPECT_EQ(KeyValueStore(path).getInt("Level"), 5);
+    // After the batch every change is written at once again.
+    store.setInt("Level", 6);
+    EXPECT_EQ(readText(path), "{\"FirstTime\":0,\"Level\":6}");
+}
+
+TEST_F(KeyValueStoreTest, AFailedWriteIsTriedAgainEvenWhenTheValueReturns) {
+    writeRaw(dir.file("blocker"), "a file where the folder should be");
+    const auto later = dir.file("blocker/prefs.json");
+    KeyValueStore store(later);
+    store.setInt("Level", 2);
+    ASSERT_TRUE(logs.containsPart("not saved"));
+    fs::remove(dir.file("blocker"));
+    store.setInt("Level", 2);  // the file still lags behind: this writes
+    EXPECT_EQ(readText(later), "{\"Level\":2}");
 }
