@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
         }
     }
     const platform::GraphicsStats stats = renderer->graphics().stats();
+    const unsigned long long kept = renderer->keptDrawingsTaken(), drawn = renderer->drawingsMade();
     int status = engine.exitCode();
     created.engine.reset();
     std::filesystem::remove_all(data);
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
                 unchanged, partial, levelFrames.size(), levelFrames.empty() ? 0.0 : 100.0 * redrawnShare / static_cast<double>(levelFrames.size()));
     std::printf("rasters: text %llu, emoji %llu\n", static_cast<unsigned long long>(stats.textRasters),
                 static_cast<unsigned long long>(stats.emojiRasters));
+    std::printf("keyed drawings taken again from the last frame %llu, drawn afresh %llu\n", kept, drawn);
     std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
     return status;
 }

@@ -1,6 +1,7 @@
 // One frame of a level on screen at 1080x1920 on the software renderer: when nothing on
-// screen changed (nothing is redrawn), drawn whole with today's fills, drawn whole the
-// first way (WOBBLE_RENDER_BASELINE=1 runs every case that way), and the frame step alone.
+// screen changed (every drawable takes its kept drawing, nothing is redrawn), the same with
+// every drawable drawing again, drawn whole with today's fills, drawn whole the first way
+// (WOBBLE_RENDER_BASELINE=1 runs every case that way), and the frame step alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -45,6 +46,16 @@ void BM_FrameNothingChanged(benchmark::State& state) {
     state.counters["redrawnPixels"] = static_cast<double>(s.renderer->graphics().lastFrameStats().pixels);
 }
 BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
+
+// The same frame with every drawable building its drawing again (as before drawings were
+// kept): the draw list then finds by comparing that nothing changed.
+void BM_FrameNothingChangedEveryDrawableDrawn(benchmark::State& state) {
+    LevelOnScreen s;
+    s.renderer->setKeepDrawings(false);
+    for (auto _ : state) s.renderer->drawFrame(s.engine);
+    state.counters["redrawnPixels"] = static_cast<double>(s.renderer->graphics().lastFrameStats().pixels);
+}
+BENCHMARK(BM_FrameNothingChangedEveryDrawableDrawn)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameDrawnWhole(benchmark::State& state) {
     LevelOnScreen s;

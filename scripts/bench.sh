@@ -103,7 +103,7 @@ row "level frame, 1080x1920, software, all levels" "$(dist "$work/new.txt" "all 
 row "rub frame (level01): changed regions vs whole" "$(dist "$work/new.txt" level01)" "$(dist "$work/whole.txt" level01)" "regions only"
 row "drag frame (level05): changed regions vs whole" "$(dist "$work/new.txt" level05)" "$(dist "$work/whole.txt" level05)" "regions only"
 row "share of the canvas redrawn per level frame" "$(sed -n 's/.*mean share of the canvas redrawn \(.*\)/\1/p' "$work/new.txt")" "100%" ""
-row "frame, nothing changed (us)" "$(us "$work/redraw.csv" BM_FrameNothingChanged)" "$(us "$work/redraw.csv" BM_FrameDrawnWhole) whole, $(us "$work/redraw_base.csv" BM_FrameDrawnWhole) first way" "~ frame step"
+row "frame, nothing changed (us)" "$(us "$work/redraw.csv" BM_FrameNothingChanged)" "$(us "$work/redraw.csv" BM_FrameNothingChangedEveryDrawableDrawn) all drawn again, $(us "$work/redraw.csv" BM_FrameDrawnWhole) whole, $(us "$work/redraw_base.csv" BM_FrameDrawnWhole) first way" "~ frame step"
 row "frame step alone (us)" "$(us "$work/redraw.csv" BM_FrameStepOnly)" "" ""
 row "peak memory, every frame drawn" "$(peak_of "$work/new.txt")" "$(peak_of "$work/base.txt")" "<= 60 MB"
 row "peak memory, headless without drawing" "$plain_mb MB" "" "<= 35 MB"

@@ -1,9 +1,15 @@
 // Redrawing only the regions that changed paints the same picture as drawing the whole
 // frame: a rub level and a drag level are played by the autoplayer with every frame drawn,
-// and the canvas is checked against a full redraw of the same state as they go.
+// and the canvas is checked against a full redraw of the same state as they go. And a
+// drawable that takes its kept drawing of the last frame never misses a change: the intro
+// with its jigsaw and levels of every kind are played with every frame drawn and every
+// kept drawing checked against the drawable drawing afresh.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/app_engine.h"
 #include "app/command_line.h"
@@ -11,44 +17,57 @@
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
+#include "support/canvas_pixels.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct Canvas {
-    SDL_Surface* s = nullptr;
-    explicit Canvas(platform::Graphics& g) : s(g.readPixels()) {}
-    ~Canvas() { SDL_FreeSurface(s); }
-    // Pixels that differ from another read of the canvas.
-    long differing(const Canvas& o) const {
-        long n = 0;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* a = static_cast<const Uint32*>(s->pixels) + y * s->pitch / 4;
-            const auto* b = static_cast<const Uint32*>(o.s->pixels) + y * o.s->pitch / 4;
-            for (int x = 0; x < s->w; ++x) n += a[x] != b[x];
-        }
-        return n;
+// A headless autoplay (seeded) of the run `args` names, every frame drawn, every kept drawing checked.
+class DrawnRun {
+public:
+    explicit DrawnRun(std::vector<std::string> args) {
+        platform::log::setQuiet(true);
+        args.insert(args.end(), {"--headless", "--autoplay", "--data-dir", dir_.file("data")});
+        auto parsed = wobble::parseCommandLine(args);
+        EXPECT_EQ(parsed.outcome, wobble::ParsedCommandLine::Outcome::Run) << parsed.error;
+        std::string assets = wobble::appAssetsRoot(), error;
+        auto settings = wobble::loadRunSettings(assets, "", error);
+        EXPECT_TRUE(settings) << error;
+        if (!settings) return;
+        created_ = wobble::createAppEngine({parsed.options, assets, settings, nullptr});
+        EXPECT_TRUE(created_.engine) << created_.error;
+        if (!created_.engine) return;
+        EXPECT_EQ(wobble::loadStartScene(*created_.engine, parsed.options, error), wobble::StartScene::Game) << error;
+        renderer_ = platform::RenderSystem::of(*created_.engine);
+        EXPECT_TRUE(renderer_);
+        if (renderer_) renderer_->setCheckKeptDrawings(true);
     }
+    ~DrawnRun() { platform::log::setQuiet(false); }
+    bool ok() const { return renderer_ != nullptr; }
+    platform::Engine& engine() { return *created_.engine; }
+    platform::RenderSystem& renderer() { return *renderer_; }
+    platform::Graphics& graphics() { return renderer_->graphics(); }
+    // Kept drawings that differed from the drawable's fresh drawing, one line each.
+    std::string mismatches() const {
+        std::string out;
+        for (const std::string& m : renderer_->keptDrawingMismatches()) out += m + "\n";
+        return out;
+    }
+
+private:
+    testsupport::TempDir dir_;
+    wobble::CreatedEngine created_;
+    platform::RenderSystem* renderer_ = nullptr;
 };
 
 class PartialRedraw : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PartialRedraw, EveryFrameMatchesAFullRedraw) {
-    testsupport::TempDir dir;
-    platform::log::setQuiet(true);
-    std::vector<std::string> args = {"--headless", "--autoplay", "--level", GetParam(), "--levels", "1",
-                                     "--data-dir", dir.file("data")};
-    auto parsed = wobble::parseCommandLine(args);
-    ASSERT_EQ(parsed.outcome, wobble::ParsedCommandLine::Outcome::Run) << parsed.error;
-    std::string assets = wobble::appAssetsRoot(), error;
-    auto settings = wobble::loadRunSettings(assets, "", error);
-    ASSERT_TRUE(settings) << error;
-    auto created = wobble::createAppEngine({parsed.options, assets, settings, nullptr});
-    ASSERT_TRUE(created.engine) << created.error;
-    platform::Engine& engine = *created.engine;
-    ASSERT_EQ(wobble::loadStartScene(engine, parsed.options, error), wobble::StartScene::Game) << error;
-    platform::Graphics& g = platform::RenderSystem::of(engine)->graphics();
-    auto& renderer = *platform::RenderSystem::of(engine);
+    DrawnRun run({"--level", GetParam(), "--levels", "1"});
+    ASSERT_TRUE(run.ok());
+    platform::Engine& engine = run.engine();
+    platform::Graphics& g = run.graphics();
+    auto& renderer = run.renderer();
 
     int frames = 0, checked = 0, partial = 0, unchanged = 0;
     while (!engine.quitRequested() && frames < 3000) {
@@ -59,16 +78,16 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRedraw) {
         if (stats.pixels == 0) ++unchanged;
         else if (!stats.full) ++partial;
         if (frames % 10 != 0) continue;
-        Canvas drawn(g);
+        testsupport::CanvasPixels drawn(g);
         g.setFullRedraw(true);
         renderer.drawFrame(engine);
         g.setFullRedraw(false);
-        Canvas whole(g);
+        testsupport::CanvasPixels whole(g);
         ASSERT_EQ(drawn.differing(whole), 0) << "frame " << frames;
         ++checked;
     }
-    platform::log::setQuiet(false);
     EXPECT_TRUE(engine.quitRequested()) << "the level did not end";
+    EXPECT_EQ(run.mismatches(), "");
     EXPECT_GT(checked, 10);
     // The point of it: most frames redraw a part of the canvas, or nothing.
     EXPECT_GT(partial + unchanged, frames / 2) << partial << " partial, " << unchanged << " unchanged of " << frames;
@@ -76,5 +95,39 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRedraw) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PartialRedraw,
                          ::testing::Values("level01", "level05"));
+
+struct KeptRun {
+    const char* name;
+    std::vector<std::string> args;
+};
+void PrintTo(const KeptRun& run, std::ostream* out) { *out << run.name; }
+
+class KeptDrawings : public ::testing::TestWithParam<KeptRun> {};
+
+TEST_P(KeptDrawings, NeverMissAChange) {
+    DrawnRun run(GetParam().args);
+    ASSERT_TRUE(run.ok());
+    platform::Engine& engine = run.engine();
+    int frames = 0;
+    while (!engine.quitRequested() && frames < 6000) {
+        engine.step();
+        run.renderer().drawFrame(engine);
+        ++frames;
+    }
+    EXPECT_TRUE(engine.quitRequested()) << "the run did not end";
+    EXPECT_EQ(run.mismatches(), "");
+    // Else the check proved nothing: most drawings are taken again from the last frame.
+    EXPECT_GT(run.renderer().keptDrawingsTaken(), 2 * run.renderer().drawingsMade())
+        << run.renderer().keptDrawingsTaken() << " taken, " << run.renderer().drawingsMade() << " drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KeptDrawings,
+    ::testing::Values(KeptRun{"intro_and_jigsaw", {"--levels", "1"}},
+                      KeptRun{"eraser_masks", {"--level", "level02", "--levels", "1"}},
+                      KeptRun{"ui_panel", {"--level", "level08", "--levels", "1"}},
+                      KeptRun{"trace", {"--level", "level17", "--levels", "1"}},
+                      KeptRun{"circle_rub", {"--level", "level21", "--levels", "1"}}),
+    [](const ::testing::TestParamInfo<KeptRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,53 +10,13 @@
 #include "platform/render/soft_raster.h"
 #include "platform/render/soft_workers.h"
 
+#include "platform/render/draw_hash.h"
+
 namespace platform {
 
 namespace {
 
-// Every field that reaches SDL goes in. Eight bytes a step in two lanes: a frame hashes
-// tens of kilobytes of vertices, and a byte-wise hash cost more than the rest of an
-// unchanged frame.
-struct Hasher {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull, g = 0xC2B2AE3D27D4EB4Full;
-    static std::uint64_t mix(std::uint64_t v) {
-        v ^= v >> 33;
-        v *= 0xFF51AFD7ED558CCDull;
-        v ^= v >> 33;
-        v *= 0xC4CEB9FE1A85EC53ull;
-        return v ^ (v >> 33);
-    }
-    static std::uint64_t rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
-    void word(std::uint64_t& lane, std::uint64_t w) { lane = rotl(lane ^ (w * 0x87C37B91114253D5ull), 31) * 0x4CF5AD432745937Full; }
-    void bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        std::size_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            std::uint64_t a, c;
-            std::memcpy(&a, b + i, 8);
-            std::memcpy(&c, b + i + 8, 8);
-            word(h, a);
-            word(g, c);
-        }
-        if (i + 8 <= n) {
-            std::uint64_t a;
-            std::memcpy(&a, b + i, 8);
-            word(h, a);
-            i += 8;
-        }
-        if (i < n) {
-            std::uint64_t a = 0;
-            std::memcpy(&a, b + i, n - i);
-            word(g, a ^ (static_cast<std::uint64_t>(n - i) << 56));
-        }
-        h ^= n;
-    }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    std::uint64_t value() const { return mix(h ^ rotl(g, 17)) ^ g; }
-};
+using Hasher = DrawHasher;  // every field that reaches SDL goes in
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
@@ -101,10 +61,80 @@ void DrawList::begin(int w, int h, SDL_Color background) {
     w_ = w;
     h_ = h;
     background_ = background;
+    if (!recording_) {
+        // The finished frame stays, for the drawables that draw the same again.
+        commands_.swap(keptCommands_);
+        vertices_.swap(keptVertices_);
+        indices_.swap(keptIndices_);
+        keptId_ = recordingId_;
+    }
+    // A clear in the middle of a frame also drops the spans kept so far.
+    ++recordingId_;
     commands_.clear();
     vertices_.clear();
     indices_.clear();
+    sameSoFar_ = true;
     recording_ = true;
+}
+
+DrawList::Mark DrawList::mark() const {
+    return {static_cast<std::uint32_t>(commands_.size()), static_cast<std::uint32_t>(vertices_.size()),
+            static_cast<std::uint32_t>(indices_.size())};
+}
+
+void DrawList::keep(KeptDrawing& kept, std::uint64_t key, const Mark& from) const {
+    kept.key = key;
+    kept.recording = recordingId_;
+    kept.firstCommand = from.command;
+    kept.commands = static_cast<std::uint32_t>(commands_.size()) - from.command;
+    kept.firstVertex = from.vertex;
+    kept.vertices = static_cast<std::uint32_t>(vertices_.size()) - from.vertex;
+    kept.firstIndex = from.index;
+    kept.indices = static_cast<std::uint32_t>(indices_.size()) - from.index;
+}
+
+bool DrawList::hasKept(const KeptDrawing& kept) const {
+    return recording_ && kept.recording != 0 && kept.recording == keptId_ &&
+           std::size_t{kept.firstCommand} + kept.commands <= keptCommands_.size() &&
+           std::size_t{kept.firstVertex} + kept.vertices <= keptVertices_.size() &&
+           std::size_t{kept.firstIndex} + kept.indices <= keptIndices_.size();
+}
+
+std::span<const DrawList::Command> DrawList::keptCommands(const KeptDrawing& kept) const {
+    if (!hasKept(kept)) return {};
+    return {keptCommands_.data() + kept.firstCommand, kept.commands};
+}
+
+void DrawList::replay(KeptDrawing& kept) {
+    if (!hasKept(kept)) return;
+    const Mark at = mark();
+    commands_.insert(commands_.end(), keptCommands_.begin() + kept.firstCommand,
+                     keptCommands_.begin() + kept.firstCommand + kept.commands);
+    vertices_.insert(vertices_.end(), keptVertices_.begin() + kept.firstVertex,
+                     keptVertices_.begin() + kept.firstVertex + kept.vertices);
+    indices_.insert(indices_.end(), keptIndices_.begin() + kept.firstIndex,
+                    keptIndices_.begin() + kept.firstIndex + kept.indices);
+    for (std::size_t i = at.command; i < commands_.size(); ++i) {
+        Command& c = commands_[i];
+        if (c.vertexCount > 0) c.firstVertex = c.firstVertex - kept.firstVertex + at.vertex;
+        if (c.indexCount > 0) c.firstIndex = c.firstIndex - kept.firstIndex + at.index;
+    }
+    // In its old place the span is the same as last frame by itself.
+    if (kept.firstCommand != at.command) appended(at.command);
+    keep(kept, kept.key, at);
+}
+
+bool DrawList::sameAsKept(const KeptDrawing& kept, const Mark& from) const {
+    std::span<const Command> old = keptCommands(kept);
+    if (!hasKept(kept) || commands_.size() - from.command != old.size()) return false;
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (commands_[from.command + i].hash != old[i].hash) return false;
+    return true;
+}
+
+void DrawList::appended(std::size_t from) {
+    for (std::size_t i = from; sameSoFar_ && i < commands_.size(); ++i)
+        sameSoFar_ = i < keptCommands_.size() && keptCommands_[i].hash == commands_[i].hash;
 }
 
 void DrawList::push(Command& c, const SDL_Rect* clip) {
@@ -130,6 +160,7 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
     c.hash = hs.value();
     commands_.push_back(c);
+    appended(commands_.size() - 1);
 }
 
 bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
@@ -209,6 +240,7 @@ void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_
     c.texture = texture;
     c.blend = blend;
     c.hash = revision;
+    c.revision = revision;
     c.firstVertex = static_cast<std::uint32_t>(vertices_.size());
     c.vertexCount = static_cast<std::uint32_t>(vertexCount);
     c.firstIndex = static_cast<std::uint32_t>(indices_.size());
@@ -418,6 +450,12 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
     const SDL_Rect canvas{0, 0, w_, h_};
     const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     full = full || !havePrevious_ || !sameColor(background_, previousBackground_);
+    if (!full && sameSoFar_ && commands_.size() == keptCommands_.size()) {
+        // The same calls as last frame, in the same order: nothing to draw, nothing to compare.
+        stats_ = FrameStats{};
+        stats_.commands = commands_.size();
+        return;
+    }
     bool allSoft = soft_;
     softs_.clear();
     if (soft_)

@@ -6,12 +6,18 @@
 // moved in the order. Only those regions are cleared and drawn again, so a frame in which
 // nothing changed draws nothing, and a drag redraws the dragged picture's old and new place.
 // Whatever draws through Graphics takes part; nothing has to announce a change.
+//
+// A drawable whose key (everything that decides its pixels) is the same as last frame's
+// takes its commands of the last frame as they were: the list keeps the last finished
+// frame's commands, and replay() copies a span of them, hashes and all.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <SDL.h>
 
+#include "platform/render/kept_drawing.h"
 #include "platform/render/soft_pixels.h"
 
 namespace platform {
@@ -53,11 +59,16 @@ public:
         SDL_Rect clip{0, 0, 0, 0};
         SDL_Rect bounds{0, 0, 0, 0};
         std::uint64_t hash = 0;
-        // Copies: the hash of all but the texture's revision, the revision, and what of the
-        // canvas texels changed since `changedSince` can touch.
-        std::uint64_t sameButTexels = 0, revision = 0, changedSince = 0;
+        // The texture's revision when recorded. Copies: the hash of all but that revision,
+        // and what of the canvas the texels changed since `changedSince` can touch.
+        std::uint64_t revision = 0, sameButTexels = 0, changedSince = 0;
         SDL_Rect changed{0, 0, 0, 0};
         int texW = 0, texH = 0;
+    };
+
+    // Where the recording stands: a drawable's span runs from the mark before it drew.
+    struct Mark {
+        std::uint32_t command = 0, vertex = 0, index = 0;
     };
 
     // What the last finish() did, for benchmarks and tests.
@@ -83,6 +94,18 @@ public:
                   const int* indices, int indexCount, SDL_BlendMode blend, const SDL_Rect* clip);
     void fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend, const SDL_Rect* clip);
 
+    Mark mark() const;
+    // The commands recorded since `from` become `kept`'s, to be taken again next frame.
+    void keep(KeptDrawing& kept, std::uint64_t key, const Mark& from) const;
+    // `kept` names a span of the last finished frame, which this frame may take again.
+    bool hasKept(const KeptDrawing& kept) const;
+    // `kept`'s commands, when they come from the last finished frame (else empty).
+    std::span<const Command> keptCommands(const KeptDrawing& kept) const;
+    // Appends `kept`'s commands of the last frame as they were; `kept` then names the copy.
+    void replay(KeptDrawing& kept);
+    // The commands recorded since `from` are the same as `kept`'s of the last frame.
+    bool sameAsKept(const KeptDrawing& kept, const Mark& from) const;
+
     // Draws the regions that changed since the last finished frame (everything when `full`).
     void finish(SDL_Renderer* renderer, bool full);
     // Where the canvas's pixels lie in memory: fills and triangles are then drawn straight
@@ -95,6 +118,7 @@ public:
 
 private:
     void push(Command& c, const SDL_Rect* clip);
+    void appended(std::size_t from);
     void addDirty(const SDL_Rect& r);
     struct SoftDraw {
         bool ok = false;  // our own rasteriser draws it
@@ -116,6 +140,14 @@ private:
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    // The last finished frame's recording, which drawables take their kept spans from.
+    std::vector<Command> keptCommands_;
+    std::vector<SDL_Vertex> keptVertices_;
+    std::vector<int> keptIndices_;
+    std::uint64_t recordingId_ = 1, keptId_ = 0;
+    // Every command so far is the one at the same place last frame: if the frame ends so,
+    // nothing changed and the comparison is skipped.
+    bool sameSoFar_ = false;
 
     struct Seen {
         std::uint64_t hash;

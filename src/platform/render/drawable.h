@@ -7,6 +7,8 @@
 // order), then world depth (larger z is farther from the camera and drawn first), then
 // the order of the objects in the scene tree (depth-first, parents before children).
 #include "platform/core/input.h"
+#include "platform/render/draw_hash.h"
+#include "platform/render/kept_drawing.h"
 
 namespace platform {
 
@@ -29,6 +31,15 @@ public:
     virtual int drawOrder() const { return 0; }
     virtual float drawDepth() const { return 0; }  // world z
     virtual void draw(Graphics& graphics, const Camera& camera) = 0;
+    // Adds to `key` everything that decides what draw() would draw now (pose, size, colour,
+    // picture and texture, text, ...) without building any of it; false when that cannot be
+    // told cheaply. With the same key as last frame the drawing of the last frame is taken
+    // again instead. Ask `graphics` for every cached texture draw() would use, as draw()
+    // does: that keeps them in the caches and puts the texture itself in the key.
+    virtual bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) {
+        (void)graphics, (void)camera, (void)key;
+        return false;
+    }
     // The renderer is going away: drop textures created from it.
     virtual void releaseGraphics() {}
 
@@ -47,6 +58,7 @@ private:
     int sortLayer_ = 0, sortOrder_ = 0, treeIndex_ = 0;
     float sortDepth_ = 0;
     unsigned long long seen_ = 0;
+    KeptDrawing kept_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 // A glyph without an SVG is left to the colour emoji font (Graphics does that).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -46,7 +47,8 @@ public:
     const Texture& insert(std::string_view utf8, int px, Texture texture, std::uint64_t frame);
     // Drops the least recently used textures beyond the limits; entries used in `keepFrame`
     // stay (a caller may still hold them this frame).
-    void trim(std::uint64_t keepFrame);
+    // `gone` hears of every texture destroyed (the renderer forgets its revision).
+    void trim(std::uint64_t keepFrame, const std::function<void(SDL_Texture*)>& gone = {});
     void setLimits(std::size_t maxEntries, std::size_t maxBytes);
     std::size_t entries() const { return lru_.size(); }
     std::size_t bytes() const { return bytes_; }

@@ -88,6 +88,11 @@ struct Graphics::Scratch {
     std::vector<Uint32> tilePixels;
 
     const CachedTexture* tileOf(Graphics& g, SDL_Color c);
+    // A kept drawing taken again uses its tiles this frame as well.
+    void usedAgain(SDL_Texture* texture, std::uint64_t frame) {
+        for (Tile& t : tiles)
+            if (t.texture.texture() == texture) t.lastUsed = frame;
+    }
     void blendRect(Graphics& g, const SDL_Rect& area, SDL_Color c);
 };
 
@@ -308,6 +313,28 @@ SDL_Texture* Graphics::newTexture(Uint32 format, int access, int w, int h) {
     return t;
 }
 
+void Graphics::seedDrawKey(DrawHasher& key, const Camera& camera) const {
+    key.add(camera.orthographicSize);
+    key.add(camera.screenSize);
+    key.add(camera.z);
+    key.add(camera.centre);
+    key.word(hasClip_);
+    if (hasClip_) key.add(clip_);
+}
+
+bool Graphics::canReplay(const KeptDrawing& kept, std::uint64_t key) const {
+    if (!collecting() || kept.key != key || !drawList_.hasKept(kept)) return false;
+    for (const DrawList::Command& c : drawList_.keptCommands(kept))
+        if (c.texture && revisionOf(c.texture) != c.revision) return false;
+    return true;
+}
+
+void Graphics::replay(KeptDrawing& kept) {
+    for (const DrawList::Command& c : drawList_.keptCommands(kept))
+        if (c.texture) scratch_->usedAgain(c.texture, frame_);
+    drawList_.replay(kept);
+}
+
 void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
                           SDL_Color tint) {
     if (collecting()) {
@@ -387,7 +414,7 @@ void Graphics::setBaseline(bool on) {
 void Graphics::endFrame() {
     ++frame_;
     evictText(false);
-    emojiArt_->trim(frame_);
+    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
     dropIdleEmojiCopies();
 }
 
@@ -1079,7 +1106,7 @@ CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
     if (raster) SDL_FreeSurface(raster);
     // A broken file is remembered as an empty entry, not rasterised again every frame.
     const EmojiArt::Texture& kept = emojiArt_->insert(utf8, px, {tex.texture, tex.w, tex.h}, frame_);
-    emojiArt_->trim(frame_);
+    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
     return {kept.texture, kept.w, kept.h};
 }
 
@@ -1091,7 +1118,7 @@ Vec2 Graphics::emojiSize(std::string_view utf8) {
 
 void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
     emojiArt_->setLimits(maxEntries, maxBytes);
-    emojiArt_->trim(frame_);
+    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
 }
 const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
     PictureEntry& e = emojiEntry(utf8);

@@ -23,6 +23,7 @@
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
+#include "platform/render/draw_hash.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/soft_pixels.h"
 #include "platform/render/text_style.h"
@@ -80,6 +81,23 @@ public:
     void setFullRedraw(bool on) { fullRedraw_ = on; }
     const DrawList::FrameStats& lastFrameStats() const { return drawList_.lastFrame(); }
     void present();  // windowed: shows the frame; headless: the surface keeps it
+    // --- drawings kept from frame to frame ----------------------------------------------
+    // While the frame's draws are collected, a drawable whose key is unchanged may take its
+    // drawing of the last frame again instead of drawing (the render system does that).
+    bool keepsDrawings() const { return collecting(); }
+    // What every drawing depends on besides the drawable: the camera and the clip.
+    void seedDrawKey(DrawHasher& key, const Camera& camera) const;
+    // `kept` holds a span of the last frame drawn with `key`, and every texture in it is
+    // the one it was (none changed or went away).
+    bool canReplay(const KeptDrawing& kept, std::uint64_t key) const;
+    // Takes the span again (canReplay first). Its fill tiles count as used this frame; the
+    // drawable's key asked for its cached textures, which keeps those.
+    void replay(KeptDrawing& kept);
+    DrawList::Mark drawingMark() const { return drawList_.mark(); }
+    void keepDrawing(KeptDrawing& kept, std::uint64_t key, const DrawList::Mark& from) const {
+        drawList_.keep(kept, key, from);
+    }
+    bool sameAsKept(const KeptDrawing& kept, const DrawList::Mark& from) const { return drawList_.sameAsKept(kept, from); }
     // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
     // (windowed screenshots). Headless draws into its surface anyway.
     void setOffscreen(bool offscreen);

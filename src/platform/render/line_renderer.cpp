@@ -44,6 +44,16 @@ Vec3 LineRenderer::position(int index) const {
 
 float LineRenderer::drawDepth() const { return transform().position().z; }
 
+bool LineRenderer::drawKey(Graphics&, const Camera&, DrawHasher& key) {
+    int n = std::min(count_, static_cast<int>(positions.size()));
+    key.word(static_cast<std::uint64_t>(std::max(n, 0)));
+    key.add(tint);
+    key.add(startWidth);
+    key.add(endWidth);
+    if (n > 0) key.bytes(positions.data(), static_cast<std::size_t>(n) * sizeof(Vec3));
+    return true;
+}
+
 void LineRenderer::draw(Graphics& graphics, const Camera& camera) {
     int n = std::min(count_, static_cast<int>(positions.size()));
     if (n <= 0 || tint.a <= 0) return;

@@ -32,6 +32,7 @@ public:
     int drawOrder() const override { return sortingOrder; }
     float drawDepth() const override;
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
 
     void awake() override;
     void onEnable() override;

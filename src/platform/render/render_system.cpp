@@ -1,11 +1,16 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <typeinfo>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/render/png_writer.h"
@@ -53,6 +58,9 @@ void Drawable::detach() {
 RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot)
     : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot)) {
     mapLargePicturesApart();
+    if (const char* check = std::getenv("WOBBLE_CHECK_KEPT_DRAWINGS"); check && std::string_view(check) == "1")
+        checkKept_ = abortOnMismatch_ = true;
+    if (const char* keep = std::getenv("WOBBLE_KEEP_DRAWINGS"); keep && std::string_view(keep) == "0") keepDrawings_ = false;
 }
 
 RenderSystem::~RenderSystem() {
@@ -95,6 +103,7 @@ void RenderSystem::add(Drawable* d) {
     if (d->system_) d->system_->remove(d);
     drawables_.push_back(d);
     d->system_ = this;
+    d->kept_.clear();  // what it drew elsewhere is not in this system's list
 }
 
 void RenderSystem::remove(Drawable* d) {
@@ -133,11 +142,23 @@ void RenderSystem::checkMasks() {
     }
 }
 
+Drawable* RenderSystem::drawableOf(Component& c) {
+    // A cross cast costs a walk of the class tree and name compares; for one class the
+    // Drawable part always sits at the same offset in the object.
+    const std::type_info* type = &typeid(c);
+    for (const DrawableType& t : drawableTypes_)
+        if (t.type == type)
+            return t.drawable ? reinterpret_cast<Drawable*>(reinterpret_cast<char*>(&c) + t.offset) : nullptr;
+    auto* d = dynamic_cast<Drawable*>(&c);
+    drawableTypes_.push_back({type, d != nullptr, d ? reinterpret_cast<char*>(d) - reinterpret_cast<char*>(&c) : 0});
+    return d;
+}
+
 void RenderSystem::collect(GameObject& object) {
     if (!object.activeSelf()) return;
     for (auto& c : object.components()) {
         if (!c->enabled()) continue;
-        auto* d = dynamic_cast<Drawable*>(c.get());
+        Drawable* d = drawableOf(*c);
         if (!d || d->system_ != this) continue;
         d->seen_ = framesDrawn_ + 1;
         d->treeIndex_ = treeCounter_++;
@@ -179,10 +200,53 @@ void RenderSystem::drawFrame(Engine& engine) {
         return a->treeIndex_ < b->treeIndex_;
     });
     const Camera& camera = engine.camera();
-    for (size_t i = 0; i < frame_.size(); ++i)
-        if (Drawable* d = frame_[i]) d->draw(g, camera);
+    const bool keeping = keepDrawings_ && g.keepsDrawings();
+    DrawHasher seed;
+    if (keeping) g.seedDrawKey(seed, camera);
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        Drawable* d = frame_[i];
+        if (!d) continue;
+        if (keeping) drawOne(*d, camera, seed);
+        else d->draw(g, camera);
+    }
     g.finishFrame();
     ++framesDrawn_;
+}
+
+void RenderSystem::drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed) {
+    Graphics& g = *graphics_;
+    DrawHasher key = seed;
+    if (!d.drawKey(g, camera, key)) {
+        d.kept_.clear();
+        d.draw(g, camera);
+        return;
+    }
+    const std::uint64_t k = key.value();
+    const bool same = g.canReplay(d.kept_, k);
+    if (same) ++keptTaken_;
+    else ++drawingsMade_;
+    if (same && !checkKept_) {
+        g.replay(d.kept_);
+        return;
+    }
+    const DrawList::Mark from = g.drawingMark();
+    DrawHasher before;
+    g.seedDrawKey(before, camera);
+    d.draw(g, camera);
+    if (same && !g.sameAsKept(d.kept_, from)) keptMismatch(d);
+    // A drawing that changed the clip or the target leaves more behind than its commands.
+    DrawHasher after;
+    g.seedDrawKey(after, camera);
+    if (g.keepsDrawings() && after.value() == before.value()) g.keepDrawing(d.kept_, k, from);
+    else d.kept_.clear();
+}
+
+void RenderSystem::keptMismatch(Drawable& d) {
+    std::string name = "a drawable";
+    if (auto* c = dynamic_cast<Component*>(&d)) name = c->typeName() + " on '" + c->gameObject().name + "'";
+    log::error("the kept drawing of " + name + " differs from what it draws now: its key misses a change");
+    keptMismatches_.push_back(name);
+    if (abortOnMismatch_) std::abort();
 }
 
 void RenderSystem::render(Engine& engine) {

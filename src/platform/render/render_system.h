@@ -2,10 +2,12 @@
 // Owns the Graphics and draws every registered Drawable once per rendered frame (each
 // frame windowed; headless only frames asked for with Engine::requestRender, and
 // screenshots). Keeps the set of active reveal masks for masked sprites.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -51,6 +53,18 @@ public:
     // logged. finishScreenshots() waits for all of them (the render system does on its way out).
     bool queueScreenshot(const std::string& pngPath, std::string* error = nullptr);
     void finishScreenshots();
+    // Checking: every drawable draws each frame, and where it would have taken its kept
+    // drawing of the last frame, the two must be the same; each one that is not is logged
+    // as an error and listed here ("<type> on '<object>'"). WOBBLE_CHECK_KEPT_DRAWINGS=1 in
+    // the environment turns it on and makes a difference abort the run.
+    void setCheckKeptDrawings(bool on) { checkKept_ = on; }
+    const std::vector<std::string>& keptDrawingMismatches() const { return keptMismatches_; }
+    // Drawables that took their kept drawing (or, checking, would have) and that drew, so far.
+    std::uint64_t keptDrawingsTaken() const { return keptTaken_; }
+    std::uint64_t drawingsMade() const { return drawingsMade_; }
+    // Off: every drawable draws every frame, as before drawings were kept (benchmarks
+    // compare both; WOBBLE_KEEP_DRAWINGS=0 in the environment turns it off).
+    void setKeepDrawings(bool on) { keepDrawings_ = on; }
     // Frames drawn so far (rendered frames and screenshots).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     // Work that matters only once something is drawn, such as filling a new texture's
@@ -73,10 +87,13 @@ public:
 
 private:
     void collect(GameObject& object);
+    Drawable* drawableOf(Component& c);
     void logScreenshotErrors();
     template <class Save>
     bool capture(std::string* error, Save save);
     void checkMasks();
+    void drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed);
+    void keptMismatch(Drawable& d);
 
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<PngWriter> pngWriter_;  // made on the first queued screenshot
@@ -91,6 +108,15 @@ private:
     int treeCounter_ = 0;
     // Drawables gone since the heap last gave its free pages back (a level or screen swap).
     std::size_t removedSinceTrim_ = 0;
+    bool keepDrawings_ = true, checkKept_ = false, abortOnMismatch_ = false;
+    std::uint64_t keptTaken_ = 0, drawingsMade_ = 0;
+    std::vector<std::string> keptMismatches_;
+    struct DrawableType {
+        const std::type_info* type;
+        bool drawable;
+        std::ptrdiff_t offset;  // of the Drawable part from the Component part
+    };
+    std::vector<DrawableType> drawableTypes_;
 };
 
 }  // namespace platform

@@ -104,16 +104,49 @@ void SpriteRenderer::draw(Graphics& graphics, const Camera& camera) {
         drawShape(graphics, camera, pose);
         return;
     }
-    CachedTexture tex;
-    if (picture.kind == PictureKind::Emoji) {
-        // Rasterised at the size it is drawn: crisp at any scale, and no scaling each frame.
-        const float ppu = camera.pixelsPerUnit();
-        tex = graphics.emojiTexture(picture.source, std::max(std::fabs(pose.localSize.x * pose.scale.x),
-                                                             std::fabs(pose.localSize.y * pose.scale.y)) * ppu);
-    } else {
-        tex = graphics.imageTexture(picture.source);
+    drawPicture(graphics, camera, pictureTexture(graphics, camera, pose), pose);
+}
+
+CachedTexture SpriteRenderer::pictureTexture(Graphics& graphics, const Camera& camera, const SpritePose& pose) {
+    if (picture.kind != PictureKind::Emoji) return graphics.imageTexture(picture.source);
+    // Rasterised at the size it is drawn: crisp at any scale, and no scaling each frame.
+    const float ppu = camera.pixelsPerUnit();
+    return graphics.emojiTexture(picture.source, std::max(std::fabs(pose.localSize.x * pose.scale.x),
+                                                          std::fabs(pose.localSize.y * pose.scale.y)) * ppu);
+}
+
+bool SpriteRenderer::drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) {
+    if (maskInteraction == MaskInteraction::None) {
+        if (masked_) masked_.reset();
+    } else if (RenderSystem* rs = renderSystem(); rs && !rs->masks().empty()) {
+        return false;  // the composite follows the masks
     }
-    drawPicture(graphics, camera, tex, pose);
+    key.word(static_cast<std::uint64_t>(picture.kind) | static_cast<std::uint64_t>(maskInteraction) << 8);
+    key.add(tint);
+    if (tint.a <= 0) return true;
+    SpritePose pose;
+    if (!computePose(graphics, pose)) return true;
+    key.add(pose.position);
+    key.add(pose.rotation);
+    key.add(pose.scale);
+    key.add(pose.localCenter);
+    key.add(pose.localSize);
+    key.word(static_cast<std::uint64_t>(pose.flipX) | static_cast<std::uint64_t>(pose.flipY) << 1);
+    if (picture.isShape()) {
+        key.add(cornerRadius);
+        if (picture.kind == PictureKind::Polygon) {
+            key.word(points.size());
+            key.bytes(points.data(), points.size() * sizeof(Vec2));
+        }
+        return true;
+    }
+    if (maskInteraction == MaskInteraction::VisibleInsideMask) return true;  // drawn only inside masks
+    key.text(picture.source);
+    CachedTexture tex = pictureTexture(graphics, camera, pose);
+    key.add(tex.texture);
+    key.add(tex.w);
+    key.add(tex.h);
+    return true;
 }
 
 void SpriteRenderer::drawPicture(Graphics& graphics, const Camera& camera, const CachedTexture& tex,

@@ -56,6 +56,7 @@ public:
     int drawOrder() const override { return sortingOrder; }
     float drawDepth() const override;
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
     void releaseGraphics() override;
 
     void onEnable() override;
@@ -67,6 +68,7 @@ public:
 
 private:
     bool computePose(Graphics& graphics, struct SpritePose& pose);
+    CachedTexture pictureTexture(Graphics& graphics, const Camera& camera, const SpritePose& pose);
     void drawPicture(Graphics& graphics, const Camera& camera, const CachedTexture& tex, const SpritePose& pose);
     void drawShape(Graphics& graphics, const Camera& camera, const SpritePose& pose);
 

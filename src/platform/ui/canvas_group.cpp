@@ -18,7 +18,8 @@ GroupEffect groupEffectOf(const GameObject& object) {
         bool stop = false;
         for (auto& c : g->components()) {
             // The exact type: buttons ask up their parent chain every frame.
-            if (typeid(*c) != typeid(CanvasGroup)) continue;
+            const Component& component = *c;
+            if (typeid(component) != typeid(CanvasGroup)) continue;
             auto* group = static_cast<CanvasGroup*>(c.get());
             if (!group->enabled()) continue;
             effect.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);

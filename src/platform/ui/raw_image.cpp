@@ -35,16 +35,29 @@ void RawImage::setTexture(const std::string& pictureName) {
     picture = std::move(s);
 }
 
+CachedTexture RawImage::textureFor(Graphics& graphics, const DrawState& s) const {
+    if (texture_) return texture_;
+    if (picture.kind == PictureKind::Emoji)
+        return graphics.emojiTexture(picture.source,
+                                     std::max(s.local.width * s.mapping.scaleX(), s.local.height * s.mapping.scaleY()));
+    if (picture.kind == PictureKind::Png) return graphics.imageTexture(picture.source);
+    return {};
+}
+
+bool RawImage::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
+    DrawState s;
+    if (!prepareDrawKey(s, key)) return true;
+    CachedTexture tex = textureFor(graphics, s);
+    key.add(tex.texture);
+    key.add(tex.w);
+    key.add(tex.h);
+    return true;
+}
+
 void RawImage::draw(Graphics& graphics, const Camera&) {
     DrawState s;
     if (!prepareDraw(s)) return;
-    CachedTexture tex = texture_;
-    if (!tex) {
-        if (picture.kind == PictureKind::Emoji)
-            tex = graphics.emojiTexture(picture.source, std::max(s.local.width * s.mapping.scaleX(),
-                                                                 s.local.height * s.mapping.scaleY()));
-        else if (picture.kind == PictureKind::Png) tex = graphics.imageTexture(picture.source);
-    }
+    CachedTexture tex = textureFor(graphics, s);
     if (tex) ui_draw::texture(graphics, s.mapping, tex, SDL_Rect{0, 0, tex.w, tex.h}, s.local, s.color);
     else ui_draw::rect(graphics, s.mapping, s.local, s.color, screen_);
 }

@@ -25,9 +25,11 @@ public:
     SDL_Texture* texture() const { return texture_.texture; }
 
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
     void releaseGraphics() override { texture_ = {}; }
 
 private:
+    CachedTexture textureFor(Graphics& graphics, const DrawState& s) const;
     CachedTexture texture_;
     std::vector<Vec2> screen_;
 };

@@ -124,8 +124,9 @@ const std::vector<TextRun>& TextLabel::runs() {
     return runs_;
 }
 
-const TextLayout& TextLabel::layout(Graphics& graphics) {
-    Vec2 box = UiRect::sizeOf(gameObject());
+const TextLayout& TextLabel::layout(Graphics& graphics) { return layout(graphics, UiRect::sizeOf(gameObject())); }
+
+const TextLayout& TextLabel::layout(Graphics& graphics, Vec2 box) {
     if (!dirty_ && box == laidOutSize_) return layout_;
     dirty_ = false;
     laidOutSize_ = box;
@@ -144,18 +145,40 @@ const TextLayout& TextLabel::layout(Graphics& graphics) {
     return layout_;
 }
 
+CachedTexture TextLabel::pieceTexture(Graphics& graphics, const TextPiece& piece) const {
+    TextStyle style;
+    style.font = font_;
+    style.px = piece.px;
+    style.bold = piece.bold;
+    style.italic = piece.italic;
+    return graphics.textTexture(piece.text, style);
+}
+
+bool TextLabel::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
+    key.word(text_.empty());
+    if (text_.empty()) return true;
+    DrawState s;
+    if (!prepareDrawKey(s, key)) return true;
+    // The layout is redone only when it changes: its count names its pieces.
+    const TextLayout& l = layout(graphics, s.local.size());
+    key.word(layoutCount_);
+    key.add(stateTint());
+    for (const TextPiece& piece : l.pieces) {
+        CachedTexture tex = pieceTexture(graphics, piece);
+        key.add(tex.texture);
+        key.add(tex.w);
+        key.add(tex.h);
+    }
+    return true;
+}
+
 void TextLabel::draw(Graphics& graphics, const Camera&) {
     if (text_.empty()) return;
     DrawState s;
     if (!prepareDraw(s)) return;
     const TextLayout& l = layout(graphics);
-    TextStyle style;
-    style.font = font_;
     for (const TextPiece& piece : l.pieces) {
-        style.px = piece.px;
-        style.bold = piece.bold;
-        style.italic = piece.italic;
-        CachedTexture tex = graphics.textTexture(piece.text, style);
+        CachedTexture tex = pieceTexture(graphics, piece);
         if (!tex) continue;
         // Pieces hang from the rectangle's top-left corner (local y grows up).
         Rect local{s.local.x + piece.offset.x, s.local.y + s.local.height - piece.offset.y - static_cast<float>(tex.h),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/texture.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui_graphic.h"
 
@@ -47,9 +48,12 @@ public:
     unsigned layoutCount() const { return layoutCount_; }
 
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
 
 private:
     void changed() { dirty_ = true; }
+    CachedTexture pieceTexture(Graphics& graphics, const TextPiece& piece) const;
+    const TextLayout& layout(Graphics& graphics, Vec2 box);  // `box`: the element's size
 
     std::string text_;
     int fontSize_ = 40;

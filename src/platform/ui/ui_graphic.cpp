@@ -74,4 +74,16 @@ bool UiGraphic::prepareDraw(DrawState& out) {
     return out.local.width > 0 && out.local.height > 0;
 }
 
+bool UiGraphic::prepareDrawKey(DrawState& out, DrawHasher& key) {
+    const bool shown = prepareDraw(out);
+    key.word(shown);
+    if (!shown) return false;
+    key.add(out.mapping.origin);
+    key.add(out.mapping.axisX);
+    key.add(out.mapping.axisY);
+    key.add(out.local);
+    key.add(out.color);
+    return true;
+}
+
 }  // namespace platform

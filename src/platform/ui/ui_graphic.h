@@ -63,6 +63,8 @@ protected:
         Color color;
     };
     bool prepareDraw(DrawState& out);
+    // prepareDraw, with what it found added to a draw key.
+    bool prepareDrawKey(DrawState& out, DrawHasher& key);
 
 private:
     void unregister();

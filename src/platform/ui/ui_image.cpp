@@ -67,8 +67,9 @@ CachedTexture UiImage::textureFor(Graphics& graphics, float onScreenPx) const {
     return {};
 }
 
-Rect UiImage::pictureRect(Graphics* graphics) const {
-    Rect r = UiRect::localRectOf(gameObject());
+Rect UiImage::pictureRect(Graphics* graphics) const { return pictureRect(graphics, UiRect::localRectOf(gameObject())); }
+
+Rect UiImage::pictureRect(Graphics* graphics, const Rect& r) const {
     if (!preserveAspect || !graphics) return r;
     Vec2 natural;
     if (picture.kind == PictureKind::Emoji) {
@@ -98,6 +99,29 @@ Rect UiImage::filledRect(Graphics* graphics) const {
     return {r.x, fillOrigin == FillOrigin::Start ? r.y : r.y + r.height - h, r.width, h};
 }
 
+float UiImage::onScreenPx(const Rect& whole, const ScreenMapping& mapping) {
+    return std::max(whole.width * mapping.scaleX(), whole.height * mapping.scaleY());
+}
+
+bool UiImage::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
+    DrawState s;
+    if (!prepareDrawKey(s, key)) return true;
+    key.word(static_cast<std::uint64_t>(picture.kind) | static_cast<std::uint64_t>(fillMethod) << 8 |
+             static_cast<std::uint64_t>(fillOrigin) << 16 | static_cast<std::uint64_t>(preserveAspect) << 24);
+    key.add(cornerRadius);
+    key.add(fillAmount_);
+    key.add(uvRect);
+    if (picture.kind != PictureKind::Emoji && picture.kind != PictureKind::Png) return true;
+    key.text(picture.source);
+    const Rect whole = pictureRect(&graphics, s.local);
+    key.add(whole);
+    CachedTexture tex = textureFor(graphics, onScreenPx(whole, s.mapping));
+    key.add(tex.texture);
+    key.add(tex.w);
+    key.add(tex.h);
+    return true;
+}
+
 void UiImage::draw(Graphics& graphics, const Camera&) {
     DrawState s;
     if (!prepareDraw(s)) return;
@@ -108,8 +132,7 @@ void UiImage::draw(Graphics& graphics, const Camera&) {
     switch (picture.kind) {
         case PictureKind::Emoji:
         case PictureKind::Png: {
-            CachedTexture tex = textureFor(graphics, std::max(whole.width * s.mapping.scaleX(),
-                                                              whole.height * s.mapping.scaleY()));
+            CachedTexture tex = textureFor(graphics, onScreenPx(whole, s.mapping));
             if (!tex) return;
             // The texture part matching the filled part of the uv rectangle (texture rows run
             // top-down, the uv rectangle's y up).

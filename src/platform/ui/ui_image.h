@@ -45,8 +45,11 @@ public:
     Rect filledRect(Graphics* graphics) const;
 
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
 
 private:
+    static float onScreenPx(const Rect& whole, const ScreenMapping& mapping);
+    Rect pictureRect(Graphics* graphics, const Rect& local) const;  // `local`: the element's rectangle
     CachedTexture textureFor(Graphics& graphics) const;  // at the emoji raster size
     CachedTexture textureFor(Graphics& graphics, float onScreenPx) const;
     float fillAmount_ = 1;
