@@ -225,8 +225,8 @@ Graphics::~Graphics() {
     for (auto* map : {&emoji_, &images_})
         for (auto& [name, e] : *map)
             if (e.surface) SDL_FreeSurface(e.surface);
-    for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    for (auto& [file, face] : faces_)
+        if (face.font) TTF_CloseFont(face.font);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
     // The renderer frees every texture it made (caches, offscreen canvas, owned textures).
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -415,6 +415,24 @@ void Graphics::endFrame() {
     ++frame_;
     evictText(false);
     emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
+    dropIdleEmojiCopies();
+}
+
+// A vector emoji's 512 px copy (a megabyte) serves masks and hints while its level plays;
+// levels later it is only weight. It is rasterised again if asked for again.
+void Graphics::dropIdleEmojiCopies() {
+    constexpr std::uint64_t kIdleFrames = 600;  // ten seconds of play
+    if (baseline_ || frame_ % 64 != 0) return;
+    for (auto it = emoji_.begin(); it != emoji_.end();) {
+        PictureEntry& e = it->second;
+        // Font glyphs keep theirs: it backs their texture, and masked sprites read it in place.
+        if (!e.tex && e.surface && e.lastUsed + kIdleFrames < frame_) {
+            SDL_FreeSurface(e.surface);
+            it = emoji_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // --- primitives --------------------------------------------------------------------------
@@ -831,10 +849,6 @@ void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, floa
 
 // --- fonts and text ------------------------------------------------------------------------
 
-std::size_t Graphics::FontHash::operator()(const FontKeyView& k) const {
-    return std::hash<std::string_view>{}(k.file) * 31u + static_cast<std::size_t>(k.px);
-}
-
 std::size_t Graphics::TextHash::operator()(const TextKeyView& k) const {
     std::size_t h = std::hash<std::string_view>{}(k.text);
     h = h * 1000003u ^ std::hash<std::string_view>{}(k.font);
@@ -846,13 +860,25 @@ std::size_t Graphics::TextHash::operator()(const TextKeyView& k) const {
 
 TTF_Font* Graphics::font(std::string_view file, int px) {
     if (!ttfStarted_ || px <= 0) return nullptr;
-    if (auto it = fonts_.find(FontKeyView{file, px}); it != fonts_.end()) return it->second;
-    std::string path = resolveAsset(file);
-    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-    ++stats_.fontOpens;
-    if (!f) log::warning("cannot open font " + path + ": " + TTF_GetError());
-    fonts_.emplace(FontKey{std::string(file), px}, f);
-    return f;
+    auto it = faces_.find(file);
+    if (it == faces_.end()) {
+        std::string path = resolveAsset(file);
+        TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+        ++stats_.fontOpens;
+        if (!f) log::warning("cannot open font " + path + ": " + TTF_GetError());
+        it = faces_.emplace(std::string(file), Face{f, px}).first;
+    }
+    Face& face = it->second;
+    if (!face.font) return nullptr;
+    if (face.px != px) {
+        // Opening a face sets its size the same way, so the glyphs come out the same.
+        if (TTF_SetFontSize(face.font, px) != 0) {
+            log::warning("cannot size font " + std::string(file) + " at " + std::to_string(px) + " px: " + TTF_GetError());
+            return nullptr;
+        }
+        face.px = px;
+    }
+    return face.font;
 }
 
 std::uint8_t Graphics::textFlags(const TextStyle& s) {
@@ -1094,7 +1120,11 @@ void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) 
     emojiArt_->setLimits(maxEntries, maxBytes);
     emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
 }
-const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) { return emojiEntry(utf8).surface; }
+const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
+    PictureEntry& e = emojiEntry(utf8);
+    e.lastUsed = frame_;
+    return e.surface;
+}
 bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
 SDL_Surface* Graphics::emojiRaster(std::string_view utf8, int px) {
     if (!emojiArt_->has(utf8)) return nullptr;

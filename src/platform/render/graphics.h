@@ -209,28 +209,6 @@ private:
     // Headless textures are made streaming: locking one hands back its own pixels, which
     // the canvas's rasteriser then reads (kept in texels_).
     SDL_Texture* newTexture(Uint32 format, int access, int w, int h);
-    struct FontKey {
-        std::string file;
-        int px;
-        bool operator==(const FontKey&) const = default;
-    };
-    struct FontKeyView {
-        std::string_view file;
-        int px;
-    };
-    struct FontHash {
-        using is_transparent = void;
-        std::size_t operator()(const FontKey& k) const { return (*this)(FontKeyView{k.file, k.px}); }
-        std::size_t operator()(const FontKeyView& k) const;
-    };
-    struct FontEq {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return std::string_view(a.file) == std::string_view(b.file) && a.px == b.px;
-        }
-    };
-
     struct TextKey {
         std::string text, font;
         int px, wrap;
@@ -273,6 +251,7 @@ private:
         CachedTexture tex;
         SDL_Surface* surface = nullptr;  // RGBA32 copy, when kept
         bool failed = false;
+        std::uint64_t lastUsed = 0;  // frame; an idle vector emoji's copy is let go
     };
     using PictureMap = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
 
@@ -297,6 +276,7 @@ private:
     bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
+    void dropIdleEmojiCopies();
 
     bool headless_;
     std::string assetsRoot_;
@@ -332,7 +312,13 @@ private:
     soft::PixelView canvasView_;  // headless: the canvas surface's pixels
     std::uint64_t revisionCounter_ = 0;
 
-    std::unordered_map<FontKey, TTF_Font*, FontHash, FontEq> fonts_;
+    // One face per font file, switched to the size asked for: a face per size held the
+    // file's tables and glyph caches once for every size text was fitted at.
+    struct Face {
+        TTF_Font* font = nullptr;  // null: the file could not be opened (warned once)
+        int px = 0;
+    };
+    std::unordered_map<std::string, Face, StringHash, std::equal_to<>> faces_;
     // Font file -> its bold face ("" when the family has none: bold is synthesised).
     std::unordered_map<std::string, std::string, StringHash, std::equal_to<>> boldFaces_;
     TTF_Font* emojiFont_ = nullptr;

@@ -68,8 +68,10 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
     builtPoints_ = points;
     // A picture used at its own size is read where it is: the cache keeps it.
     pictureSurface_ = surface && surface->w == w && surface->h == h ? surface : nullptr;
+    // A shape is white: its coverage alone is kept, a quarter of the bytes.
+    alphaOnly_ = pic.isShape();
     if (pictureSurface_) std::vector<std::uint8_t>().swap(source_);
-    else source_.assign(static_cast<size_t>(w) * h * 4, 0);
+    else source_.assign(static_cast<size_t>(w) * h * (alphaOnly_ ? 1 : 4), 0);
     if (vector) {
         if (SDL_Surface* raster = graphics.emojiRaster(pic.source, w)) {
             if (raster->w == w && raster->h == h)
@@ -115,9 +117,7 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
                         break;
                     default: break;
                 }
-                Uint8* px = &source_[(static_cast<size_t>(y) * w + x) * 4];
-                px[0] = px[1] = px[2] = 255;
-                px[3] = static_cast<Uint8>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+                source_[static_cast<size_t>(y) * w + x] = static_cast<Uint8>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
             }
         }
     }
@@ -176,12 +176,21 @@ void MaskedPicture::composeArea(Graphics& graphics, const SDL_Rect& area) {
     for (int top = area.y; top < area.y + area.h; top += kBandRows) {
         const int rows = std::min(kBandRows, area.y + area.h - top);
         for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* cover = &coverage_[static_cast<size_t>(y) * w_];
+            std::uint8_t* d = &band_[static_cast<size_t>(y - top) * area.w * 4];
+            if (alphaOnly_) {
+                const std::uint8_t* alpha = &source_[static_cast<size_t>(y) * w_];
+                for (int x = area.x; x < area.x + area.w; ++x, d += 4) {
+                    int keep = inside ? cover[x] : 255 - cover[x];
+                    d[0] = d[1] = d[2] = 255;
+                    d[3] = static_cast<std::uint8_t>((alpha[x] * keep + 127) / 255);
+                }
+                continue;
+            }
             const std::uint8_t* src = pictureSurface_
                                           ? static_cast<const std::uint8_t*>(pictureSurface_->pixels) +
                                                 static_cast<size_t>(y) * pictureSurface_->pitch
                                           : &source_[static_cast<size_t>(y) * w_ * 4];
-            const std::uint8_t* cover = &coverage_[static_cast<size_t>(y) * w_];
-            std::uint8_t* d = &band_[static_cast<size_t>(y - top) * area.w * 4];
             for (int x = area.x; x < area.x + area.w; ++x, d += 4) {
                 int keep = inside ? cover[x] : 255 - cover[x];
                 const std::uint8_t* px = src + static_cast<size_t>(x) * 4;

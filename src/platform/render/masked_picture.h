@@ -54,6 +54,7 @@ private:
     Vec2 origin_{}, ux_{}, uy_{};
     int w_ = 0, h_ = 0;
     std::vector<std::uint8_t> source_;     // RGBA, unless read from the picture itself
+    bool alphaOnly_ = false;               // source_ is a shape's coverage, one byte a texel
     const SDL_Surface* pictureSurface_ = nullptr;
     std::vector<std::uint8_t> coverage_;   // one byte a texel
     std::vector<std::uint8_t> band_;       // RGBA rows on their way to the texture

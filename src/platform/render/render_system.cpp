@@ -5,6 +5,10 @@
 #include <string_view>
 #include <typeinfo>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -13,6 +17,32 @@
 #include "platform/render/reveal_mask.h"
 
 namespace platform {
+
+namespace {
+
+// A level swap frees its pictures' megabytes in the middle of the heap, where the allocator
+// keeps them; handing those pages back keeps the next level's peak from standing on them.
+constexpr std::size_t kRemovalsBeforeTrim = 32;
+
+// Pictures of a megabyte and more (large emoji, masked sprites' copies) get pages of their
+// own, so that a freed one goes back to the system at once. Left to itself the allocator
+// raises this bound to the largest block freed so far and the heap keeps every hole; smaller
+// blocks, such as the scratch surfaces of a draw, stay on the heap where they are cheap.
+constexpr int kOwnPagesFromBytes = 1 << 20;
+
+void mapLargePicturesApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFromBytes);
+#endif
+}
+
+void returnFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);  // about a millisecond, once per swap
+#endif
+}
+
+}  // namespace
 
 Drawable::~Drawable() { detach(); }
 
@@ -27,6 +57,7 @@ void Drawable::detach() {
 
 RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot)
     : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot)) {
+    mapLargePicturesApart();
     if (const char* check = std::getenv("WOBBLE_CHECK_KEPT_DRAWINGS"); check && std::string_view(check) == "1")
         checkKept_ = abortOnMismatch_ = true;
     if (const char* keep = std::getenv("WOBBLE_KEEP_DRAWINGS"); keep && std::string_view(keep) == "0") keepDrawings_ = false;
@@ -78,7 +109,10 @@ void RenderSystem::add(Drawable* d) {
 void RenderSystem::remove(Drawable* d) {
     if (!d || d->system_ != this) return;
     auto it = std::find(drawables_.begin(), drawables_.end(), d);
-    if (it != drawables_.end()) drawables_.erase(it);
+    if (it != drawables_.end()) {
+        drawables_.erase(it);
+        ++removedSinceTrim_;
+    }
     // Never leave a dangling entry in the draw list (a drawable may go while others draw).
     std::replace(frame_.begin(), frame_.end(), d, static_cast<Drawable*>(nullptr));
     d->system_ = nullptr;
@@ -219,6 +253,10 @@ void RenderSystem::render(Engine& engine) {
     drawFrame(engine);
     graphics_->present();
     graphics_->endFrame();
+    if (removedSinceTrim_ >= kRemovalsBeforeTrim) {
+        removedSinceTrim_ = 0;
+        returnFreePages();
+    }
 }
 
 template <class Save>

@@ -106,6 +106,8 @@ private:
     std::uint64_t maskRevision_ = 1;
     std::uint64_t framesDrawn_ = 0;
     int treeCounter_ = 0;
+    // Drawables gone since the heap last gave its free pages back (a level or screen swap).
+    std::size_t removedSinceTrim_ = 0;
     bool keepDrawings_ = true, checkKept_ = false, abortOnMismatch_ = false;
     std::uint64_t keptTaken_ = 0, drawingsMade_ = 0;
     std::vector<std::string> keptMismatches_;

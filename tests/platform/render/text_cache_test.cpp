@@ -65,6 +65,45 @@ TEST_F(RenderTest, MeasuringNewTextRastersNothingAndMatchesTheTextureDrawnLater)
     }
 }
 
+// The canvas pixels of `text` drawn white on black at the top left.
+std::vector<Uint32> drawnText(Graphics& g, const char* text, int px, bool bold) {
+    CachedTexture t = g.textTexture(text, Graphics::kDefaultFont, px, bold);
+    g.clear(Color::black());
+    if (t) g.drawTexture(t, SDL_FRect{0, 0, static_cast<float>(t.w), static_cast<float>(t.h)});
+    std::vector<Uint32> out;
+    SDL_Surface* s = g.readPixels();
+    if (!s) return out;
+    for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x)
+            out.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4));
+    SDL_FreeSurface(s);
+    return out;
+}
+
+TEST_F(RenderTest, OneFaceServesEverySizeAndDrawsLikeAFaceOpenedAtThatSize) {
+    Graphics& g = graphics();
+    // Fitting a label tries size after size: the face is opened once per file, not per size.
+    for (int px = 30; px <= 60; ++px) g.measureText("Fit me in", Graphics::kDefaultFont, px);
+    EXPECT_EQ(g.stats().fontOpens, 1u);
+    struct Case {
+        const char* text;
+        int px;
+        bool bold;
+    } cases[] = {{"Wobble", 40, false}, {"Wobble", 97, false}, {"Next level", 52, true}, {"Wobble", 23, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.px));
+        // A face opened at this very size, in a renderer of its own.
+        Graphics fresh(true, "fresh", engine.options().assetsRoot);
+        ASSERT_TRUE(fresh.ok());
+        EXPECT_EQ(g.lineHeight(Graphics::kDefaultFont, c.px), fresh.lineHeight(Graphics::kDefaultFont, c.px));
+        EXPECT_EQ(g.measureText(c.text, Graphics::kDefaultFont, c.px, c.bold).x,
+                  fresh.measureText(c.text, Graphics::kDefaultFont, c.px, c.bold).x);
+        std::vector<Uint32> switched = drawnText(g, c.text, c.px, c.bold);
+        ASSERT_FALSE(switched.empty());
+        EXPECT_EQ(switched, drawnText(fresh, c.text, c.px, c.bold));
+    }
+}
+
 TEST_F(RenderTest, EmojiAreRasterisedOnceInColour) {
     Graphics& g = graphics();
     CachedTexture a = g.emojiTexture("🍎");
@@ -86,6 +125,31 @@ TEST_F(RenderTest, EmojiAreRasterisedOnceInColour) {
     EXPECT_GT(red, s->w * s->h / 20);
     g.emojiTexture("🌳");
     EXPECT_EQ(g.stats().emojiRasters, 3u);
+}
+
+TEST_F(RenderTest, AnIdleVectorEmojiCopyIsLetGoAndComesBackTheSame) {
+    Graphics& g = graphics();
+    auto pixelsOf = [](const SDL_Surface* s) {
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + static_cast<std::size_t>(s->pitch) * s->h);
+    };
+    const SDL_Surface* first = g.emojiSurface("🍎");
+    ASSERT_NE(first, nullptr);
+    const std::vector<Uint8> before = pixelsOf(first);
+    auto rasters = g.stats().emojiRasters;
+    // In use every few frames it stays; idle for many seconds it goes.
+    for (int frame = 0; frame < 2000; ++frame) {
+        if (frame % 100 == 0) {
+            EXPECT_EQ(g.emojiSurface("🍎"), first);
+        }
+        g.endFrame();
+    }
+    EXPECT_EQ(g.stats().emojiRasters, rasters);
+    for (int frame = 0; frame < 2000; ++frame) g.endFrame();
+    const SDL_Surface* again = g.emojiSurface("🍎");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(g.stats().emojiRasters, rasters + 1);
+    EXPECT_EQ(pixelsOf(again), before);
 }
 
 TEST_F(RenderTest, TextCacheStaysWithinItsLimitAndDropsTheLeastRecentlyUsed) {
