@@ -27,7 +27,9 @@ constexpr std::size_t kRemovalsBeforeTrim = 32;
 // Pictures of a megabyte and more (large emoji, masked sprites' copies) get pages of their
 // own, so that a freed one goes back to the system at once. Left to itself the allocator
 // raises this bound to the largest block freed so far and the heap keeps every hole; smaller
-// blocks, such as the scratch surfaces of a draw, stay on the heap where they are cheap.
+// blocks stay on the heap where they are cheap. Only where the game's own rasteriser draws:
+// SDL's software renderer makes a scratch surface the size of every large draw, and those
+// would then be mapped and unmapped draw after draw.
 constexpr int kOwnPagesFromBytes = 1 << 20;
 
 void mapLargePicturesApart() {
@@ -57,7 +59,7 @@ void Drawable::detach() {
 
 RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot)
     : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot)) {
-    mapLargePicturesApart();
+    if (graphics_->headless() && !graphics_->baseline()) mapLargePicturesApart();
     if (const char* check = std::getenv("WOBBLE_CHECK_KEPT_DRAWINGS"); check && std::string_view(check) == "1")
         checkKept_ = abortOnMismatch_ = true;
     if (const char* keep = std::getenv("WOBBLE_KEEP_DRAWINGS"); keep && std::string_view(keep) == "0") keepDrawings_ = false;
