@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "settings: %s\n", error.c_str());
         return 1;
     }
+    // Set before the renderer is made, so that all of it starts the first way (the heap's
+    // settings too), as a run with WOBBLE_RENDER_BASELINE=1 does.
+    if (baseline) setenv("WOBBLE_RENDER_BASELINE", "1", 1);
     auto created = wobble::createAppEngine({parsed.options, assetsRoot, settings, nullptr});
     if (!created.engine) {
         std::fprintf(stderr, "engine: %s\n", created.error.c_str());
