@@ -155,7 +155,7 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     if (c.hasClip) hs.add(c.clip);
     hs.add(c.bounds);
     c.sameButTexels = hs.value();
-    hs.add(c.hash);  // the caller's part (texture revision)
+    hs.add(c.revision);  // the texture's pixels
     if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
     if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
     c.hash = hs.value();
@@ -178,7 +178,6 @@ bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect
     c.angle = angle;
     c.flip = flip;
     c.color = tint;
-    c.hash = revision;
     int sw = src ? src->w : texW, sh = src ? src->h : texH;
     c.wholeOnly = angle != 0 || std::fabs(dst.w - static_cast<float>(sw)) > 0.01f ||
                   std::fabs(dst.h - static_cast<float>(sh)) > 0.01f;
@@ -239,7 +238,6 @@ void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_
     c.kind = Kind::Geometry;
     c.texture = texture;
     c.blend = blend;
-    c.hash = revision;
     c.revision = revision;
     c.firstVertex = static_cast<std::uint32_t>(vertices_.size());
     c.vertexCount = static_cast<std::uint32_t>(vertexCount);

@@ -411,10 +411,15 @@ void Graphics::setBaseline(bool on) {
     emojiArt_->setLimits(160, 96u << 20);
 }
 
+// Emoji textures the cache lets go are forgotten here too, so a kept drawing naming one is redrawn.
+void Graphics::trimEmoji() {
+    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
+}
+
 void Graphics::endFrame() {
     ++frame_;
     evictText(false);
-    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
+    trimEmoji();
     dropIdleEmojiCopies();
 }
 
@@ -1106,7 +1111,7 @@ CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
     if (raster) SDL_FreeSurface(raster);
     // A broken file is remembered as an empty entry, not rasterised again every frame.
     const EmojiArt::Texture& kept = emojiArt_->insert(utf8, px, {tex.texture, tex.w, tex.h}, frame_);
-    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
+    trimEmoji();
     return {kept.texture, kept.w, kept.h};
 }
 
@@ -1118,7 +1123,7 @@ Vec2 Graphics::emojiSize(std::string_view utf8) {
 
 void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
     emojiArt_->setLimits(maxEntries, maxBytes);
-    emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
+    trimEmoji();
 }
 const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
     PictureEntry& e = emojiEntry(utf8);

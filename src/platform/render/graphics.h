@@ -276,6 +276,7 @@ private:
     bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
+    void trimEmoji();
     void dropIdleEmojiCopies();
 
     bool headless_;

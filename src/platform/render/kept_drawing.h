@@ -10,7 +10,6 @@ struct KeptDrawing {
     std::uint32_t firstCommand = 0, commands = 0;
     std::uint32_t firstVertex = 0, vertices = 0;
     std::uint32_t firstIndex = 0, indices = 0;
-    bool valid() const { return recording != 0; }
     void clear() { recording = 0; }
 };
 

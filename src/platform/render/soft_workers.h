@@ -20,7 +20,6 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    int threads() const { return static_cast<int>(threads_.size()); }
     // Calls work(context, j) once for every j in [0, jobs), on the workers and the calling
     // thread; returns when all have returned.
     void run(int jobs, Work work, void* context);

@@ -14,7 +14,6 @@ struct CachedTexture {
     int w = 0, h = 0;
     explicit operator bool() const { return texture != nullptr; }
 };
-using TextureHandle = CachedTexture;
 
 class Graphics;
 
