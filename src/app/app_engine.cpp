@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/app_components.h"
 #include "app/autoplayer.h"
 #include "app/run_director.h"
 #include "platform/anim/tween.h"
@@ -54,7 +53,6 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
             return failed(platform::exit_status::kBadUsage, "cannot create the folder " + *dir + ": " + made.error().message);
     }
 
-    registerAppComponents(platform::TypeRegistry::global());
     platform::EngineOptions engineOptions;
     engineOptions.headless = launch.headless;
     engineOptions.seed = launch.seed;

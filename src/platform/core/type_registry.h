@@ -155,12 +155,7 @@ public:
     template <class T>
     static constexpr bool overridesFrameCallbacks() {
         auto overrides = [](auto member) { return !std::is_same_v<decltype(member), void (Component::*)()>; };
-        bool ticks = false;
-        if constexpr (requires { &T::update; }) ticks = ticks || overrides(&T::update);
-        else ticks = true;
-        if constexpr (requires { &T::lateUpdate; }) ticks = ticks || overrides(&T::lateUpdate);
-        else ticks = true;
-        return ticks;
+        return overrides(&T::update) || overrides(&T::lateUpdate);
     }
 
 private:

@@ -220,12 +220,12 @@ std::string NativeAd::responseInfo() const { return ad_->responseInfo(); }
 
 SDL_Texture* NativeAd::getIconTexture() {
     if (icon_) return icon_.texture();
-    RenderSystem* render = RenderSystem::of(Engine::current());
+    Engine& engine = Engine::current();
+    RenderSystem* render = RenderSystem::of(engine);
     if (!render) return nullptr;
     icon_ = render->graphics().createStreamingTexture(kIconPixels, kIconPixels);
     if (!icon_) return nullptr;
     // The tile is composed once a frame is drawn: a run that draws none never composes it.
-    Engine& engine = Engine::current();
     render->beforeNextDraw([this, &engine, alive = std::weak_ptr<char>(alive_)](Graphics& graphics) {
         if (alive.expired() || !icon_) return;
         const std::vector<std::uint8_t>& pixels =

@@ -71,8 +71,7 @@ void KeyValueStore::load() {
         loaded.emplace(key, value.get<int>());
     }
     values_ = std::move(loaded);
-    onDisk_.assign(text);
-    onDiskKnown_ = true;
+    onDisk_.emplace(text);
 }
 
 // A damaged file is kept next to the store, never overwritten by the next write.
@@ -93,7 +92,7 @@ void KeyValueStore::save() {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (onDiskKnown_ && text == onDisk_) {
+    if (onDisk_ && text == *onDisk_) {
         unsaved_ = false;
         return;
     }
@@ -102,7 +101,6 @@ void KeyValueStore::save() {
     unsaved_ = !saved;
     if (saved) {
         onDisk_ = std::move(text);
-        onDiskKnown_ = true;
     } else {
         log::warning("key-value store " + filePath_ + " not saved: " + saved.error().message);
     }

@@ -4,6 +4,7 @@
 // crash mid-write never loses the previous value.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -56,8 +57,7 @@ private:
     std::map<std::string, int> values_;
     bool unsaved_ = false;  // the last write failed: the file lags behind values_
     // The file's bytes as last read or written, so a write that would not change them is skipped.
-    std::string onDisk_;
-    bool onDiskKnown_ = false;
+    std::optional<std::string> onDisk_;
     int batchDepth_ = 0;
     bool batchChanged_ = false;
 };
