@@ -115,8 +115,7 @@ void Level_23::describe(platform::TypeBuilder<Level_23>& t) {
 
 void Level_23::showSocket(bool shown) {
     if (GameObject* c = childOf(Other_Object, 0)) c->setActive(shown);
-    setEnabledOn<BoxCollider2D>(childOf(Other_Object, 1), shown);
-    setEnabledOn<SpriteRenderer>(childOf(Other_Object, 1), shown);
+    setDrawnAndSolid(childOf(Other_Object, 1), shown);
     if (GameObject* c = childOf(Other_Object, 2)) c->setActive(shown);
     if (GameObject* c = childOf(Other_Object, 3)) c->setActive(shown);
 }

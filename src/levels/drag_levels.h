@@ -38,7 +38,6 @@ public:
     void onPointerDrag() override;
     void onTriggerEnter(platform::Collider2D& other) override;
 
-    platform::Vec3 startPostion() const { return StartPostion; }
 
 protected:
     DragToTarget(OwnCollider collider, LaterContacts later, PanelWait panel = PanelWait::gameController())

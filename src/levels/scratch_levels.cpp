@@ -170,8 +170,8 @@ void Scratch_Level_14::describe(platform::TypeBuilder<Scratch_Level_14>& t) {
 }
 
 void Scratch_Level_14::showAfterState() {
-    switchPicture({hidden(Toy), hidden(cupbord), hidden(Mirror), hidden(Girl)});
-    switchPicture({shown(GirlA), shown(ToyA), animated(ToyA), animated(GirlA)});
+    switchPicture({hidden(Toy), hidden(cupbord), hidden(Mirror), hidden(Girl), shown(GirlA), shown(ToyA), animated(ToyA),
+                   animated(GirlA)});
 }
 
 // --- Level_19 --------------------------------------------------------------------------
