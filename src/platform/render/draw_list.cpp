@@ -355,9 +355,13 @@ void DrawList::executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& 
     }
 }
 
-void DrawList::drawSoftRegion(const SDL_Rect& r) {
+void DrawList::clearSoft(const SDL_Rect& r) {
     soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_, SDL_BLENDMODE_NONE,
                    soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+}
+
+void DrawList::drawSoftRegion(const SDL_Rect& r) {
+    clearSoft(r);
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
         if (!overlaps(c.bounds, r)) continue;
@@ -518,8 +522,7 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         for (const SDL_Rect& r : regions_) {
             if (soft_) {
                 flushRenderer(renderer);
-                soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_,
-                               SDL_BLENDMODE_NONE, soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
+                clearSoft(r);
             } else {
                 SDL_RenderSetClipRect(renderer, &r);
                 SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

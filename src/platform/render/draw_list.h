@@ -128,6 +128,7 @@ private:
     void execute(SDL_Renderer* renderer, std::size_t command, const SDL_Rect& region);
     SoftDraw resolve(const Command& c) const;
     void executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& clip);
+    void clearSoft(const SDL_Rect& r);  // to the background
     void drawSoftRegion(const SDL_Rect& r);
     void drawBanded();
     void flushRenderer(SDL_Renderer* renderer);
