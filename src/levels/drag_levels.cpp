@@ -8,6 +8,8 @@
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 
 namespace wobble {
 
@@ -59,6 +61,11 @@ bool DragToTarget::returnOnRelease() {
 }
 
 void DragToTarget::moveTo(Vec3 world) { transform().setPosition(world); }
+
+void DragToTarget::setStartSpot(Vec3 spot) {
+    if (platform::distance(transform().position(), StartPostion) < 1e-4f) moveTo(spot);
+    StartPostion = spot;
+}
 
 void DragToTarget::setOwnPieceShown(bool shown) {
     if (collider_ == OwnCollider::NotSwitched) return;
@@ -335,6 +342,84 @@ bool Level_36::touchTarget(GameObject&) {
 }
 
 void Level_36::Wait() { isLevelComplete = true; }
+
+// --- wrong moves, fitted parts, the Hint button's bulb --------------------------------------
+
+void SnapBackReaction::describe(platform::TypeBuilder<SnapBackReaction>& t) {
+    t.field("Reaction", &SnapBackReaction::Reaction).field("seconds", &SnapBackReaction::seconds);
+}
+
+void SnapBackReaction::update() {
+    if (showing_ > 0 && (showing_ -= engine().deltaTime()) <= 0) setShown(Reaction, false);
+    if (!dragged_ || !engine().input().pointerReleased()) return;
+    dragged_ = false;
+    // A piece that reached its target is no longer drawn: that was no wrong move.
+    const SpriteRenderer* sprite = spriteOf(&gameObject());
+    if (sprite && !sprite->enabled()) return;
+    setShown(Reaction, false);
+    setShown(Reaction, true);
+    showing_ = seconds;
+}
+
+void FittedPart::describe(platform::TypeBuilder<FittedPart>& t) {
+    t.field("Socket", &FittedPart::Socket)
+        .field("Fitted", &FittedPart::Fitted)
+        .field("Loose", &FittedPart::Loose)
+        .field("isFitted", &FittedPart::isFitted);
+}
+
+void FittedPart::start() {
+    home_ = transform().position();
+    switchPicture({hidden(Fitted), shown(Loose)});
+}
+
+void FittedPart::update() {
+    if (!isFitted && engine().input().pointerReleased()) transform().setPosition(home_);
+}
+
+void FittedPart::onPointerDrag() {
+    if (!isFitted) transform().setPosition(pointerOnPicture(engine()));
+}
+
+void FittedPart::onTriggerEnter(platform::Collider2D& other) {
+    if (isFitted || &other.gameObject() != Socket.get()) return;
+    isFitted = true;
+    setDrawnAndSolid(&gameObject(), false);
+    setEnabledOn<platform::PolygonCollider2D>(&gameObject(), false);
+    switchPicture({shown(Fitted), hidden(Loose)});
+}
+
+void TakenFromHintButton::describe(platform::TypeBuilder<TakenFromHintButton>&) {}
+
+void TakenFromHintButton::showIcon(bool shown) { setEnabledOn<platform::UiImage>(icon_.get(), shown); }
+
+void TakenFromHintButton::update() {
+    if (!icon_)
+        if (GameScript* game = GameScript::instance.get()) icon_ = platform::Ref<GameObject>(game->hintIcon());
+    GameObject* icon = icon_.get();
+    auto* piece = gameObject().getComponent<DragToTarget>();
+    SpriteRenderer* sprite = spriteOf(&gameObject());
+    auto* rect = icon ? icon->getComponent<platform::UiRect>() : nullptr;
+    if (!piece || !sprite || !rect) return;
+    const auto& camera = engine().camera();
+    if (!engine().input().pointerHeld()) {
+        const platform::Rect onScreen = rect->screenRect();
+        Vec3 centre = camera.screenToWorld(onScreen.center());
+        Vec3 corner = camera.screenToWorld({onScreen.x, onScreen.y});
+        piece->setStartSpot({centre.x, centre.y, 0});
+        float across = 2 * std::abs(centre.y - corner.y);
+        sprite->setSize({across, across});
+    }
+    // Resting on the button, the button draws the bulb (the level is drawn below the
+    // screen's buttons); anywhere else, or once used, the button has none.
+    const bool home = platform::distance(transform().position(), piece->startSpot()) < 1e-3f && !piece->isLevelComplete;
+    showIcon(home);
+    platform::Color tint = sprite->tint;
+    tint.a = home ? 0.0f : 1.0f;
+    sprite->setColor(tint);
+}
+
+void TakenFromHintButton::onDestroy() { showIcon(true); }
 
 // --- Moveobject ----------------------------------------------------------------------------
 
