@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
@@ -387,6 +388,24 @@ void FittedPart::onTriggerEnter(platform::Collider2D& other) {
     setDrawnAndSolid(&gameObject(), false);
     setEnabledOn<platform::PolygonCollider2D>(&gameObject(), false);
     switchPicture({shown(Fitted), hidden(Loose)});
+}
+
+void TetherLine::describe(platform::TypeBuilder<TetherLine>& t) {
+    t.field("from", &TetherLine::from).field("to", &TetherLine::to).field("sag", &TetherLine::sag);
+}
+
+void TetherLine::lateUpdate() {
+    auto* line = gameObject().getComponent<platform::LineRenderer>();
+    const GameObject* a = from.get();
+    const GameObject* b = to.get();
+    if (!line || !a || !b) return;
+    constexpr int kPoints = 9;
+    if (line->positionCount() != kPoints) line->setPositionCount(kPoints);
+    const Vec3 p = a->transform().position(), q = b->transform().position();
+    for (int i = 0; i < kPoints; ++i) {
+        float t = static_cast<float>(i) / (kPoints - 1);
+        line->setPosition(i, {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t - sag * 4 * t * (1 - t), 0});
+    }
 }
 
 void TakenFromHintButton::describe(platform::TypeBuilder<TakenFromHintButton>&) {}

@@ -280,6 +280,17 @@ private:
     platform::Vec3 home_{};
 };
 
+// A hose or cord drawn between two objects, sagging a little, that follows them as they
+// move (the loose hose stays on its nozzle while the nozzle is dragged).
+class TetherLine : public platform::Component {
+public:
+    ObjectRef from, to;
+    float sag = 0.25f;  // world units the middle hangs below the straight line
+
+    static void describe(platform::TypeBuilder<TetherLine>& t);
+    void lateUpdate() override;
+};
+
 // A piece that lives on the game screen's Hint button (level 31's bulb is the button's
 // own). At rest it sits over the button's icon, which draws it; taken away, the level
 // draws it and the button's icon stays empty until it is back. The button's place may

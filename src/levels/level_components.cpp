@@ -33,6 +33,7 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Moveobject>("Moveobject");
     registry.add<SnapBackReaction>("SnapBackReaction");
     registry.add<FittedPart>("FittedPart");
+    registry.add<TetherLine>("TetherLine");
     registry.add<TakenFromHintButton>("TakenFromHintButton");
     registry.add<EraserScript>("EraserScript");
     registry.add<Level_17>("Level_17");
