@@ -105,21 +105,25 @@ void KeptStroke::onEnable() {
     kept->setPositionCount(drawn->positionCount());
     for (int i = 0; i < drawn->positionCount(); ++i) kept->setPosition(i, drawn->position(i));
     travelled_ = 0;
+    if (const platform::GameObject* moving = rider.get()) riderStart_ = moving->transform().position();
 }
 
 void KeptStroke::update() {
     const auto* kept = gameObject().getComponent<platform::LineRenderer>();
     platform::GameObject* moving = rider.get();
-    if (!kept || !moving || kept->positionCount() < 2 || !(seconds > 0)) return;
+    const int count = kept ? kept->positionCount() : 0;
+    if (!moving || count < 1 || !(seconds > 0)) return;
     travelled_ = std::min(seconds, travelled_ + engine().deltaTime());
+    // The ride starts where the rider stands, wherever the line was begun.
+    auto point = [&](int i) { return i == 0 ? riderStart_ : kept->position(i - 1); };
     float length = 0;
-    for (int i = 1; i < kept->positionCount(); ++i) length += platform::distance(kept->position(i - 1), kept->position(i));
+    for (int i = 1; i <= count; ++i) length += platform::distance(point(i - 1), point(i));
     float left = length * travelled_ / seconds;
-    for (int i = 1; i < kept->positionCount(); ++i) {
-        Vec3 a = kept->position(i - 1), b = kept->position(i);
-        float piece = platform::distance(a, b);
-        if (left <= piece || i == kept->positionCount() - 1) {
-            float t = piece > 0 ? std::min(1.0f, left / piece) : 1.0f;
+    for (int i = 1; i <= count; ++i) {
+        const Vec3 a = point(i - 1), b = point(i);
+        const float piece = platform::distance(a, b);
+        if (left <= piece || i == count) {
+            const float t = piece > 0 ? std::min(1.0f, left / piece) : 1.0f;
             moving->transform().setPosition({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0});
             return;
         }

@@ -78,7 +78,7 @@ public:
 // The player's line, kept: when its object is shown (at the after-state) it takes the
 // points of `stroke`, the line still held at the moment the level is solved, and draws
 // them as its own; `rider` then travels along them from first point to last in `seconds`
-// (the car over the bridge the player drew).
+// (the car over the bridge the player drew), starting from where it stands.
 class KeptStroke : public platform::Component {
 public:
     platform::Ref<platform::LineRenderer> stroke;
@@ -91,6 +91,7 @@ public:
 
 private:
     float travelled_ = 0;
+    platform::Vec3 riderStart_{};
 };
 
 // One long unbroken path around the lake.
