@@ -65,6 +65,10 @@ const std::vector<OptionEntry>& optionTable() {
              o.launch.startLevel = v;
              return std::string();
          }},
+        {"--level-file", "PATH", "play the level template (or pack zip) PATH alone, as a maker previews it",
+         [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.launch.levelFile); }},
+        {"--watch", nullptr, "with --level-file: reload the level whenever the file changes",
+         [](CommandLineOptions& o, const std::string&) { return o.launch.watch = true, std::string(); }},
         {"--gallery", nullptr, "show the engine gallery scene",
          [](CommandLineOptions& o, const std::string&) { return o.launch.gallery = true, std::string(); }},
         {"--data-dir", "DIR", "folder for the progress store and the level-pack cache",
@@ -153,6 +157,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (std::string problem = option->apply(result.options, value); !problem.empty()) return invalid(problem);
     }
     if (help) result.outcome = ParsedCommandLine::Outcome::ShowHelp;
+    else if (result.options.launch.watch && result.options.launch.levelFile.empty())
+        return invalid("--watch needs --level-file PATH");
     return result;
 }
 
