@@ -56,6 +56,7 @@ void LevelPreview::load() {
     const platform::LaunchOptions& launch = platform::launchOptions(engine());
     if (!game) return;
     platform::readFileCapped(launch.levelFile, kMaxWatchedBytes, lastBytes_);
+    loaded_ = true;
     LevelFileContents contents = readLevelFile(engine(), launch.levelFile);
     platform::runReport(engine()).set("levelFile", describeLevelFile(launch.levelFile, contents));
 
@@ -107,7 +108,8 @@ void LevelPreview::hideProblem() {
 }
 
 void LevelPreview::update() {
-    if (!platform::launchOptions(engine()).watch) return;
+    // Looked at only once the game has played it the first time.
+    if (!platform::launchOptions(engine()).watch || !loaded_) return;
     const double now = engine().unscaledTime();
     if (now < nextLook_) return;
     nextLook_ = now + kLookSeconds;

@@ -27,6 +27,7 @@ private:
     std::vector<std::uint8_t> lastBytes_;
     std::vector<std::uint8_t> readBytes_;
     double nextLook_ = 0;
+    bool loaded_ = false;
     platform::Ref<platform::GameObject> problem_;
 };
 
