@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -108,6 +109,7 @@ bool packFromFolder(const CheckOptions& options, CheckResult& result) {
         }
         assets.push_back(std::move(one.front()));
     }
+    for (const Asset& asset : assets) result.sourceFiles[asset.name] = asset.path;
     if (assets.empty() && result.levels.empty()) {
         result.error = options.pack + ": no template files (*.json) in the folder";
         return false;
@@ -129,6 +131,15 @@ void fillFromReport(const nlohmann::json& report, const std::string& name, Level
             finding.seconds = level.value("seconds", 0.0);
             return;
         }
+}
+
+// A pack made from a folder names each level by its entry; the maker knows it by its file.
+std::string inSourceFile(std::string why, const std::string& packName, const std::string& level,
+                         const std::map<std::string, std::string>& files) {
+    const auto file = files.find(level);
+    const std::string entry = packName + ":" + level;
+    if (file != files.end() && why.compare(0, entry.size(), entry) == 0) why.replace(0, entry.size(), file->second);
+    return why;
 }
 
 }  // namespace
@@ -203,7 +214,8 @@ CheckResult checkPack(const CheckOptions& options) {
         finding.name = level.value("name", "");
         finding.hasSolution = level.value("hasSolution", false);
         finding.cost = level.value("cost", nlohmann::json());
-        finding.why = level.value("problem", "");
+        finding.why = inSourceFile(level.value("problem", ""), fs::path(result.packFile).filename().string(),
+                                   finding.name, result.sourceFiles);
         ++index;
         if (!finding.why.empty()) {
             result.levels.push_back(std::move(finding));

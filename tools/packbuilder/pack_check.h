@@ -3,6 +3,7 @@
 // itself opens the pack, judges every level with its own rules and budget, and plays
 // each kept level through its autoplayer with the level's "solution", one fresh headless
 // game per level; this side collects what each run reports into findings.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct LevelFinding {
 struct CheckResult {
     std::string error;  // the pack itself cannot be checked (unreadable, no game)
     std::string packFile;
+    std::map<std::string, std::string> sourceFiles;  // a folder's levels: asset name -> template file
     std::vector<LevelFinding> levels;
     bool passed() const;
 };
