@@ -5,16 +5,47 @@
 #   scripts/play.sh --offline [wobble options]  on the shipped defaults alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
+logs=build/play
+server_log="$logs/devserver.log"
+
+usage() {
+  cat <<EOF
+usage: scripts/play.sh [--offline] [wobble options]
+
+Installs the Debian packages Wobble needs, builds it (build/release) and starts the game.
+  (default)    against the development server, started on a free loopback port over HTTPS
+               with the sample configuration record and level pack; its log is kept in
+               $server_log
+  --offline    no server: the game plays on its shipped defaults
+  --help, -h   this text
+
+Every other option goes to the game; progress is kept in the game's data folder (see
+--data-dir and --reset-progress below).
+EOF
+  if [ -x build/release/wobble ]; then
+    echo
+    build/release/wobble --help
+  else
+    echo
+    echo "The game's options: see README.md (or build/release/wobble --help once built)."
+  fi
+}
+
 offline=0
-if [ "${1:-}" = "--offline" ]; then
-  offline=1
-  shift
-fi
+game_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --offline) offline=1 ;;
+    --help | -h) usage; exit 0 ;;
+    *) game_args+=("$arg") ;;
+  esac
+done
+
 scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWOBBLE_TESTS=OFF -DWOBBLE_BENCH=OFF >/dev/null
 if [ "$offline" = 1 ]; then
   cmake --build build/release -j"$(nproc)" --target wobble
-  exec build/release/wobble "$@"
+  exec build/release/wobble "${game_args[@]}"
 fi
 cmake --build build/release -j"$(nproc)" --target wobble wobble-devserver wobble-pack
 
@@ -24,27 +55,38 @@ stop_server() {
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
+    echo "development server stopped; its log: $server_log"
   fi
   rm -rf "$work"
 }
 trap stop_server EXIT
 
-mkdir -p "$work/packs"
+mkdir -p "$work/packs" "$logs"
 build/release/tools/packbuilder/wobble-pack "$work/packs/pack1.zip" assets/packs/pack1/*.json >/dev/null
-# The secret is made for this session and given to the game through the environment.
+# The secret is made for this session. The server reads it from a file only we can read and
+# the game from its environment: neither is on a command line other users can see.
 secret="${WOBBLE_APP_SECRET:-$(openssl rand -hex 16)}"
-build/release/tools/devserver/wobble-devserver --port 0 --tls --packs "$work/packs" --secret "$secret" \
-  >"$work/server.log" 2>&1 &
+(umask 077 && printf '%s\n' "$secret" >"$work/secret")
+build/release/tools/devserver/wobble-devserver --port 0 --tls --packs "$work/packs" --secret-file "$work/secret" \
+  >"$server_log" 2>&1 &
 server_pid=$!
 # The server's first line is the settings that point the game at it.
 for _ in $(seq 1 100); do
-  if [ -s "$work/server.log" ] && head -n 1 "$work/server.log" | grep -q '^{'; then break; fi
-  if ! kill -0 "$server_pid" 2>/dev/null; then cat "$work/server.log" >&2; exit 1; fi
+  if [ -s "$server_log" ] && head -n 1 "$server_log" | grep -q '^{'; then break; fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    server_pid=""
+    cat "$server_log" >&2
+    exit 1
+  fi
   sleep 0.1
 done
-head -n 1 "$work/server.log" >"$work/settings.json"
-echo "development server: $(sed -n 2p "$work/server.log" | sed 's/^wobble-devserver: //')"
-echo "server log: $work/server.log (removed when the game exits)"
+if ! head -n 1 "$server_log" | grep -q '^{'; then
+  echo "scripts/play.sh: the development server did not start within 10 s; see $server_log" >&2
+  exit 1
+fi
+head -n 1 "$server_log" >"$work/settings.json"
+echo "development server: $(sed -n 2p "$server_log" | sed 's/^wobble-devserver: //')"
+echo "development server log: $server_log"
 status=0
-WOBBLE_APP_SECRET="$secret" build/release/wobble --settings "$work/settings.json" "$@" || status=$?
+WOBBLE_APP_SECRET="$secret" build/release/wobble --settings "$work/settings.json" "${game_args[@]}" || status=$?
 exit "$status"
