@@ -1,7 +1,9 @@
 #include "app/game_loop.h"
 
+#include <chrono>
 #include <string>
 
+#include "app/frame_times.h"
 #include "platform/app/application.h"
 #include "platform/app/windowed_session.h"
 #include "platform/core/engine.h"
@@ -12,6 +14,20 @@ namespace {
 
 // Without vsync (no window yet, or a driver without it) frames are spaced at least this far.
 constexpr double kMinFrameSeconds = 1.0 / 120.0;
+
+// One frame's work, from its start until the frame is presented.
+class FrameTimer {
+public:
+    explicit FrameTimer(FrameTimes* times) : times_(times), start_(Clock::now()) {}
+    void presented() {
+        if (times_) times_->add(std::chrono::duration<double>(Clock::now() - start_).count());
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    FrameTimes* times_;
+    Clock::time_point start_;
+};
 
 bool interrupted(const LoopOptions& options) { return options.interrupted && *options.interrupted; }
 
@@ -36,7 +52,9 @@ int runHeadless(platform::Engine& engine, const LoopOptions& options) {
             return platform::exit_status::kRunFailed;
         }
         visits.beforeFrame(engine);
+        FrameTimer frame(options.frameTimes);
         engine.step();
+        frame.presented();
         if (options.afterFrame) options.afterFrame();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
     }
@@ -52,11 +70,13 @@ int runWindowed(platform::Engine& engine, const LoopOptions& options) {
             status = endInterrupted();
             break;
         }
+        FrameTimer frame(options.frameTimes);
         const double now = session.now();
         engine.setRealFrameTime(static_cast<float>(now - last));
         last = now;
         session.pumpEvents();
         engine.step();
+        frame.presented();
         if (options.afterFrame) options.afterFrame();
         if (idleDone(engine, options)) engine.requestQuit(platform::exit_status::kOk);
 
