@@ -1,15 +1,59 @@
 #!/usr/bin/env bash
 # Fresh machine to a passing test suite: install what is missing, build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, run every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer, run every test, fuzz each target briefly.
+# The console gets a short summary; the build and test output in full is kept in build/logs/
+# (a failure shows its part of it here too). Arguments go to ctest (e.g. -R Settings).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+logs=build/logs
+mkdir -p "$logs"
+
+# Runs a quiet step: its output goes to the log; on failure the end of the log is shown.
+quietly() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    echo "FAILED: $* (full output: $log)" >&2
+    # Compiler errors first, then the end of the log.
+    grep -E -m 40 '(error|Error)[: ]' "$log" >&2 || true
+    echo "--- last lines of $log:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
+}
+
 scripts/install-deps.sh
 scripts/check-layers.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DWOBBLE_SANITIZE=ON -DWOBBLE_BENCH=OFF
-cmake --build build/test -j"$(nproc)"
+echo "building build/test (log: $logs/build.log)"
+quietly "$logs/configure.log" cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DWOBBLE_SANITIZE=ON -DWOBBLE_BENCH=OFF
+quietly "$logs/build.log" cmake --build build/test -j"$(nproc)"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+echo "running the tests (log: $logs/ctest.log)"
+status=0
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@" >"$logs/ctest.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  # Each failed test's block as ctest printed it: its result line and its output, up to the
+  # next test's line.
+  awk '
+    /^ *Start +[0-9]+: / { showing = 0 }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { showing = ($0 ~ /\*\*\*/) && ($0 !~ /\*\*\*Skipped/) }
+    /^[0-9]+% tests passed/ { showing = 0 }
+    showing { print }
+  ' "$logs/ctest.log"
+fi
+# The summary as ctest gave it: "N% tests passed, N tests failed out of M", the time and
+# the failed tests' names.
+summary=$(sed -n '/^[0-9]*% tests passed/,$p' "$logs/ctest.log")
+if [ -z "$summary" ]; then
+  echo "ctest gave no summary; the end of $logs/ctest.log:" >&2
+  tail -n 40 "$logs/ctest.log" >&2
+  exit "$(( status == 0 ? 1 : status ))"
+fi
+echo "$summary"
+[ "$status" -eq 0 ] || exit "$status"
 # Each fuzz target briefly, so that a reader that crashes on hostile input fails CI too.
+echo "fuzzing each target for ${WOBBLE_FUZZ_SECONDS:-10} s (logs: build/fuzz/logs/)"
 scripts/fuzz.sh "${WOBBLE_FUZZ_SECONDS:-10}"

@@ -15,10 +15,20 @@ double rounded(double ms) { return std::round(ms * 100.0) / 100.0; }
 
 }  // namespace
 
+std::size_t FrameTimes::binOf(double ms) {
+    if (ms < kFineEndMs) return std::min(kFineBins - 1, static_cast<std::size_t>(ms / kFineMs));
+    if (ms < kCoarseEndMs) return std::min(kBins - 1, kFineBins + static_cast<std::size_t>((ms - kFineEndMs) / kCoarseMs));
+    return kBins;
+}
+
+double FrameTimes::middleOf(std::size_t bin) {
+    if (bin < kFineBins) return (static_cast<double>(bin) + 0.5) * kFineMs;
+    return kFineEndMs + (static_cast<double>(bin - kFineBins) + 0.5) * kCoarseMs;
+}
+
 void FrameTimes::add(double seconds) {
     const double ms = std::max(0.0, seconds * 1000.0);
-    const double bin = ms / kBinMs;
-    ++bins_[bin >= static_cast<double>(kBins) ? kBins : static_cast<std::size_t>(bin)];
+    ++bins_[binOf(ms)];
     ++frames_;
     if (ms > kSlowFrameMs) ++over16ms_;
     maxMs_ = std::max(maxMs_, ms);
@@ -32,7 +42,7 @@ double FrameTimes::percentileMs(double fraction) const {
     for (std::size_t i = 0; i < kBins; ++i) {
         seen += bins_[i];
         // The middle of the bin, never past the longest frame seen.
-        if (seen >= rank) return std::min(maxMs_, (static_cast<double>(i) + 0.5) * kBinMs);
+        if (seen >= rank) return std::min(maxMs_, middleOf(i));
     }
     return maxMs_;
 }

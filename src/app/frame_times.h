@@ -39,9 +39,14 @@ public:
     static void registerReportSection();
 
 private:
-    // 0.02 ms steps up to 100 ms; the last bin holds every longer frame.
-    static constexpr double kBinMs = 0.02;
-    static constexpr std::size_t kBins = 5000;
+    // 0.02 ms steps up to 100 ms, then 1 ms steps up to 2 s; the last bin holds every
+    // longer frame.
+    static constexpr double kFineMs = 0.02, kFineEndMs = 100;
+    static constexpr double kCoarseMs = 1, kCoarseEndMs = 2000;
+    static constexpr std::size_t kFineBins = 5000, kCoarseBins = 1900;
+    static constexpr std::size_t kBins = kFineBins + kCoarseBins;
+    static std::size_t binOf(double ms);
+    static double middleOf(std::size_t bin);
     double percentileMs(double fraction) const;
 
     std::array<std::uint32_t, kBins + 1> bins_{};
