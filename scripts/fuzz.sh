@@ -44,7 +44,7 @@ done
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOBBLE_FUZZ=ON \
   -DWOBBLE_SANITIZE=ON -DWOBBLE_TESTS=OFF -DWOBBLE_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzz_targets >/dev/null
+cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-${JOBS:-$(nproc)}}" --target fuzz_targets >/dev/null
 
 mkdir -p "$build/logs" "$build/crashes"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

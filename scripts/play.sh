@@ -19,15 +19,17 @@ Installs the Debian packages Wobble needs, builds it (build/release) and starts 
   --offline    no server: the game plays on its shipped defaults
   --help, -h   this text
 
-Every other option goes to the game; progress is kept in the game's data folder (see
---data-dir and --reset-progress below).
+Every other option goes to the game. Progress is kept in the game's data folder
+(README.md, "Progress"); the game's --reset-progress starts afresh. JOBS=N limits the build
+to N compilers at a time.
 EOF
   if [ -x build/release/wobble ]; then
     echo
     build/release/wobble --help
   else
     echo
-    echo "The game's options: see README.md (or build/release/wobble --help once built)."
+    echo "The game's options are in README.md (\"Running\"), and build/release/wobble --help lists"
+    echo "them once it is built."
   fi
 }
 
@@ -41,13 +43,17 @@ for arg in "$@"; do
   esac
 done
 
+source scripts/quietly.sh
 scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWOBBLE_TESTS=OFF -DWOBBLE_BENCH=OFF >/dev/null
+targets=(wobble)
+[ "$offline" = 1 ] || targets+=(wobble-devserver wobble-pack)
+echo "building build/release (log: build/logs/release-build.log)"
+quietly build/logs/release-configure.log \
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWOBBLE_TESTS=OFF -DWOBBLE_BENCH=OFF
+quietly build/logs/release-build.log cmake --build build/release -j"${JOBS:-$(nproc)}" --target "${targets[@]}"
 if [ "$offline" = 1 ]; then
-  cmake --build build/release -j"$(nproc)" --target wobble
   exec build/release/wobble "${game_args[@]}"
 fi
-cmake --build build/release -j"$(nproc)" --target wobble wobble-devserver wobble-pack
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/wobble-play-XXXXXX")"
 server_pid=""

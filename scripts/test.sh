@@ -2,38 +2,27 @@
 # Fresh machine to a passing test suite: install what is missing, build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, run every test, fuzz each target briefly.
 # The console gets a short summary; the build and test output in full is kept in build/logs/
-# (a failure shows its part of it here too). Arguments go to ctest (e.g. -R Settings).
+# (a failure shows its part of it here too). Arguments go to ctest (e.g. -R Settings);
+# JOBS=N builds and tests N at a time (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 logs=build/logs
 mkdir -p "$logs"
 
-# Runs a quiet step: its output goes to the log; on failure the end of the log is shown.
-quietly() {
-  local log=$1
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    echo "FAILED: $* (full output: $log)" >&2
-    # Compiler errors first, then the end of the log.
-    grep -E -m 40 '(error|Error)[: ]' "$log" >&2 || true
-    echo "--- last lines of $log:" >&2
-    tail -n 30 "$log" >&2
-    exit 1
-  fi
-}
+source scripts/quietly.sh
 
 scripts/install-deps.sh
 scripts/check-layers.sh
 echo "building build/test (log: $logs/build.log)"
 quietly "$logs/configure.log" cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DWOBBLE_SANITIZE=ON -DWOBBLE_BENCH=OFF
-quietly "$logs/build.log" cmake --build build/test -j"$(nproc)"
+quietly "$logs/build.log" cmake --build build/test -j"${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 echo "running the tests (log: $logs/ctest.log)"
 status=0
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@" >"$logs/ctest.log" 2>&1 || status=$?
+ctest --test-dir build/test --output-on-failure -j"${JOBS:-$(nproc)}" "$@" >"$logs/ctest.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   # Each failed test's block as ctest printed it: its result line and its output, up to the
   # next test's line.
