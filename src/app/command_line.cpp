@@ -47,7 +47,7 @@ std::string needsPath(const std::string& value, std::string& target) {
 
 const std::vector<OptionEntry>& optionTable() {
     static const std::vector<OptionEntry> table = {
-        {"--headless", nullptr, "run without a window on the fixed 1/60 s clock",
+        {"--headless", nullptr, "run without a window on the fixed 1/60 s clock (with --autoplay, --levels or --gallery)",
          [](CommandLineOptions& o, const std::string&) { return o.launch.headless = true, std::string(); }},
         {"--autoplay", nullptr, "play the intro and the levels automatically",
          [](CommandLineOptions& o, const std::string&) { return o.launch.autoplay = true, std::string(); }},
@@ -65,7 +65,7 @@ const std::vector<OptionEntry>& optionTable() {
              o.launch.startLevel = v;
              return std::string();
          }},
-        {"--gallery", nullptr, "show the engine gallery scene",
+        {"--gallery", nullptr, "show the engine gallery scene (Escape leaves)",
          [](CommandLineOptions& o, const std::string&) { return o.launch.gallery = true, std::string(); }},
         {"--data-dir", "DIR", "folder for the progress store and the level-pack cache (default below)",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.dataDir); }},
