@@ -43,6 +43,16 @@ for arg in "$@"; do
   esac
 done
 
+# A window on no display would play where nobody sees it.
+headless=0
+for arg in "${game_args[@]}"; do [ "$arg" = --headless ] && headless=1; done
+if [ "$headless" = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+  echo "scripts/play.sh: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);" >&2
+  echo "  start one (e.g. Xvfb :1 & DISPLAY=:1 scripts/play.sh) or play without a window:" >&2
+  echo "  scripts/play.sh --headless --autoplay" >&2
+  exit 2
+fi
+
 source scripts/quietly.sh
 scripts/install-deps.sh
 targets=(wobble)
