@@ -6,6 +6,13 @@
 # JOBS=N builds and tests N at a time (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  -h | --help)
+    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+    echo "usage: scripts/test.sh [ctest options]    (WOBBLE_FUZZ_SECONDS=N: each fuzz target's time, default 10; 0 skips)"
+    exit 0
+    ;;
+esac
 logs=build/logs
 mkdir -p "$logs"
 
@@ -44,5 +51,10 @@ fi
 echo "$summary"
 [ "$status" -eq 0 ] || exit "$status"
 # Each fuzz target briefly, so that a reader that crashes on hostile input fails CI too.
-echo "fuzzing each target for ${WOBBLE_FUZZ_SECONDS:-10} s (logs: build/fuzz/logs/)"
-scripts/fuzz.sh "${WOBBLE_FUZZ_SECONDS:-10}"
+fuzz_seconds="${WOBBLE_FUZZ_SECONDS:-10}"
+if [ "$fuzz_seconds" = 0 ]; then
+  echo "fuzzing skipped (WOBBLE_FUZZ_SECONDS=0)"
+  exit 0
+fi
+echo "fuzzing each target for $fuzz_seconds s (logs: build/fuzz/logs/)"
+scripts/fuzz.sh "$fuzz_seconds"
