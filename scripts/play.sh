@@ -101,6 +101,13 @@ if ! head -n 1 "$server_log" | grep -q '^{'; then
   exit 1
 fi
 head -n 1 "$server_log" >"$work/settings.json"
+for arg in "${game_args[@]}"; do
+  case "$arg" in
+    --settings | --settings=*)
+      echo "note: your --settings file replaces the development server's settings (the first line of" \
+        "$server_log); copy those keys into it to play against the server" >&2 ;;
+  esac
+done
 echo "development server: $(sed -n 2p "$server_log" | sed 's/^wobble-devserver: //')"
 echo "development server log: $server_log"
 status=0
