@@ -29,7 +29,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 echo "running the tests (log: $logs/ctest.log)"
 status=0
-ctest --test-dir build/test --output-on-failure -j"${JOBS:-$(nproc)}" "$@" >"$logs/ctest.log" 2>&1 || status=$?
+logged "$logs/ctest.log" ctest --test-dir build/test --output-on-failure -j"${JOBS:-$(nproc)}" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   # Each failed test's block as ctest printed it: its result line and its output, up to the
   # next test's line.
