@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 logs=build/play
 server_log="$logs/devserver.log"
+game_log="$logs/wobble.log"
 
 usage() {
   cat <<EOF
@@ -16,6 +17,8 @@ Installs the Debian packages Wobble needs, builds it (build/release) and starts 
   (default)    against the development server, started on a free loopback port over HTTPS
                with the sample configuration record and level pack; its log is kept in
                $server_log
+  The game's log (every line, also those the console leaves out) is kept in $game_log
+  unless you give --log FILE.
   --offline    no server: the game plays on its shipped defaults
   --help, -h   this text
 
@@ -44,8 +47,13 @@ for arg in "$@"; do
 done
 
 # A window on no display would play where nobody sees it.
-headless=0
-for arg in "${game_args[@]}"; do [ "$arg" = --headless ] && headless=1; done
+headless=0 own_log=0
+for arg in "${game_args[@]}"; do
+  case "$arg" in
+    --headless) headless=1 ;;
+    --log | --log=*) own_log=1 ;;
+  esac
+done
 if [ "$headless" = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   echo "scripts/play.sh: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);" >&2
   echo "  start one (e.g. Xvfb :1 & DISPLAY=:1 scripts/play.sh) or play without a window:" >&2
@@ -61,6 +69,13 @@ echo "building build/release (log: build/logs/release-build.log)"
 quietly build/logs/release-configure.log \
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DWOBBLE_TESTS=OFF -DWOBBLE_BENCH=OFF
 quietly build/logs/release-build.log cmake --build build/release -j"${JOBS:-$(nproc)}" --target "${targets[@]}"
+# The game appends to its log: each session starts a fresh one.
+if [ "$own_log" = 0 ]; then
+  mkdir -p "$logs"
+  : >"$game_log"
+  game_args=(--log "$game_log" "${game_args[@]}")
+  echo "game log: $game_log"
+fi
 if [ "$offline" = 1 ]; then
   exec build/release/wobble "${game_args[@]}"
 fi
