@@ -300,17 +300,31 @@ TEST(StartingAdsExchange, AnUnknownCertificateIsRefusedAndNothingIsRead) {
 
 TEST(StartingAdsExchange, APlainHttpOrEmptyServerUrlSendsNothing) {
     RunningServer server(ServerSetup{});
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(server.server->port()), std::string()}) {
+    {
         json settings = settingsFor(server);
-        settings["configServerURL"] = url;
+        settings["configServerURL"] = "http://127.0.0.1:" + std::to_string(server.server->port());
         Exchange run(settings);
-        run.exchange->configServerURL = url;  // an empty setting would keep the scene's value
         run.runUntilApplied();
         expectDefaultApplied(run);
-        EXPECT_EQ(run.linesStartingWith("error: Error: the configuration server URL must be https://"), 1) << url;
+        EXPECT_EQ(run.linesStartingWith("error: Error: the configuration server URL must be https://"), 1);
         EXPECT_EQ(run.jsonDataLine(), "") << "nothing logged as sent";
     }
+    {
+        // No server at all is the offline way to play: said once, plainly, and no error.
+        json settings = settingsFor(server);
+        settings["configServerURL"] = "";
+        settings["offline"] = true;  // nothing to wait for either
+        Exchange run(settings);
+        run.exchange->configServerURL = "";  // an empty setting would keep the scene's value
+        run.runUntilApplied();
+        expectDefaultApplied(run);
+        EXPECT_EQ(run.linesStartingWith("info: 777F No configServerURL is set: nothing sent, defaultConfig applied"), 1);
+        EXPECT_EQ(run.linesStartingWith("info: No configuration server is set: the game plays on its default record"), 1);
+        EXPECT_EQ(run.linesStartingWith("error: "), 0);
+        EXPECT_EQ(run.linesStartingWith("warning: "), 0);
+    }
     EXPECT_EQ(server.count("POST"), 0);
+    EXPECT_EQ(server.countSoon("GET /json/", 1), 1) << "only the run with a server looked up";
 }
 
 TEST(StartingAdsExchange, StartedOfflineNothingIsSentUntilReachable) {
