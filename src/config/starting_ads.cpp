@@ -81,13 +81,18 @@ void StartingAds::start() {
     platform::runReport(engine()).set("config", {{"source", nullptr}, {"writeDataCount", 0}, {"appliedAtSeconds", nullptr}});
     // A slow network must not cost the run its record (and so its ads): the loading
     // screen may go before the answer comes.
+    // The attribution listener holds what the request will carry: it stays as long.
     ownScene_ = engine().activeSceneHandle();
     engine().dontDestroyOnLoad(&gameObject());
+    attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
+    if (AttributionObjectScript* listener = attributionListener_.get()) engine().dontDestroyOnLoad(&listener->gameObject());
     startRoutine(Start());
 }
 
 void StartingAds::update() {
-    if (engine().activeSceneHandle() != ownScene_ && finished()) engine().destroy(&gameObject());
+    if (engine().activeSceneHandle() == ownScene_ || !finished()) return;
+    if (AttributionObjectScript* listener = attributionListener_.get()) engine().destroy(&listener->gameObject());
+    engine().destroy(&gameObject());
 }
 
 bool StartingAds::finished() const {
@@ -126,7 +131,7 @@ Routine StartingAds::GetRequest(std::string uri) {
     }
     fillRequest();
 
-    attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
+    if (!attributionListener_) attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
     attributionDeadline_ = engine().time() + kAttributionWaitSeconds;
     co_await platform::WaitUntil{[this] { return attributionFetched() || engine().time() >= attributionDeadline_; }};
     if (attributionFetched()) {
@@ -199,7 +204,8 @@ std::string StartingAds::withSecretMasked(std::string text) const {
 std::string StartingAds::maskedRequestText() const {
     Response masked = response;
     if (masked.app_secret) masked.app_secret = platform::Settings::kMask;
-    return platform::writeJsonRecord(masked);
+    // The lookup's answer goes into the request too.
+    return withSecretMasked(platform::writeJsonRecord(masked));
 }
 
 Routine StartingAds::CreateRequest() {

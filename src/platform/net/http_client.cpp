@@ -380,13 +380,12 @@ void HttpClient::poll() {
                 if (status >= 400) {
                     result = HttpResult::ProtocolError;
                     error = httpErrorText(transfer.statusLine, status);
-                } else if (transfer.refuseRedirects && status >= 300) {
+                } else if (char* location = nullptr; transfer.refuseRedirects && status >= 300 &&
+                           curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+                           location) {
                     // Its answer is not the one asked for: never handed out as if it were.
                     result = HttpResult::ProtocolError;
-                    error = "redirect refused: " + httpErrorText(transfer.statusLine, status);
-                    char* location = nullptr;
-                    if (curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
-                        error += std::string(" to ") + location;
+                    error = "redirect refused: " + httpErrorText(transfer.statusLine, status) + " to " + location;
                     request->clearBody();
                 }
             } else if (code == CURLE_UNSUPPORTED_PROTOCOL && transfer.fromHttps) {
