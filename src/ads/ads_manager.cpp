@@ -211,7 +211,10 @@ void AdsManager::request(Kind kind, bool alter) {
     wait.deadline = engine().time() + loadTimeoutSeconds_;
     AdNetworkAdapter* adapter = ad_networks::find(name);
     if (!adapter) {
-        platform::log::warning("777F no " + name + " adapter to load the " + kindName(static_cast<int>(kind)) + " ad");
+        if (!adaptersCreated_)  // the update popup holds them back: asked again once they are there
+            platform::log::info("777F no " + name + " adapter yet for the " + kindName(static_cast<int>(kind)) + " ad");
+        else
+            platform::log::warning("777F no " + name + " adapter to load the " + kindName(static_cast<int>(kind)) + " ad");
         return;
     }
     switch (kind) {
@@ -348,6 +351,9 @@ Routine AdsManager::AfterRemoteConfig() {
     noteWhenNoAds();
     co_await waitForUpdatePopup();
     createAdapters();
+    adaptersCreated_ = true;
+    // The game may have asked for its banner while the update popup held the adapters back.
+    if (!BannerAdsLoaded.empty()) LoadBannerAd(false);
     if (!(isAdmob() || isUnity() || isFacebook()) || !(isAppOpen() || isOpenInt())) {
         // No start-up ad can come: the loading screen may open the game at once.
         if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;

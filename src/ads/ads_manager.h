@@ -111,6 +111,7 @@ private:
     bool startupNoted_ = false;
     bool remoteConfigApplied_ = false;
     bool startUpAlreadyOver_ = false;  // the record came after the loading screen had gone
+    bool adaptersCreated_ = false;
 
     // The load each kind waits for: its number, and when it counts as failed.
     struct LoadWait {
