@@ -1,5 +1,6 @@
 #include "game/level_script.h"
 
+#include "platform/core/game_object.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -9,6 +10,7 @@ void LevelScript::describe(platform::TypeBuilder<LevelScript>& t) {
         .field("OptionNo", &LevelScript::OptionNo)
         .field("firstStartString", &LevelScript::firstStartString)
         .field("lastCompleteString", &LevelScript::lastCompleteString)
+        .field("DoneProps", &LevelScript::DoneProps)
         .method("HintOpen", &LevelScript::HintOpen);
 }
 
@@ -16,6 +18,12 @@ void LevelScript::awake() { instance = this; }
 
 void LevelScript::HintOpen() {
     if (platform::GameObject* hint = HintObject.get()) hint->setActive(true);
+}
+
+void LevelScript::solved() {
+    if (platform::GameObject* hint = HintObject.get()) hint->setActive(false);
+    for (const auto& prop : DoneProps)
+        if (platform::GameObject* p = prop.get()) p->setActive(false);
 }
 
 }  // namespace wobble
