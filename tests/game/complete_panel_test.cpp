@@ -74,6 +74,10 @@ TEST(CompletePanel, ShowsThePayoffFirstThenTheCardInTheQuestionsPlace) {
         GameObject* glider = engine.createObject("Glider", level);
         platform::tween::moveTo(*glider, {1, 1, 0}, 2.0f);
 
+        // A native ad is on screen under the level.
+        ASSERT_FALSE(scene.staging->AdStrips.empty());
+        for (const auto& strip : scene.staging->AdStrips) strip->setActive(true);
+
         game->leveComplete();
         wobble::CompletePanel* staging = scene.staging;
         ASSERT_NE(staging, nullptr);
