@@ -62,11 +62,20 @@ void centredText(Graphics& g, std::string_view text, int px, bool bold, Color co
     g.drawTexture(tex, {center.x - w / 2, center.y - h / 2, w, h}, 0, color);
 }
 
-// An id such as "ca-app-pub-3940256099942544/1033173712" reads only on one line: the
-// text shrinks until it fits `width`, and wraps only if even the smallest size does not.
+// An id such as "ca-app-pub-3940256099942544/1033173712" reads only on one line: a label
+// that is too long puts what comes before its ": " on a line of its own, and the id
+// shrinks until it fits `width`, wrapping only if even the smallest size does not.
 void oneLineText(Graphics& g, std::string_view text, int px, Color color, Vec2 center, int width) {
     TextStyle style;
     style.align = TextAlign::Center;
+    style.px = px;
+    CachedTexture whole = g.textTexture(text, style);
+    if (whole && whole.w <= width) return centredText(g, text, px, false, color, center);
+    if (const size_t colon = text.find(": "); colon != std::string_view::npos) {
+        centredText(g, text.substr(0, colon + 1), px, false, color, {center.x, center.y - px * 0.7f});
+        text.remove_prefix(colon + 2);
+        center.y += px * 0.7f;
+    }
     for (; px > 24; px -= 2) {
         style.px = px;
         if (CachedTexture tex = g.textTexture(text, style); tex && tex.w <= width) break;
