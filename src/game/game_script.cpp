@@ -299,9 +299,12 @@ void GameScript::NextLevl() {
 }
 
 void GameScript::HintClickAction() {
+    platform::GameObject* level = engine().findWithTag("level");
+    LevelScript* descriptor = level ? level->getComponent<LevelScript>() : nullptr;
+    // Solved: nothing may cover the payoff while the panel is on its way.
+    if (descriptor && descriptor->isSolved()) return;
     setShown(BG, true);
-    if (platform::GameObject* level = engine().findWithTag("level"))
-        if (LevelScript* descriptor = level->getComponent<LevelScript>()) descriptor->HintOpen();
+    if (descriptor) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
     if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
 }

@@ -17,10 +17,13 @@ void LevelScript::describe(platform::TypeBuilder<LevelScript>& t) {
 void LevelScript::awake() { instance = this; }
 
 void LevelScript::HintOpen() {
+    // A solved level's payoff stays clear, even if the hint button is pressed during the wait.
+    if (solved_) return;
     if (platform::GameObject* hint = HintObject.get()) hint->setActive(true);
 }
 
 void LevelScript::solved() {
+    solved_ = true;
     if (platform::GameObject* hint = HintObject.get()) hint->setActive(false);
     for (const auto& prop : DoneProps)
         if (platform::GameObject* p = prop.get()) p->setActive(false);

@@ -21,12 +21,14 @@ public:
     void HintOpen();
     // Solved: the hint and the used props leave, so nothing covers the payoff.
     void solved();
+    bool isSolved() const { return solved_; }
 
     platform::GameObject* hintObject() const { return HintObject.get(); }
 
 private:
     platform::Ref<platform::GameObject> HintObject;
     std::vector<platform::Ref<platform::GameObject>> DoneProps;
+    bool solved_ = false;
 };
 
 }  // namespace wobble

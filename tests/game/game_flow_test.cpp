@@ -245,6 +245,10 @@ TEST_F(GameFlow, SolvingTakesTheHintAndTheUsedPropAway) {
     EXPECT_FALSE(tool->activeSelf());
     EXPECT_FALSE(world.shown("BG"));
     EXPECT_FALSE(world.shown("Complete")) << "the panel still waits";
+    world.game->HintClickAction();
+    world.engine.step();
+    EXPECT_FALSE(hint->activeSelf()) << "a solved level shows no hint again";
+    EXPECT_FALSE(world.shown("BG"));
 }
 
 TEST_F(GameFlow, StoredCounterWrapsPastMaxLevels) {
