@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/temp_dir.h"
 #include "support/text_file.h"
 #include "support/zip_builder.h"
@@ -16,18 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ToolRun {
     int status = -1;
     std::string out;
 };
 
 // The tool with the game it checks with; the output (stdout and stderr) collected.
-Run wobblePack(const std::vector<std::string>& arguments, const testsupport::TempDir& dir, bool withGame = true) {
+ToolRun wobblePack(const std::vector<std::string>& arguments, const testsupport::TempDir& dir, bool withGame = true) {
     std::string command = std::string("'") + WOBBLE_PACK_BINARY + "'";
     for (const std::string& a : arguments) command += " '" + a + "'";
     if (withGame) command += std::string(" --game '") + WOBBLE_BINARY + "'";
     command += " >'" + dir.file("tool.out") + "' 2>&1";
-    Run run;
+    ToolRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = testsupport::readText(dir.file("tool.out"));
@@ -48,6 +50,12 @@ std::string cloudLevel(const std::string& name, const std::string& from = "", co
         if (at != std::string::npos) text.replace(at, from.size(), to);
     }
     return text;
+}
+
+std::string withoutDescriptor(const std::string& text) {
+    nlohmann::json level = nlohmann::json::parse(text);
+    level["components"] = nlohmann::json::array();
+    return level.dump();
 }
 
 void writePack(const std::string& path, const std::vector<std::pair<std::string, std::string>>& levels) {
@@ -72,7 +80,7 @@ std::string findingOf(const std::string& out, const std::string& level) {
 TEST(PackCheck, SamplePackPassesAndGetsItsContactSheet) {
     testsupport::TempDir dir;
     const std::string sheet = dir.file("sheet");
-    Run run = wobblePack({"check", std::string(WOBBLE_BUILD_ASSETS) + "/packs/pack1", "--out", sheet}, dir);
+    ToolRun run = wobblePack({"check", std::string(WOBBLE_BUILD_ASSETS) + "/packs/pack1", "--out", sheet}, dir);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(findingOf(run.out, "pack1_cloud").find("completes"), std::string::npos) << run.out;
     EXPECT_NE(findingOf(run.out, "pack1_rain").find("completes"), std::string::npos) << run.out;
@@ -96,10 +104,10 @@ TEST(PackCheck, LevelsTheGameLeavesOutFailWithItsReasonAndPlace) {
         {"fine", cloudLevel("fine")},
         {"badfield", cloudLevel("badfield", "\"size\": [1.0, 1.0]}]},", "\"size\": \"big\"}]},")},
         {"broken", cloudLevel("broken").substr(0, 300)},
-        {"nodescriptor", cloudLevel("nodescriptor", "\"type\": \"LevelScript\"", "\"type\": \"TweenOnEnable\"")},
+        {"nodescriptor", withoutDescriptor(cloudLevel("nodescriptor"))},
         {"stranger", cloudLevel("stranger", "{\"type\": \"Moveobject\"}", "{\"type\": \"Teleporter\"}")},
     });
-    Run run = wobblePack({"check", pack, "--out", dir.file("sheet")}, dir);
+    ToolRun run = wobblePack({"check", pack, "--out", dir.file("sheet")}, dir);
     EXPECT_EQ(run.status, 1) << run.out;
     struct Case {
         const char* level;
@@ -127,7 +135,7 @@ TEST(PackCheck, AWrongSolutionFailsAndNoSolutionIsUnverified) {
         {"nosolution", cloudLevel("nosolution", ",\n  \"solution\": [\n    {\"drag\": {\"from\": \"Cloud\", \"to\": [0.9, -1.0], \"seconds\": 0.9}}\n  ]", "")},
         {"wrongway", cloudLevel("wrongway", "\"to\": [0.9, -1.0]", "\"to\": [-2.0, 2.8]")},
     });
-    Run run = wobblePack({"check", pack, "--out", dir.file("sheet")}, dir);
+    ToolRun run = wobblePack({"check", pack, "--out", dir.file("sheet")}, dir);
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(findingOf(run.out, "nosolution").find("unverified"), std::string::npos) << run.out;
     const std::string wrong = findingOf(run.out, "wrongway");
@@ -143,7 +151,7 @@ TEST(PackCheck, WholePacksTheGameCannotOpenFail) {
     ASSERT_TRUE(missing.write(dir.file("missing.zip")));
     for (const char* pack : {"notazip.zip", "missing.zip"}) {
         SCOPED_TRACE(pack);
-        Run run = wobblePack({"check", dir.file(pack), "--out", dir.file(std::string(pack) + "-sheet")}, dir);
+        ToolRun run = wobblePack({"check", dir.file(pack), "--out", dir.file(std::string(pack) + "-sheet")}, dir);
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find(pack), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("FAILED"), std::string::npos) << run.out;
@@ -154,18 +162,18 @@ TEST(PackCheck, BuildWritesNothingWhenTheCheckFailsAndTheFirstFormStillBuilds) {
     testsupport::TempDir dir;
     testsupport::writeText(dir.file("good.json"), cloudLevel("good"));
     testsupport::writeText(dir.file("stuck.json"), cloudLevel("stuck", "\"to\": [0.9, -1.0]", "\"to\": [-2.0, 2.8]"));
-    Run failed = wobblePack({"build", dir.file("out.zip"), dir.file("good.json"), dir.file("stuck.json")}, dir);
+    ToolRun failed = wobblePack({"build", dir.file("out.zip"), dir.file("good.json"), dir.file("stuck.json")}, dir);
     EXPECT_EQ(failed.status, 1) << failed.out;
     EXPECT_FALSE(fs::exists(dir.file("out.zip")));
     EXPECT_FALSE(fs::exists(dir.file("out.zip.partial")));
 
-    Run checked = wobblePack({"build", dir.file("good.zip"), dir.file("good.json")}, dir);
+    ToolRun checked = wobblePack({"build", dir.file("good.zip"), dir.file("good.json")}, dir);
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_TRUE(fs::exists(dir.file("good.zip")));
 
-    Run unchecked = wobblePack({"build", dir.file("stuck.zip"), dir.file("stuck.json"), "--no-check"}, dir);
+    ToolRun unchecked = wobblePack({"build", dir.file("stuck.zip"), dir.file("stuck.json"), "--no-check"}, dir);
     EXPECT_EQ(unchecked.status, 0) << unchecked.out;
-    Run firstForm = wobblePack({dir.file("first.zip"), dir.file("stuck.json")}, dir, false);
+    ToolRun firstForm = wobblePack({dir.file("first.zip"), dir.file("stuck.json")}, dir, false);
     EXPECT_EQ(firstForm.status, 0) << firstForm.out;
     EXPECT_TRUE(fs::exists(dir.file("first.zip")));
 }
