@@ -184,7 +184,8 @@ bool Settings::mergeFile(const std::string& path, std::string* error) {
             setError(error, "settings file " + path + " is too large to be a settings file");
             return false;
         case ReadResult::Missing:
-        case ReadResult::Unreadable: setError(error, "cannot read settings file " + path); return false;
+        case ReadResult::Unreadable:
+        case ReadResult::NotAFile: setError(error, "cannot read settings file " + path); return false;
     }
     // The file may hold the secret: the parse error says where, never what is there.
     nlohmann::json document;

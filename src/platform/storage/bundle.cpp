@@ -1,5 +1,6 @@
 #include "platform/storage/bundle.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -39,6 +40,10 @@ std::string quoted(const std::string& s) {
 }  // namespace
 
 Result<std::unique_ptr<Bundle>> Bundle::open(const std::string& path, const BundleLimits& limits) {
+    // The zip library opens whatever is there and would wait on a FIFO for ever.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Error{ErrorKind::Io, path + ": cannot open as a zip archive: not a regular file"};
     int code = 0;
     ::zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
