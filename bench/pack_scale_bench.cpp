@@ -5,6 +5,8 @@
 // benchmark alone for a clean figure) and what the kept level texts take.
 //   pack_scale_bench [--levels N]
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,6 +77,13 @@ std::size_t writePack(const std::string& path, const std::string& assets, int le
     return bytes;
 }
 
+// The thread's own CPU time: a busy machine's preemption stays out of it.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double peakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -98,8 +108,16 @@ int main(int argc, char** argv) {
     engine->addSystem<platform::TweenSystem>();
     platform::HttpSystem::install(*engine);
     platform::RenderSystem::install(*engine, true, "bench");
-    const std::size_t packBytes =
-        writePack(wobble::DDOL_Manager::packCachePath(kData, 0), engine->assetPath(""), levels);
+    // Made in a child process, so that making it stays out of this one's peak.
+    const std::string packPath = wobble::DDOL_Manager::packCachePath(kData, 0);
+    const std::string assets = engine->assetPath("");
+    if (pid_t maker = fork(); maker == 0) {
+        _exit(writePack(packPath, assets, levels) > 0 ? 0 : 1);
+    } else {
+        int status = 0;
+        waitpid(maker, &status, 0);
+    }
+    const std::size_t packBytes = std::filesystem::exists(packPath) ? std::filesystem::file_size(packPath) : 0;
 
     wobble::DDOL_Manager* shell = engine->createObject("DDOL_Manager")->addComponent<wobble::DDOL_Manager>();
     engine->dontDestroyOnLoad(&shell->gameObject());
@@ -112,27 +130,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the game scene did not load\n");
         return 1;
     }
+    std::vector<double> quiet;
+    for (int i = 0; i < 60; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        engine->step();
+        quiet.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(quiet.begin(), quiet.end());
     const double rssBefore = peakRssMb();
     const std::size_t listBefore = game->Levels.size();
 
     game->startRoutine(shell->GetLevels(0, 1));
-    std::vector<double> frames;
+    std::vector<double> frames, cpuFrames;
     while (game->Levels.size() < listBefore + std::size_t(levels) && frames.size() < 100000) {
+        const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         engine->step();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpuFrames.push_back(threadCpuMs() - cpuStart);
     }
+    const double cpuLongest = cpuFrames.empty() ? 0 : *std::max_element(cpuFrames.begin(), cpuFrames.end());
     const std::size_t added = game->Levels.size() - listBefore;
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const double longest = sorted.empty() ? 0 : sorted.back();
     const double p50 = sorted.empty() ? 0 : sorted[sorted.size() / 2];
 
-    std::printf("pack of %d levels (%.1f MB of JSON): %zu added over %zu frames\n", levels, double(packBytes) / 1e6,
+    std::printf("pack of %d levels (a %.1f MB zip): %zu added over %zu frames\n", levels, double(packBytes) / 1e6,
                 added, frames.size());
-    std::printf("arrival frame (longest while it arrives): %.2f ms; p50 of those frames %.2f ms\n", longest, p50);
+    std::printf("arrival frame (longest while it arrives): %.2f ms; p50 of those frames %.2f ms; a frame before: p50 %.3f ms\n",
+                longest, p50, quiet[quiet.size() / 2]);
+    std::printf("longest frame in CPU time of the main thread: %.2f ms\n", cpuLongest);
     std::printf("kept level text: %.1f MB\n", double(shell->packLevelBytes) / 1e6);
     std::printf("peak RSS: %.1f MB before the pack, %.1f MB after\n", rssBefore, peakRssMb());
+    if (std::getenv("WOBBLE_BENCH_TRACE"))
+        for (std::size_t i = 0; i < frames.size(); ++i) std::printf("frame %zu: %.2f ms\n", i, frames[i]);
     engine.reset();
     std::filesystem::remove_all(kData);
     return added == std::size_t(levels) ? 0 : 1;

@@ -73,8 +73,8 @@ bool isPackCacheName(std::string_view name) {
     return std::all_of(middle.begin(), middle.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
 }
 
-// What one frame of the pack loader reads, parses and test-builds: about a millisecond.
-constexpr std::size_t kPackBytesPerFrame = 64u << 10;
+// What one frame of the pack loader reads, parses and test-builds: under a millisecond.
+constexpr std::size_t kPackBytesPerFrame = 32u << 10;
 // All packs together: far more levels than a player meets, and a bound on what they keep.
 constexpr std::size_t kMaxPackLevels = 10000;
 constexpr std::size_t kMaxPackLevelBytes = 32u << 20;
