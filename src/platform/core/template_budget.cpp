@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/field_codecs.h"
+#include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/storage/relative_path.h"
 
@@ -80,8 +81,7 @@ public:
             auto it = (*layer)->find("components");
             if (it == (*layer)->end() || !it->is_array()) continue;
             for (const json& component : *it) {
-                ctx_.objectPath = path;
-                this->component(component, worldScale);
+                this->component(component, path, worldScale);
             }
         }
         for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -112,7 +112,8 @@ private:
             for (const json& child : *it) countIncludes(child, named);
     }
 
-    void component(const json& desc, double worldScale) {
+    void component(const json& desc, const std::string& path, double worldScale) {
+        ctx_.objectPath = path;
         ctx_.fieldName = "components";
         if (!desc.is_object()) return;
         count(cost_.components, budget_.maxComponents, "components");
@@ -123,8 +124,23 @@ private:
             std::string problem = rule_(type, viewOf(desc));
             if (!problem.empty()) ctx_.fail(problem);
         }
+        const ComponentType* registered = TypeRegistry::global().find(type);
         for (const auto& [key, value] : desc.items()) {
+            ctx_.objectPath = path;
             ctx_.fieldName = type + "." + key;
+            // A named template would bring in a tree this walk never saw (a whole level,
+            // an ad prefab): a tree from outside writes its templates out.
+            const FieldInfo* field = registered ? registered->field(key) : nullptr;
+            if (field && field->holdsTemplates) {
+                const bool list = value.is_array();
+                for (std::size_t i = 0; i < (list ? value.size() : 1); ++i) {
+                    const json& one = list ? value[i] : value;
+                    if (one.is_string()) ctx_.fail("a template here is written out in the level, not named");
+                    // An inline tree (a stamp, a mask) is counted like the level's own objects.
+                    if (one.is_object()) object(one, path + "/" + type + "." + key, worldScale);
+                }
+                continue;
+            }
             values(value);
             if (isWorldLength(key)) numbersTimes(value, worldScale, budget_.maxWorldExtent, "a world extent");
             else if (key == "fontSize") numbersTimes(value, worldScale, budget_.maxFontSize, "a text size");
