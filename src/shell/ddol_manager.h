@@ -90,7 +90,7 @@ public:
 private:
     platform::Routine GetURLs();
     // Reads, checks and appends one pack level; empty, or why it was left out.
-    std::string takePackLevel(platform::Bundle& bundle, const std::string& name, std::string& source,
+    std::string takePackLevel(platform::Bundle& bundle, const std::string& name,
                               std::vector<platform::TemplatePtr>& levels, std::size_t& bytesRead);
     void applySettings();
 };

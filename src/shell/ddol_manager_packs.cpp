@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/template_budget.h"
 #include "platform/core/log.h"
+#include "platform/core/template_budget.h"
 #include "platform/json/json_record.h"
 #include "platform/net/http_system.h"
 #include "platform/storage/bundle.h"
@@ -81,8 +81,9 @@ constexpr std::size_t kMaxPackLevelBytes = 32u << 20;
 
 }  // namespace
 
-std::string DDOL_Manager::takePackLevel(platform::Bundle& bundle, const std::string& name, std::string& source,
+std::string DDOL_Manager::takePackLevel(platform::Bundle& bundle, const std::string& name,
                                         std::vector<platform::TemplatePtr>& levels, std::size_t& bytesRead) {
+    std::string source;
     platform::Result<std::string> text = bundle.readAsset(name, source);
     if (!text) return text.error().message;
     // Even an empty entry costs its read.
@@ -197,8 +198,7 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
                     std::vector<platform::TemplatePtr>* levels = game.levels();
                     if (!levels) break;
                     platform::log::info("777L Name - " + name);
-                    std::string source;
-                    std::string error = takePackLevel(*bundle, name, source, *levels, bytesThisFrame);
+                    const std::string error = takePackLevel(*bundle, name, *levels, bytesThisFrame);
                     if (!error.empty()) platform::log::warning("777L Level left out - " + error);
                 }
                 loadedAssetBundles.push_back(url);
