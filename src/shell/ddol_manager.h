@@ -67,6 +67,10 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override;
+
+    // Whether a popup or the loader overlay is up; the level beneath then gets no pointer.
+    bool popupShown() const;
 
     // Shell operations (buttons and ad code).
     void UpdateClick();
@@ -93,6 +97,8 @@ private:
     std::string takePackLevel(platform::Bundle& bundle, const std::string& name,
                               std::vector<platform::TemplatePtr>& levels, std::size_t& bytesRead);
     void applySettings();
+    // Keeps the pointer from the level while popupShown().
+    void holdPointerFromLevel();
 };
 
 // The shell's settings keys (pack list, pack URLs, store page).
