@@ -5,9 +5,9 @@
 // the layout. A level past any of these is left out like a broken one.
 //
 // The limits sit far above what the game's own levels need (the largest of the built-in
-// levels and of the sample pack: 36 KB of JSON, 143 objects, 145 components, 5 colliders,
-// 3 covers of 9.4 square units together, no include, 4.6 K characters of text, no text over
-// 65 characters, no list over 39 entries, no number past 900, a world scale of 1.6, sizes up
+// levels and of the sample pack: 52 KB of JSON, 143 objects, 145 components, 5 colliders,
+// 3 covers, 25 square units of cover, no include, 4.6 K characters of text, no text over 71
+// characters, no list over 39 entries, no number past 940, a world scale of 1.6, sizes up
 // to 6.7 units) and far below what hurts: Box2D's mass and inertia overflow a float once a
 // shape's extent nears 1e9 units, pairs of overlapping colliders grow with the square of
 // their count, and a cover's grid and texture with its area.
@@ -23,17 +23,17 @@
 namespace platform {
 
 struct TemplateBudget {
-    std::size_t maxTextBytes = 256u << 10;  // the template's JSON text (7x the largest level)
+    std::size_t maxTextBytes = 256u << 10;  // the template's JSON text (5x the largest level)
     std::size_t maxObjects = 2000;          // 14x
     std::size_t maxComponents = 4000;       // 27x
     std::size_t maxColliders = 64;          // 13x; 1000 overlapping ones took seconds a frame
     std::size_t maxCovers = 16;             // ScratchCover grids
-    double maxCoverArea = 110;              // square world units of all covers, two screens
+    double maxCoverArea = 110;              // square world units of all covers: two screens, 4x
     std::size_t maxIncludes = 64;           // included parts, counted as often as they are included
     std::size_t maxTextChars = 16u << 10;   // all texts of the tree together
     std::size_t maxTextLength = 2048;       // one text
     std::size_t maxListLength = 512;        // one list (points, positions, states)
-    double maxNumber = 1e4;                 // any number: 11x the largest, 5x the screen's 1920 px
+    double maxNumber = 1e4;                 // any number: 10x the largest, 5x the screen's 1920 px
     double maxScale = 100;                  // an object's scale, and all scales along its path
     double maxWorldExtent = 100;            // sizes and radii times the world scale: 10 screen heights
     double maxFontSize = 500;               // text size times the world scale
