@@ -13,6 +13,7 @@
 #include "config/config_record.h"
 #include "game/level_preview.h"
 #include "game/level_script.h"
+#include "game/pack_levels.h"
 #include "game/progress_report.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/run_report.h"
@@ -20,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/sdk/attribution.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"
@@ -43,19 +45,19 @@ int maxLevels() {
     return shell ? shell->MaxLevels : 5;
 }
 
-// A pack's level is built once off-scene when the pack opens, so that a wrong field
-// shows now and not when play reaches the level.
-bool playableLevel(platform::Engine& engine, const platform::Template& level, std::string& error) {
-    platform::Result<std::unique_ptr<platform::GameObject>> tree = engine.buildOffScene(level);
-    if (!tree) {
-        error = tree.error().message;
-        return false;
-    }
-    if (!(*tree)->getComponent<LevelScript>()) {
-        error = level.source + ": the root object carries no LevelScript";
-        return false;
-    }
-    return true;
+// The game screen's canvas, which a pack level's canvases must stay under: the one of
+// the complete panel (its Next button must always take the tap).
+int gameCanvasOrder(const GameScript& game) {
+    constexpr int kShippedOrder = 10;  // assets/scenes/Wobble.json
+    const platform::GameObject* panel = game.gameComplete.get();
+    platform::Canvas* canvas = panel ? platform::Canvas::of(*panel) : nullptr;
+    if (canvas) canvas = canvas->rootCanvas();
+    return canvas ? canvas->sortingOrder : kShippedOrder;
+}
+
+bool playableLevel(GameScript& game, const platform::Template& level, std::string& error) {
+    error = packLevelProblem(game.engine(), level, gameCanvasOrder(game));
+    return error.empty();
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void fillGameHooks() {
             return game ? &game->Levels : nullptr;
         },
         [](const platform::Template& level, std::string& error) {
-            return playableLevel(GameScript::instance->engine(), level, error);
+            return playableLevel(*GameScript::instance, level, error);
         },
         [] {
             if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
