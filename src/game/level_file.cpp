@@ -3,6 +3,9 @@
 #include <memory>
 #include <string_view>
 
+#include "game/pack_levels.h"
+#include "platform/core/engine.h"
+#include "platform/core/template_budget.h"
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "shell/ddol_manager.h"
@@ -22,19 +25,38 @@ bool declaresSolution(const platform::Template& level) {
     return solution.is_array() && !solution.empty();
 }
 
-// The judgement a downloaded pack's level gets: the pack loader's own rule.
-void judge(platform::Engine&, const platform::Result<platform::TemplatePtr>& read, const std::string& name,
+// What the level makes the game build, as the pack budget counts it; null past the budget
+// (its problem then says where).
+platform::Json costOf(platform::Engine& engine, const platform::Template& level, std::size_t bytes) {
+    const platform::TemplateLoader includes = [&engine](const std::string& name) { return engine.loadTemplate(name); };
+    platform::Result<platform::TemplateCost> cost = platform::checkTemplateBudget(level, packLevelBudget(), includes);
+    if (!cost) return {};
+    return {{"objects", cost->objects},       {"components", cost->components}, {"colliders", cost->colliders},
+            {"covers", cost->covers},         {"coverArea", cost->coverArea},   {"includes", cost->includes},
+            {"textChars", cost->textChars},   {"bytes", bytes}};
+}
+
+// The judgement a downloaded pack's level gets: the pack loader's own rules (the length of
+// its text, then the game's test of a pack level: its parts, its budget, its build).
+void judge(platform::Engine& engine, const std::string& source, const std::string& text, const std::string& name,
            LevelFileContents& contents) {
     LevelFileLevel level;
     level.name = name;
-    if (!read) {
-        level.problem = read.error().message;
-    } else {
+    level.problem = DDOL_Manager::levelTextProblem(source, text.size());
+    platform::Result<platform::TemplatePtr> read = platform::Error{};
+    if (level.problem.empty()) {
+        read = platform::parseTemplate(source, text);
+        if (!read) level.problem = read.error().message;
+        else if (level.name.empty()) level.name = (*read)->name();
+    }
+    if (level.name.empty()) level.name = source;
+    if (level.problem.empty()) {
         const DDOL_Manager::LevelListHooks& game = DDOL_Manager::levelListHooks();
         std::string error;
         if (!game.isPlayable || !game.isPlayable(**read, error))
-            level.problem = error.empty() ? (*read)->source + ": not playable" : error;
+            level.problem = error.empty() ? source + ": not playable" : error;
         level.hasSolution = declaresSolution(**read);
+        level.cost = costOf(engine, **read, text.size());
     }
     if (level.problem.empty()) contents.kept.push_back(*read);
     contents.levels.push_back(std::move(level));
@@ -53,10 +75,11 @@ LevelFileContents readLevelFile(platform::Engine& engine, const std::string& pat
             case platform::ReadResult::Missing: contents.error = path + ": no such file"; return contents;
             case platform::ReadResult::TooLarge: contents.error = path + ": too large for a level"; return contents;
             case platform::ReadResult::Unreadable: contents.error = path + ": cannot be read"; return contents;
+            case platform::ReadResult::NotAFile: contents.error = path + ": not a file"; return contents;
         }
         const std::string text(bytes.begin(), bytes.end());
-        platform::Result<platform::TemplatePtr> read = platform::parseTemplate(path, text);
-        judge(engine, read, read ? (*read)->name() : path, contents);
+        // Named by its "name" (the file's stem without one), as a pack entry is by its asset name.
+        judge(engine, path, text, "", contents);
         return contents;
     }
     platform::Result<std::unique_ptr<platform::Bundle>> bundle = platform::Bundle::open(path);
@@ -64,7 +87,15 @@ LevelFileContents readLevelFile(platform::Engine& engine, const std::string& pat
         contents.error = bundle.error().message;
         return contents;
     }
-    for (const std::string& name : (*bundle)->assetNames()) judge(engine, (*bundle)->loadTemplate(name), name, contents);
+    for (const std::string& name : (*bundle)->assetNames()) {
+        std::string source = name;
+        platform::Result<std::string> text = (*bundle)->readAsset(name, source);
+        if (text) {
+            judge(engine, source, *text, name, contents);
+        } else {
+            contents.levels.push_back({name, text.error().message, false, {}});
+        }
+    }
     return contents;
 }
 

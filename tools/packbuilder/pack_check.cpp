@@ -271,7 +271,7 @@ std::string costText(const nlohmann::json& cost, const char* key) {
     return "-";
 }
 
-const char* const kCostKeys[] = {"objects", "components", "colliders", "covers", "textChars", "bytes"};
+const char* const kCostKeys[] = {"objects", "components", "colliders", "covers", "coverArea", "includes", "textChars", "bytes"};
 
 std::string escape(const std::string& text) {
     std::string out;

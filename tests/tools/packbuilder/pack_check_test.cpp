@@ -58,6 +58,15 @@ std::string withoutDescriptor(const std::string& text) {
     return level.dump();
 }
 
+// Past the pack budget: more colliders than a level may have.
+std::string crowded(const std::string& text) {
+    nlohmann::json level = nlohmann::json::parse(text);
+    for (int i = 0; i < 70; ++i)
+        level["children"].push_back({{"name", "Pebble" + std::to_string(i)},
+                                     {"components", {{{"type", "BoxCollider2D"}, {"size", {0.1, 0.1}}}}}});
+    return level.dump();
+}
+
 void writePack(const std::string& path, const std::vector<std::pair<std::string, std::string>>& levels) {
     testsupport::ZipBuilder zip;
     std::vector<std::string> names;
@@ -84,6 +93,8 @@ TEST(PackCheck, SamplePackPassesAndGetsItsContactSheet) {
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(findingOf(run.out, "pack1_cloud").find("completes"), std::string::npos) << run.out;
     EXPECT_NE(findingOf(run.out, "pack1_rain").find("completes"), std::string::npos) << run.out;
+    // Its use of the pack budget, as the game counted it: no column left empty.
+    EXPECT_EQ(findingOf(run.out, "pack1_cloud").find(" - "), std::string::npos) << run.out;
     const std::string html = testsupport::readText(sheet + "/index.html");
     EXPECT_NE(html.find("Passed"), std::string::npos);
     for (const char* level : {"pack1_cloud", "pack1_rain"})
@@ -106,6 +117,7 @@ TEST(PackCheck, LevelsTheGameLeavesOutFailWithItsReasonAndPlace) {
         {"broken", cloudLevel("broken").substr(0, 300)},
         {"nodescriptor", withoutDescriptor(cloudLevel("nodescriptor"))},
         {"stranger", cloudLevel("stranger", "{\"type\": \"Moveobject\"}", "{\"type\": \"Teleporter\"}")},
+        {"crowded", crowded(cloudLevel("crowded"))},
     });
     ToolRun run = wobblePack({"check", pack, "--out", dir.file("sheet")}, dir);
     EXPECT_EQ(run.status, 1) << run.out;
@@ -119,6 +131,7 @@ TEST(PackCheck, LevelsTheGameLeavesOutFailWithItsReasonAndPlace) {
         {"broken", {"left out", "hostile.zip:broken", "syntax error at line"}},
         {"nodescriptor", {"left out", "hostile.zip:nodescriptor", "LevelScript"}},
         {"stranger", {"left out", "hostile.zip:stranger", "Teleporter"}},
+        {"crowded", {"left out", "hostile.zip:crowded", "colliders"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
