@@ -221,6 +221,7 @@ CheckResult checkPack(const CheckOptions& options) {
             result.levels.push_back(std::move(finding));
             continue;
         }
+        std::fprintf(stderr, "  level %d of %zu: %s\n", index, listing["levels"].size(), finding.name.c_str());
         // The first kept level was played by the listing run.
         nlohmann::json own;
         std::string ownLog, ownError;
