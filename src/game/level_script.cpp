@@ -1,6 +1,10 @@
 #include "game/level_script.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/type_registry.h"
+#include "platform/ui/button.h"
 
 namespace wobble {
 
@@ -13,6 +17,16 @@ void LevelScript::describe(platform::TypeBuilder<LevelScript>& t) {
 }
 
 void LevelScript::awake() { instance = this; }
+
+void LevelScript::start() {
+    std::vector<platform::Button*> buttons;
+    gameObject().getComponentsInChildren(buttons, true);
+    for (platform::Button* button : buttons) {
+        bool right = std::any_of(button->onClick.begin(), button->onClick.end(),
+                                 [](const platform::ButtonCall& call) { return call.method == "RightButton"; });
+        if (!right && button->sound == "tap") button->sound = "wrong";
+    }
+}
 
 void LevelScript::HintOpen() {
     if (platform::GameObject* hint = HintObject.get()) hint->setActive(true);

@@ -16,6 +16,8 @@ public:
 
     static void describe(platform::TypeBuilder<LevelScript>& t);
     void awake() override;
+    // An answer button that is not the right one (it does not call RightButton) says so.
+    void start() override;
     void HintOpen();
 
     platform::GameObject* hintObject() const { return HintObject.get(); }

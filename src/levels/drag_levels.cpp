@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/game_script.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
@@ -39,7 +40,10 @@ void DragToTarget::start() {
 void DragToTarget::update() { returnOnRelease(); }
 
 void DragToTarget::onPointerDrag() {
-    if (!dragLocked()) follow(pointerOnPicture(engine()));
+    if (dragLocked()) return;
+    if (!carried_) platform::audio(engine()).play("pickup");
+    carried_ = true;
+    follow(pointerOnPicture(engine()));
 }
 
 void DragToTarget::onTriggerEnter(platform::Collider2D& other) {
@@ -54,6 +58,8 @@ void DragToTarget::onTriggerEnter(platform::Collider2D& other) {
 
 bool DragToTarget::returnOnRelease() {
     if (!engine().input().pointerReleased()) return false;
+    if (carried_) platform::audio(engine()).play(releaseSound_);
+    carried_ = false;
     moveTo(StartPostion);
     return true;
 }
@@ -190,7 +196,9 @@ bool Level_25::touchTarget(GameObject&) {
     return true;
 }
 
-Level_25_Dummny_Object::Level_25_Dummny_Object() : DragToTarget(OwnCollider::NotSwitched, LaterContacts::Ignored) {}
+Level_25_Dummny_Object::Level_25_Dummny_Object() : DragToTarget(OwnCollider::NotSwitched, LaterContacts::Ignored) {
+    releaseSound_ = "wrong";
+}
 
 void Level_25_Dummny_Object::describe(platform::TypeBuilder<Level_25_Dummny_Object>&) {}
 

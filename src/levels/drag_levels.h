@@ -60,6 +60,8 @@ protected:
     bool returnOnRelease();
     void moveTo(platform::Vec3 world);
     void startCompletionPanel() { panel_.startOn(*this); }
+    // What a piece that was carried says when it is let go ("wrong" for a decoy).
+    const char* releaseSound_ = "drop";
     // The piece's position for the debug log; written without allocating, as it is
     // logged every frame of a drag.
     static void logPosition(platform::Vec3 v);
@@ -68,6 +70,7 @@ protected:
 
 private:
     void setOwnPieceShown(bool shown);
+    bool carried_ = false;  // dragged since the last release
 
     const OwnCollider collider_;
     const LaterContacts later_;
