@@ -38,11 +38,13 @@ TEST(CommandLine, ValidArgumentLists) {
              EXPECT_FALSE(o.seedGiven);
              EXPECT_TRUE(o.reportFile.empty());
              EXPECT_FALSE(o.verbose);
+             EXPECT_FALSE(o.launch.mute);
          }},
         {{"--headless", "--autoplay", "--levels", "3", "--level", "level07", "--gallery", "--data-dir", "d",
-          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose"},
+          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose", "--mute"},
          [](const CommandLineOptions& o) {
              EXPECT_TRUE(o.verbose);
+             EXPECT_TRUE(o.launch.mute);
              EXPECT_TRUE(o.launch.headless);
              EXPECT_TRUE(o.launch.autoplay);
              EXPECT_TRUE(o.launch.gallery);
