@@ -64,19 +64,28 @@ def tone(freq, seconds, attack=0.005, release=0.08, harmonics=(1.0,), glide=0.0)
     return out
 
 
-def lowpass(samples, cutoff):
-    """One-pole low-pass filter."""
+def lowpass(samples, cutoff, order=1):
+    """`order` one-pole low-pass filters in a row (6 dB per octave each)."""
     x = math.exp(-2 * math.pi * cutoff / RATE)
-    out, y = [], 0.0
-    for s in samples:
-        y = (1 - x) * s + x * y
-        out.append(y)
-    return out
+    for _ in range(order):
+        out, y = [], 0.0
+        for s in samples:
+            y = (1 - x) * s + x * y
+            out.append(y)
+        samples = out
+    return samples
 
 
-def highpass(samples, cutoff):
-    low = lowpass(samples, cutoff)
-    return [s - l for s, l in zip(samples, low)]
+def highpass(samples, cutoff, order=1):
+    for _ in range(order):
+        low = lowpass(samples, cutoff)
+        samples = [s - l for s, l in zip(samples, low)]
+    return samples
+
+
+def bandpass(samples, low, high):
+    """Noise shaped to a band, steep enough (24 dB per octave) that no hiss is left above it."""
+    return lowpass(highpass(samples, low, 2), high, 4)
 
 
 def noise(seconds, seed):
@@ -129,7 +138,7 @@ def tap():
 def rub():
     # Scratchy but soft: band-limited noise with a slow wobble, as a finger on paper.
     n = noise(0.6, 1)
-    band = lowpass(highpass(n, 900), 3200)
+    band = bandpass(n, 700, 2600)
     out = []
     for i, s in enumerate(band):
         wobble = 0.65 + 0.35 * math.sin(2 * math.pi * 9 * i / RATE)
@@ -139,7 +148,7 @@ def rub():
 
 def draw():
     # A felt pen: softer, lower noise with a light hum.
-    n = lowpass(highpass(noise(0.5, 2), 400), 1800)
+    n = bandpass(noise(0.5, 2), 300, 1500)
     hum = tone(220, 0.5, attack=0.0, release=0.0, harmonics=(0.15,))
     return seamless(mix(n, hum))
 
@@ -149,7 +158,7 @@ def typing():
     total = 0.36
     clicks = []
     for k, (t, f) in enumerate([(0.0, 2100), (0.09, 1800), (0.19, 2300), (0.27, 1950)]):
-        c = highpass(noise(0.018, 10 + k), 1500)
+        c = bandpass(noise(0.018, 10 + k), 1500, 4000)
         env = envelope(len(c), 0.001, 0.015)
         clicks.append(at([s * e for s, e in zip(c, env)], t, total))
         clicks.append(at(tone(f, 0.02, attack=0.001, release=0.018, harmonics=(0.3,)), t, total))
@@ -162,17 +171,17 @@ def pickup():
 
 def drop():
     thump = tone(180, 0.14, attack=0.002, release=0.12, harmonics=(1.0, 0.3), glide=-0.35)
-    tick = lowpass(noise(0.03, 3), 2500)
+    tick = bandpass(noise(0.03, 3), 400, 2500)
     tick = [s * e for s, e in zip(tick, envelope(len(tick), 0.001, 0.028))]
     return mix(thump, [s * 0.5 for s in tick])
 
 
 def right():
-    # Two bright notes up a fifth (E6, B6) with a bell-like tail.
-    bell = (1.0, 0.0, 0.3, 0.0, 0.1)
-    total = 0.55
-    return mix(at(tone(1318.5, 0.25, release=0.2, harmonics=bell), 0.0, total),
-               at(tone(1975.5, 0.4, release=0.35, harmonics=bell), 0.09, total))
+    # Two warm bell notes up a fifth (E5, B5).
+    bell = (1.0, 0.25, 0.12)
+    total = 0.6
+    return mix(at(tone(659.25, 0.3, attack=0.008, release=0.25, harmonics=bell), 0.0, total),
+               at(tone(987.77, 0.5, attack=0.008, release=0.45, harmonics=bell), 0.09, total))
 
 
 def wrong():
@@ -193,7 +202,7 @@ def complete():
 
 
 def jigsaw_snap():
-    c = highpass(noise(0.025, 4), 1200)
+    c = bandpass(noise(0.025, 4), 800, 3500)
     c = [s * e for s, e in zip(c, envelope(len(c), 0.0005, 0.022))]
     body = tone(880, 0.07, attack=0.001, release=0.06, harmonics=(1.0, 0.4))
     return mix(c, body)
@@ -202,7 +211,7 @@ def jigsaw_snap():
 def confetti():
     # A soft pop and a sprinkle of high bell notes.
     total = 0.9
-    pop = lowpass(noise(0.06, 5), 1800)
+    pop = bandpass(noise(0.06, 5), 200, 1800)
     pop = [s * e for s, e in zip(pop, envelope(len(pop), 0.001, 0.05))]
     parts = [at(pop, 0.0, total)]
     rnd = random.Random(6)
@@ -286,11 +295,13 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets", "sounds")
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        for name, (make, peak) in SOUNDS.items():
+        for serial, (name, (make, peak)) in enumerate(SOUNDS.items(), start=1):
             wav = os.path.join(tmp, name + ".wav")
             write_wav(wav, normalise(make(), peak))
             quality = "2" if name == "music" else "4"
-            subprocess.run(["oggenc", "--quiet", "-q", quality, "-o", os.path.join(out_dir, name + ".ogg"), wav],
+            # A fixed stream serial: the same waves give the same file, run after run.
+            subprocess.run(["oggenc", "--quiet", "-q", quality, "--serial", str(serial),
+                            "-o", os.path.join(out_dir, name + ".ogg"), wav],
                            check=True)
             print(name + ".ogg")
 
