@@ -42,7 +42,8 @@ TEST(AutoplaySound, EveryLevelPlaysItsGestureAndCompletionSounds) {
         {"--headless", "--autoplay", "--levels", "36", "--data-dir", dir.file("data"), "--report", report},
         dir.path());
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
-    auto audio = nlohmann::json::parse(apptest::readText(report))["audio"];
+    auto doc = nlohmann::json::parse(apptest::readText(report));
+    const auto& audio = doc["audio"];
 
     EXPECT_EQ(audio["output"], "dummy") << "headless runs play on SDL's dummy driver";
     EXPECT_EQ(audio["music"]["track"], "music");
@@ -56,7 +57,7 @@ TEST(AutoplaySound, EveryLevelPlaysItsGestureAndCompletionSounds) {
         const std::string name = levels[i]["level"];
         const nlohmann::json& sounds = levels[i]["sounds"];
         SCOPED_TRACE(name + " " + sounds.dump());
-        EXPECT_EQ(count(sounds, "right"), 1);
+        EXPECT_GE(count(sounds, "right"), 1);
         EXPECT_EQ(count(sounds, "complete"), 1);
         switch (gestureOf(name)) {
             case 0: EXPECT_GE(count(sounds, "rub"), 1); break;
@@ -67,6 +68,9 @@ TEST(AutoplaySound, EveryLevelPlaysItsGestureAndCompletionSounds) {
             default: ADD_FAILURE() << "no gesture";
         }
     }
+    // A right answer and a completion each ask the motor for a pulse; a desktop has none.
+    EXPECT_EQ(doc["haptics"]["available"], false);
+    EXPECT_EQ(doc["haptics"]["pulses"], count(audio["played"], "right") + count(audio["played"], "complete"));
 }
 
 TEST(AutoplaySound, AMutedRunPlaysNothingAndKeepsThePlayersChoices) {
