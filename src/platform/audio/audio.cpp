@@ -81,6 +81,7 @@ Audio::~Audio() {
 }
 
 Audio& Audio::install(Engine& engine) {
+    if (Audio* installed = engine.service<Audio>()) return *installed;
     AudioOutputOptions options;
     if (engine.options().headless) options.driver = "dummy";
     std::string why;
@@ -92,10 +93,7 @@ Audio& Audio::install(Engine& engine) {
     return *installed;
 }
 
-Audio& audio(Engine& engine) {
-    if (Audio* installed = engine.service<Audio>()) return *installed;
-    return Audio::install(engine);
-}
+Audio& audio(Engine& engine) { return Audio::install(engine); }
 
 Audio::Sound* Audio::find(std::string_view name) {
     auto it = std::lower_bound(sounds_.begin(), sounds_.end(), name,

@@ -44,7 +44,7 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // Opens the device (SDL's dummy driver when headless) and preloads the sounds folder;
-    // installs the service and its per-frame system on the engine.
+    // installs the service and its per-frame system on the engine, once.
     static Audio& install(Engine& engine);
 
     // One effect, from its start. Names are letters, digits and '_'.
