@@ -13,6 +13,8 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kMixChannels = 16;
+// Effects play at 75 % (-2.5 dB): room for a chime over a rub loop without clipping.
+constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 4;
 
 // The device is one per process; engines that live side by side (tests) share it.
 int gDeviceUsers = 0;
@@ -129,6 +131,7 @@ std::unique_ptr<AudioOutput> openSdlMixerOutput(const AudioOutputOptions& option
             return nullptr;
         }
         Mix_AllocateChannels(kMixChannels);
+        Mix_Volume(-1, kEffectVolume);
     }
     ++gDeviceUsers;
     const char* driver = SDL_GetCurrentAudioDriver();
