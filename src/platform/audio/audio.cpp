@@ -110,6 +110,12 @@ void Audio::followPause() {
     bool paused = engine_.applicationPaused();
     if (paused == paused_) return;
     paused_ = paused;
+    if (paused) {
+        // What was sounding belongs to the moment left behind (the tap that opened an ad,
+        // the rub the ad cut short); only the music waits to go on.
+        stopLoops();
+        if (output_) output_->stopEffects();
+    }
     if (output_) output_->setPaused(paused);
     report();
 }

@@ -10,7 +10,8 @@
 // and the run report ("audio").
 //
 // Nothing plays while the application is paused (in the background, under a full-screen
-// ad): requests then are dropped, the loops and the music hold and go on when it resumes.
+// ad): what was sounding stops, requests are dropped, and the music holds and goes on
+// when the application resumes.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -25,6 +25,7 @@ using platform::MusicState;
 struct OutputLog {
     std::vector<std::string> loaded;
     int effectsPlayed = 0;
+    int effectsStopped = 0;
     int loopsStarted = 0;
     std::vector<int> loopsStopped;
     int musicStarts = 0;
@@ -45,7 +46,7 @@ public:
     void playEffect(int) override { ++log_.effectsPlayed; }
     int startLoop(int) override { return 100 + log_.loopsStarted++; }
     void stopLoop(int channel) override { log_.loopsStopped.push_back(channel); }
-    void stopEffects() override {}
+    void stopEffects() override { ++log_.effectsStopped; }
     bool effectsSounding() const override { return log_.sounding; }
     bool startMusic(const std::string&, std::string&) override {
         ++log_.musicStarts;
@@ -129,7 +130,8 @@ TEST_F(AudioTest, NothingPlaysWhileTheApplicationIsPausedAndAllResumesAfter) {
     frames(audio, 30);
     EXPECT_TRUE(out.paused);
     EXPECT_EQ(audio.musicState(), MusicState::Paused);
-    EXPECT_TRUE(audio.holding("rub")) << "the loop holds where it was";
+    EXPECT_EQ(out.effectsStopped, 1);
+    EXPECT_FALSE(audio.holding("rub")) << "the gesture the pause cut short is over";
     audio.play("tap");
     audio.hold("rub");
     EXPECT_EQ(out.effectsPlayed, 0);
