@@ -59,6 +59,10 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override;
+
+    // Whether a popup or the loader overlay is up; the level beneath then gets no pointer.
+    bool popupShown() const;
 
     // Shell operations (buttons and ad code).
     void UpdateClick();
@@ -82,6 +86,8 @@ public:
 private:
     platform::Routine GetURLs();
     void applySettings();
+    // Keeps the pointer from the level while popupShown().
+    void holdPointerFromLevel();
 };
 
 // The shell's settings keys (pack list, pack URLs, store page).

@@ -98,6 +98,10 @@ int DDOL_Manager::removeLeftoverPackDownloads(const std::string& dataFolder) {
 }
 
 platform::Routine DDOL_Manager::GetURLs() {
+    if (levelsURL.empty()) {
+        platform::log::info("777L No levelsURL is set: the game plays its own levels");
+        co_return;
+    }
     platform::HttpRequestPtr request = platform::http(engine()).get(levelsURL);
     co_await platform::waitFor(request);
     if (request->result() == platform::HttpResult::Success) {
