@@ -106,6 +106,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
         .field("Tut2", &GameScript::Tut2)
         .field("gameComplete", &GameScript::gameComplete)
         .field("ShineObj", &GameScript::ShineObj)
+        .field("CardPointer", &GameScript::CardPointer)
         .field("AllCards", &GameScript::AllCards)
         .field("AllPanels", &GameScript::AllPanels)
         .field("AllPuzzles", &GameScript::AllPuzzles)
@@ -118,6 +119,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
         .field("lvl", &GameScript::lvl)
         .field("FirstTxt", &GameScript::FirstTxt)
         .field("LastTxt", &GameScript::LastTxt)
+        .field("LevelTxt", &GameScript::LevelTxt)
         .field("currentObject", &GameScript::currentObject)
         .field("AdsImage", &GameScript::AdsImage)
         .field("BodyText", &GameScript::BodyText)
@@ -244,6 +246,7 @@ bool GameScript::showLevelAt(int index) {
     if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
         setShown(AllSelectedOptions[static_cast<size_t>(descriptor->OptionNo)], true);
     if (platform::TextLabel* label = FirstTxt.get()) label->setText(descriptor->firstStartString);
+    if (platform::TextLabel* label = LevelTxt.get()) label->setText("Level " + std::to_string(index + 1));
     reportProgress(engine());
     return true;
 }
@@ -254,9 +257,15 @@ Routine GameScript::Wait_Level_Completed_Panel() {
     leveComplete();
 }
 
+void GameScript::levelSolved() {
+    setShown(BG, false);
+    if (LevelScript* descriptor = LevelScript::instance.get()) descriptor->solved();
+}
+
 void GameScript::leveComplete() {
     platform::audio(engine()).play("complete");
     platform::haptics(engine()).pulse(platform::Haptics::kCelebrationMilliseconds);
+    levelSolved();
     setShown(BrainObj, false);
     setShown(BG, false);
     setShown(gameComplete, true);
@@ -297,9 +306,12 @@ void GameScript::NextLevl() {
 }
 
 void GameScript::HintClickAction() {
+    platform::GameObject* level = engine().findWithTag("level");
+    LevelScript* descriptor = level ? level->getComponent<LevelScript>() : nullptr;
+    // Solved: nothing may cover the payoff while the panel is on its way.
+    if (descriptor && descriptor->isSolved()) return;
     setShown(BG, true);
-    if (platform::GameObject* level = engine().findWithTag("level"))
-        if (LevelScript* descriptor = level->getComponent<LevelScript>()) descriptor->HintOpen();
+    if (descriptor) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
     if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
 }

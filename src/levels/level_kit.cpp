@@ -80,6 +80,7 @@ void PanelWait::startOn(platform::Component& level) const {
     // The moment a level is solved: the right-answer chime and a tap of the motor.
     platform::audio(level.engine()).play("right");
     platform::haptics(level.engine()).pulse(platform::Haptics::kTapMilliseconds);
+    if (GameScript* game = GameScript::instance.get()) game->levelSolved();
     if (!throughGame_) {
         level.startRoutine(waitThenAskForPanel(seconds_));
     } else if (GameScript* game = GameScript::instance.get()) {
