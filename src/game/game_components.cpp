@@ -9,6 +9,7 @@
 #include "game/level_preview.h"
 #include "game/level_script.h"
 #include "game/progress_report.h"
+#include "game/sound_settings.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -23,6 +24,7 @@ void registerGameScreenComponents(platform::TypeRegistry& registry) {
     registry.add<PuzzleScript>("PuzzleScript");
     registry.add<LevelScript>("LevelScript");
     registry.add<LevelPreview>("LevelPreview");
+    registry.add<SoundSettings>("SoundSettings");
     registerPlayReportSection();
     fillGameHooks();
 }

@@ -13,13 +13,16 @@
 #include "config/config_record.h"
 #include "game/level_preview.h"
 #include "game/level_script.h"
+#include "game/level_sounds.h"
 #include "game/pack_levels.h"
 #include "game/progress_report.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/run_report.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
+#include "platform/haptics/haptics.h"
 #include "platform/sdk/attribution.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -265,6 +268,7 @@ bool GameScript::showLevelAt(int index) {
     copy->setActive(true);
     currentObject = copy;
     platform::runReport(engine()).append("levelsPlayed", level.name());
+    beginLevelSounds(engine(), level.name());
 
     // The new copy's descriptor registered itself when the copy came to life.
     LevelScript* descriptor = LevelScript::instance.get();
@@ -290,6 +294,8 @@ void GameScript::levelSolved() {
 }
 
 void GameScript::leveComplete() {
+    platform::audio(engine()).play("complete");
+    platform::haptics(engine()).pulse(platform::Haptics::kCelebrationMilliseconds);
     levelSolved();
     setShown(BrainObj, false);
     setShown(BG, false);

@@ -8,6 +8,7 @@
 #include "game/game_script.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -74,6 +75,7 @@ Routine GameScript::GetShine() {
     co_await platform::WaitSeconds{1.0f};
     if (platform::GameObject* shine = ShineObj.get()) {
         shine->setActive(true);
+        platform::audio(engine()).play("shine");
         if (GirlNumber < static_cast<int>(AllCards.size()))
             if (platform::GameObject* card = AllCards[static_cast<size_t>(GirlNumber)].get())
                 shine->transform().setPosition(card->transform().position());
@@ -128,6 +130,7 @@ Routine GameScript::TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::
     for (size_t i = 0; i < letters.size(); ++i) {
         co_await platform::WaitSeconds{0.05f};
         if (platform::TextLabel* label = text.get()) label->setText(label->text() + letters[i]);
+        platform::audio(engine()).hold("typing");
         if (i == half && Btn) setShown(Btn, true);
     }
 }

@@ -1,7 +1,11 @@
 #include "game/level_script.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/type_registry.h"
+#include "platform/ui/button.h"
 
 namespace wobble {
 
@@ -15,6 +19,16 @@ void LevelScript::describe(platform::TypeBuilder<LevelScript>& t) {
 }
 
 void LevelScript::awake() { instance = this; }
+
+void LevelScript::start() {
+    std::vector<platform::Button*> buttons;
+    gameObject().getComponentsInChildren(buttons, true);
+    for (platform::Button* button : buttons) {
+        bool right = std::any_of(button->onClick.begin(), button->onClick.end(),
+                                 [](const platform::ButtonCall& call) { return call.method == "RightButton"; });
+        if (!right && button->sound == "tap") button->sound = "wrong";
+    }
+}
 
 void LevelScript::HintOpen() {
     // A solved level's payoff stays clear, even if the hint button is pressed during the wait.

@@ -18,6 +18,8 @@ public:
 
     static void describe(platform::TypeBuilder<LevelScript>& t);
     void awake() override;
+    // An answer button that is not the right one (it does not call RightButton) says so.
+    void start() override;
     void HintOpen();
     // Solved: the hint and the used props leave, so nothing covers the payoff.
     void solved();

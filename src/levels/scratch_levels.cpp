@@ -2,6 +2,7 @@
 
 #include "game/game_script.h"
 #include "levels/eraser_script.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/erasable_surface.h"
@@ -33,6 +34,10 @@ float ErasedCoverLevel::erasedFraction(const ObjectRef& surface) {
 
 void ErasedCoverLevel::update() {
     readCovers();
+    // The cover scratches under a rubbing finger until the level is solved.
+    const platform::Input& input = engine().input();
+    if (!isLevelComplete && input.pointerHeld() && (input.pointerDelta().x != 0 || input.pointerDelta().y != 0))
+        platform::audio(engine()).hold("rub");
     if (isLevelComplete || !coversGone()) return;
     isLevelComplete = true;
     showAfterState();
@@ -301,6 +306,7 @@ void Scratch_Level_2::update() {
 
     GameObject* parent = parentOb.get();
     if (pressed && mask && parent) {
+        if (!isLevelComplete) platform::audio(e).hold("rub");
         if (GameObject* stamp = e.instantiate(*mask, parent)) {
             stamp->transform().setPosition(world);
             stamp->transform().setEulerAngles({0, 0, 0});

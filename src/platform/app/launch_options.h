@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::string levelFile;     // a maker's level template (or pack) played instead of the list
     bool watch = false;        // reload levelFile whenever it changes
     std::uint32_t seed = 0;
+    bool mute = false;  // no sound and no music, whatever the player chose
 };
 
 // The running engine's launch options; defaults when none were installed.

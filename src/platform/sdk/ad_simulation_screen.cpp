@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/sdk/ad_simulation.h"
+#include "platform/audio/audio.h"
 #include "platform/render/graphics.h"
 #include "platform/sdk/ad_simulation_state.h"
 
@@ -226,6 +227,7 @@ void AdSimulation::takeOffScreen(bool closedByPlayer) {
     engine_.input().setCaptured(false);
     engine_.setGameTimeFrozen(false);
     engine_.setApplicationPaused(false, PauseCause::FullScreenAd);
+    if (closedByPlayer) audio(engine_).play("ad_close");
 }
 
 // --- banners -------------------------------------------------------------------------------
