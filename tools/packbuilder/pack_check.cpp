@@ -163,6 +163,7 @@ const char* outcomeText(Outcome outcome) {
 
 CheckResult checkPack(const CheckOptions& options) {
     CheckResult result;
+    result.checked = options.pack;
     std::error_code ec;
     fs::create_directories(options.outDir, ec);
     if (ec) {
@@ -319,7 +320,7 @@ std::string contactSheet(const CheckResult& result) {
         ".completes{border-left:8px solid #3c9}.fails,.left{border-left:8px solid #d33}"
         ".unverified{border-left:8px solid #eb3}td{padding:2px 10px 2px 0}pre{white-space:pre-wrap}"
         "</style></head><body>\n";
-    html += "<h1>" + escape(result.packFile) + "</h1>\n<p>" + (result.passed() ? "Passed" : "Failed") + ": " +
+    html += "<h1>" + escape(result.checked) + "</h1>\n<p>" + (result.passed() ? "Passed" : "Failed") + ": " +
             std::to_string(result.levels.size()) + " level" + (result.levels.size() == 1 ? "" : "s") + ".</p>\n";
     if (!result.error.empty()) html += "<pre>" + escape(result.error) + "</pre>\n";
     for (const LevelFinding& level : result.levels) {

@@ -35,6 +35,7 @@ struct LevelFinding {
 
 struct CheckResult {
     std::string error;  // the pack itself cannot be checked (unreadable, no game)
+    std::string checked;  // what the maker named: the pack or the folder
     std::string packFile;
     std::map<std::string, std::string> sourceFiles;  // a folder's levels: asset name -> template file
     std::vector<LevelFinding> levels;
