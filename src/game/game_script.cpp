@@ -138,6 +138,11 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
+    // A maker's preview plays outside the player's progress and leaves it as it was.
+    if (previewing()) {
+        gameObject().addComponent<LevelPreview>();
+        return;
+    }
     StoredProgress progress(engine());
     // The first-run flag and the adjusted counter are one change of the stored progress.
     auto together = progress.together();
@@ -154,7 +159,6 @@ void GameScript::awake() {
         lvl = 3;
     }
     reportProgress(engine());
-    if (previewing()) gameObject().addComponent<LevelPreview>();
 }
 
 bool GameScript::previewing() const { return !platform::launchOptions(engine()).levelFile.empty(); }
@@ -187,9 +191,11 @@ bool GameScript::ShowScreens() {
 }
 
 void GameScript::StartGame() {
-    StoredProgress progress(engine());
-    if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
-    if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
+    if (!previewing()) {
+        StoredProgress progress(engine());
+        if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
+        if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
+    }
 
     startRoutine(StartGameEn());
 
@@ -312,8 +318,10 @@ void GameScript::NextLevl() {
 
     ++lvl;
 
-    StoredProgress progress(engine());
-    progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
+    if (!previewing()) {
+        StoredProgress progress(engine());
+        progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
+    }
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
     if (lvl >= static_cast<int>(Levels.size())) {

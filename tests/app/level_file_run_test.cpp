@@ -1,8 +1,10 @@
-// A maker's level file played alone (--level-file): a good one is played by its solution;
+// A maker's level file played alone (--level-file): a good one is played by its solution
+// without touching the player's progress;
 // one the game refuses ends a headless run with status 1 and says why in the report, the
 // same words the pack loader logs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +37,9 @@ TEST(LevelFileRun, AGoodFileIsPlayedAndABadOneSaysWhy) {
         testsupport::TempDir dir;
         const std::string file = dir.file("level.json");
         if (!c.text.empty()) apptest::writeText(file, c.text);
+        // A player's progress in the same data folder.
+        std::filesystem::create_directories(dir.file("data"));
+        apptest::writeText(dir.file("data/prefs.json"), R"({"FirstTime":1,"Level":7})");
         const std::string report = dir.file("report.json");
         apptest::ProcessResult run = apptest::runWobble(
             {"--headless", "--autoplay", "--levels", "1", "--level-file", file, "--data-dir", dir.file("data"),
@@ -49,6 +54,10 @@ TEST(LevelFileRun, AGoodFileIsPlayedAndABadOneSaysWhy) {
             EXPECT_EQ(said, "");
             ASSERT_EQ(doc["levelsCompleted"].size(), 1u);
             EXPECT_EQ(doc["levelsCompleted"][0]["name"], "pack1_cloud");
+            // The preview played outside it and left it as it was.
+            const nlohmann::json kept = nlohmann::json::parse(apptest::readText(dir.file("data/prefs.json")));
+            EXPECT_EQ(kept.value("Level", -1), 7);
+            EXPECT_EQ(kept.value("FirstTime", -1), 1);
         } else {
             EXPECT_NE(said.find(c.says), std::string::npos) << said;
             EXPECT_NE(said.find(c.text.empty() ? file : file + ":"), std::string::npos) << said;
