@@ -4,8 +4,10 @@
 // same words the pack loader logs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +65,44 @@ TEST(LevelFileRun, AGoodFileIsPlayedAndABadOneSaysWhy) {
             EXPECT_NE(said.find(c.text.empty() ? file : file + ":"), std::string::npos) << said;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In a window, a broken file is shown and waited on; once saved whole it reloads in the
+// same run and plays.
+TEST(LevelFileRun, WatchedFileReloadsAfterAFixedSave) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("level.json");
+    const std::string good = sampleLevel();
+    apptest::writeText(file, good.substr(0, 200));
+    const std::string log = dir.file("run.log");
+    const std::string report = dir.file("report.json");
+    apptest::ProcessResult run;
+    std::thread game([&] {
+        run = apptest::runWobble({"--autoplay", "--levels", "1", "--level-file", file, "--watch", "--data-dir",
+                                  dir.file("data"), "--log", log, "--report", report},
+                                 dir.path());
+    });
+    auto logSays = [&](const std::string& what) {
+        for (int i = 0; i < 600; ++i) {
+            if (std::filesystem::exists(log) && apptest::readText(log).find(what) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const bool refused = logSays("nothing to play: " + file + ": not valid JSON");
+    apptest::writeText(file, good);
+    const bool reloaded = logSays("level file changed: reloading " + file);
+    game.join();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(reloaded);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(apptest::readText(report));
+    ASSERT_EQ(doc["levelsCompleted"].size(), 1u);
+    EXPECT_EQ(doc["levelsCompleted"][0]["name"], "pack1_cloud");
 }
 
 }  // namespace
