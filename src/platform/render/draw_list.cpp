@@ -37,7 +37,12 @@ bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return !empty(intersect(a,
 std::uint64_t area(const SDL_Rect& r) { return static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h); }
 
 // Whole pixels around a float box, with a pixel to spare for the renderer's rounding.
+// Coordinates are held to a range whose rects still add up in int (NaN: nothing).
 SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
+    constexpr float kLimit = 1 << 28;
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return {0, 0, 0, 0};
+    x0 = std::clamp(x0, -kLimit, kLimit), x1 = std::clamp(x1, -kLimit, kLimit);
+    y0 = std::clamp(y0, -kLimit, kLimit), y1 = std::clamp(y1, -kLimit, kLimit);
     int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
     int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};

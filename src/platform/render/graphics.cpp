@@ -11,6 +11,8 @@
 #include "platform/render/emoji_art.h"
 #include "platform/render/game_window.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/text/text_wrap.h"
+#include "platform/storage/relative_path.h"
 
 namespace platform {
 
@@ -48,6 +50,27 @@ bool isConvex(std::span<const Vec2> p) {
         else if (s != sign) return false;
     }
     return true;
+}
+
+// Screen coordinates past this are no picture of the game, and past int range when
+// rounded to pixels: draws that reach them are left out.
+constexpr float kMaxCoordinate = 1.0e7f;
+bool inRange(float v) { return std::fabs(v) <= kMaxCoordinate; }  // false for NaN too
+bool inRange(const SDL_FRect& r) { return inRange(r.x) && inRange(r.y) && inRange(r.w) && inRange(r.h); }
+bool inRange(Vec2 p) { return inRange(p.x) && inRange(p.y); }
+bool inRange(std::span<const Vec2> points) {
+    return std::all_of(points.begin(), points.end(), [](Vec2 p) { return inRange(p); });
+}
+
+// Pictures and fonts are read from regular files only: a FIFO or device would hang the open.
+bool regularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+bool otherThanAFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 SDL_Surface* toRgba(SDL_Surface* s) {
@@ -337,6 +360,7 @@ void Graphics::replay(KeptDrawing& kept) {
 
 void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
                           SDL_Color tint) {
+    if (!inRange(dst) || !std::isfinite(angle)) return;
     if (collecting()) {
         const std::uint64_t revision = revisionOf(tex.texture);
         if (drawList_.copy(tex.texture, revision, src, tex.w, tex.h, dst, angle, flip, tint, clipRect()))
@@ -352,6 +376,8 @@ void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const S
 void Graphics::submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                               int indexCount, SDL_BlendMode blend) {
     if (vertexCount <= 0 || indexCount <= 0) return;
+    for (int i = 0; i < vertexCount; ++i)
+        if (!inRange(vertices[i].position.x) || !inRange(vertices[i].position.y)) return;
     if (collecting()) {
         drawList_.geometry(tex, revisionOf(tex), vertices, vertexCount, indices, indexCount, blend, clipRect());
         return;
@@ -362,6 +388,7 @@ void Graphics::submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int 
 }
 
 void Graphics::submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend) {
+    if (!inRange(rect)) return;
     if (collecting()) {
         drawList_.fill(rect, color, blend, clipRect());
         return;
@@ -489,8 +516,8 @@ void Graphics::drawRectOutline(const SDL_FRect& r, float t, Color c) {
 }
 
 int Graphics::curveSegments(float radiusPx) {
-    int n = static_cast<int>(std::ceil(2 * kPi * std::fabs(radiusPx) / 5.0f));
-    return std::clamp(n, 12, 160);
+    const float n = std::ceil(2 * kPi * std::fabs(radiusPx) / 5.0f);
+    return n < 160 ? std::max(12, static_cast<int>(n)) : 160;  // NaN: the fewest
 }
 
 void Graphics::ellipseOutline(std::vector<Vec2>& out, Vec2 radii, int segments) {
@@ -524,7 +551,7 @@ void Graphics::roundedRectOutline(std::vector<Vec2>& out, Vec2 half, float radiu
 }
 
 void Graphics::fillRoundedRect(const SDL_FRect& rect, float radius, Color c) {
-    if (!renderer_ || c.a <= 0) return;
+    if (!renderer_ || c.a <= 0 || !inRange(rect) || !inRange(radius)) return;
     auto& pts = scratch_->cap;
     int seg = std::clamp(curveSegments(radius) / 4, 2, 24);
     roundedRectOutline(pts, {rect.w * 0.5f, rect.h * 0.5f}, radius, seg);
@@ -538,7 +565,9 @@ void Graphics::fillRoundedRect(const SDL_FRect& rect, float radius, Color c) {
 void Graphics::fillCircle(Vec2 center, float radius, Color c) { fillEllipse(center, radius, radius, 0, c); }
 
 void Graphics::fillEllipse(Vec2 center, float rx, float ry, float angleDeg, Color c) {
-    if (!renderer_ || c.a <= 0 || rx <= 0 || ry <= 0) return;
+    if (!renderer_ || c.a <= 0 || !(rx > 0) || !(ry > 0) || !inRange(center) || !inRange(rx) || !inRange(ry) ||
+        !std::isfinite(angleDeg))
+        return;
     auto& pts = scratch_->cap;
     ellipseOutline(pts, {rx, ry}, curveSegments(std::max(rx, ry)));
     float a = angleDeg * kPi / 180.0f, cs = std::cos(a), sn = std::sin(a);
@@ -547,12 +576,12 @@ void Graphics::fillEllipse(Vec2 center, float rx, float ry, float angleDeg, Colo
 }
 
 void Graphics::fillPolygon(std::span<const Vec2> points, Color c) {
-    if (!renderer_ || c.a <= 0 || points.size() < 3) return;
+    if (!renderer_ || c.a <= 0 || points.size() < 3 || !inRange(points)) return;
     appendFeatheredFill(points, isConvex(points), toSdl(c));
 }
 
 void Graphics::fillConvexPolygon(std::span<const Vec2> points, Color c) {
-    if (!renderer_ || c.a <= 0 || points.size() < 3) return;
+    if (!renderer_ || c.a <= 0 || points.size() < 3 || !inRange(points)) return;
     appendFeatheredFill(points, true, toSdl(c));
 }
 
@@ -769,7 +798,7 @@ bool Graphics::appendHoleBand(std::size_t n, float orient, SDL_Rect& hole) {
 }
 
 void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Color c) {
-    if (!renderer_ || c.a <= 0 || points.empty()) return;
+    if (!renderer_ || c.a <= 0 || points.empty() || !inRange(points) || !inRange(startWidth) || !inRange(endWidth)) return;
     Scratch& s = *scratch_;
     auto& kept = s.kept;
     auto& along = s.along;
@@ -854,6 +883,21 @@ void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, floa
 
 // --- fonts and text ------------------------------------------------------------------------
 
+TextStyle Graphics::drawnStyle(const TextStyle& style) {
+    TextStyle s = style;
+    s.wrapWidth = std::min(s.wrapWidth, kMaxTextRasterPx);
+    return s;
+}
+
+// One line in cString_ is drawn only when its raster stays within bounds (a long line is
+// measured first; a short one cannot be that wide).
+bool Graphics::fitsOneRaster(TTF_Font* f) {
+    if (cString_.size() * static_cast<std::size_t>(TTF_FontHeight(f)) <= static_cast<std::size_t>(kMaxTextRasterPx))
+        return true;
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(f, cString_.c_str(), &w, &h) == 0 && w <= kMaxTextRasterPx;
+}
+
 std::size_t Graphics::TextHash::operator()(const TextKeyView& k) const {
     std::size_t h = std::hash<std::string_view>{}(k.text);
     h = h * 1000003u ^ std::hash<std::string_view>{}(k.font);
@@ -863,15 +907,29 @@ std::size_t Graphics::TextHash::operator()(const TextKeyView& k) const {
     return h;
 }
 
+std::string_view Graphics::fontFile(std::string_view file) {
+    if (file == kDefaultFont) return file;
+    if (auto it = faces_.find(file); it != faces_.end()) return it->second.useDefault ? kDefaultFont : file;
+    // A pipe or a device would hang the open; a refused name is remembered, so warned about once.
+    const char* refused = unsafeRelativePathReason(file);
+    if (!refused && otherThanAFile(resolveAsset(file))) refused = "is not a regular file";
+    if (!refused) return file;
+    log::warning("font \"" + std::string(file) + "\" " + refused +
+                 ": fonts are files in the assets folder; the default font is used");
+    faces_.emplace(std::string(file), Face{nullptr, 0, true});
+    return kDefaultFont;
+}
+
 TTF_Font* Graphics::font(std::string_view file, int px) {
-    if (!ttfStarted_ || px <= 0) return nullptr;
+    if (!ttfStarted_ || px <= 0 || px > kMaxTextPx) return nullptr;
+    file = fontFile(file);
     auto it = faces_.find(file);
     if (it == faces_.end()) {
         std::string path = resolveAsset(file);
-        TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+        Face face{TTF_OpenFont(path.c_str(), px), px, false};
         ++stats_.fontOpens;
-        if (!f) log::warning("cannot open font " + path + ": " + TTF_GetError());
-        it = faces_.emplace(std::string(file), Face{f, px}).first;
+        if (!face.font) log::warning("cannot open font " + path + ": " + TTF_GetError());
+        it = faces_.emplace(std::string(file), face).first;
     }
     Face& face = it->second;
     if (!face.font) return nullptr;
@@ -894,23 +952,23 @@ std::uint8_t Graphics::textFlags(const TextStyle& s) {
 TTF_Font* Graphics::styledFont(const TextStyle& style) {
     TTF_Font* f = nullptr;
     bool synthBold = style.bold;
+    const std::string_view file = fontFile(style.font);
     if (style.bold) {
-        auto it = boldFaces_.find(style.font);
+        auto it = boldFaces_.find(file);
         if (it == boldFaces_.end()) {
             std::string boldFile;
-            if (style.font.size() > 4 && style.font.substr(style.font.size() - 4) == ".ttf") {
-                boldFile = std::string(style.font.substr(0, style.font.size() - 4)) + "-Bold.ttf";
-                std::error_code ec;
-                if (!std::filesystem::exists(resolveAsset(boldFile), ec)) boldFile.clear();
+            if (file.size() > 4 && file.substr(file.size() - 4) == ".ttf") {
+                boldFile = std::string(file.substr(0, file.size() - 4)) + "-Bold.ttf";
+                if (!regularFile(resolveAsset(boldFile))) boldFile.clear();
             }
-            it = boldFaces_.emplace(std::string(style.font), std::move(boldFile)).first;
+            it = boldFaces_.emplace(std::string(file), std::move(boldFile)).first;
         }
         if (!it->second.empty()) {
             f = font(it->second, style.px);
             if (f) synthBold = false;
         }
     }
-    if (!f) f = font(style.font, style.px);
+    if (!f) f = font(file, style.px);
     if (!f) return nullptr;
     int flags = (synthBold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0);
     if (TTF_GetFontStyle(f) != flags) TTF_SetFontStyle(f, flags);
@@ -962,8 +1020,10 @@ CachedTexture Graphics::textTexture(std::string_view utf8, std::string_view font
     return textTexture(utf8, styleOf(fontFile, px, bold, italic));
 }
 
-CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& style) {
+CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& asked) {
     if (!renderer_ || utf8.empty()) return {};
+    utf8 = drawnText(utf8);
+    const TextStyle style = drawnStyle(asked);
     TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
@@ -975,8 +1035,9 @@ CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& styl
         cString_.assign(utf8);
         const SDL_Color white{255, 255, 255, 255};
         bool multiLine = style.wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
-        SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(f, cString_.c_str(), white, std::max(style.wrapWidth, 0))
-                                   : TTF_RenderUTF8_Blended(f, cString_.c_str(), white);
+        SDL_Surface* s = nullptr;
+        if (multiLine) s = text::renderWrapped(f, utf8, std::max(style.wrapWidth, 0), kMaxTextRasterPx);
+        else if (fitsOneRaster(f)) s = TTF_RenderUTF8_Blended(f, cString_.c_str(), white);
         ++stats_.textRasters;
         if (s) {
             tex = makeTexture(s);
@@ -1024,8 +1085,10 @@ Vec2 Graphics::measureText(std::string_view utf8, std::string_view fontFile, int
     return measureText(utf8, styleOf(fontFile, px, bold, italic));
 }
 
-Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& style) {
+Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& asked) {
     if (utf8.empty()) return {0, 0};
+    utf8 = drawnText(utf8);
+    const TextStyle style = drawnStyle(asked);
     TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
     if (auto it = textIndex_.find(key); it != textIndex_.end())
         return {static_cast<float>(it->second->tex.w), static_cast<float>(it->second->tex.h)};
@@ -1038,7 +1101,8 @@ Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& style) {
         if (!f) return {0, 0};
         cString_.assign(utf8);
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(f, cString_.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+        if (TTF_SizeUTF8(f, cString_.c_str(), &w, &h) == 0 && w <= kMaxTextRasterPx)
+            return {static_cast<float>(w), static_cast<float>(h)};
     }
     CachedTexture t = textTexture(utf8, style);
     return {static_cast<float>(t.w), static_cast<float>(t.h)};
@@ -1087,11 +1151,12 @@ Graphics::PictureEntry& Graphics::imageEntry(std::string_view assetPath, bool ke
     if (it == images_.end()) it = images_.emplace(std::string(assetPath), PictureEntry{}).first;
     PictureEntry& e = it->second;
     std::string path = resolveAsset(assetPath);
-    SDL_Surface* s = toRgba(IMG_Load(path.c_str()));
+    const bool notAFile = otherThanAFile(path);
+    SDL_Surface* s = notAFile ? nullptr : toRgba(IMG_Load(path.c_str()));
     ++stats_.imageLoads;
     if (!s) {
         e.failed = true;
-        log::warning("cannot load picture " + path + ": " + IMG_GetError());
+        log::warning("cannot load picture " + path + ": " + (notAFile ? "not a regular file" : IMG_GetError()));
         return e;
     }
     if (!e.tex) e.tex = makeTexture(s);

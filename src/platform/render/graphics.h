@@ -256,6 +256,10 @@ private:
     using PictureMap = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
 
     static std::uint8_t textFlags(const TextStyle& s);
+    static TextStyle drawnStyle(const TextStyle& style);
+    // `file` when it names a file inside the assets folder, else the default font (warned once).
+    std::string_view fontFile(std::string_view file);
+    bool fitsOneRaster(TTF_Font* font);
     PictureEntry& emojiEntry(std::string_view utf8);
     PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
     TTF_Font* styledFont(const TextStyle& style);
@@ -318,6 +322,7 @@ private:
     struct Face {
         TTF_Font* font = nullptr;  // null: the file could not be opened (warned once)
         int px = 0;
+        bool useDefault = false;  // a refused name: the default font stands in
     };
     std::unordered_map<std::string, Face, StringHash, std::equal_to<>> faces_;
     // Font file -> its bold face ("" when the family has none: bold is synthesised).
