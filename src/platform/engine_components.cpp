@@ -1,6 +1,7 @@
 #include "platform/engine_components.h"
 
 #include "platform/anim/animator.h"
+#include "platform/app/settings_store.h"
 #include "platform/anim/tween_on_enable.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/line_renderer.h"
@@ -40,6 +41,8 @@ void registerEngineComponents(platform::TypeRegistry& registry) {
     registry.add<TextLabel>("TextLabel");
     registry.add<UiImage>("UiImage");
     registry.add<UiRect>("UiRect");
+    // What draws a window (platform/render/window_drawing.h).
+    registerSetting({"windowRenderer", SettingKind::String, {"auto", "software", "accelerated"}});
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "platform/render/soft_copy.h"
 #include "platform/render/soft_raster.h"
-#include "platform/render/soft_workers.h"
+#include "platform/render/worker_pool.h"
 
 #include "platform/render/draw_hash.h"
 
@@ -52,7 +52,6 @@ constexpr std::size_t kMaxRegions = 12;
 
 // Below this many pixels a frame is drawn on the calling thread alone.
 constexpr std::uint64_t kBandedPixels = 48 * 1024;
-constexpr int kBandThreads = 3;      // beside the calling thread
 constexpr std::uint64_t kBandsPerFrame = 24;  // a few per thread, so one slow band holds no one up
 constexpr int kMinBandRows = 8;
 
@@ -412,7 +411,6 @@ void DrawList::execute(SDL_Renderer* renderer, std::size_t i, const SDL_Rect& re
 // Large redraws are cut into bands of rows drawn by a few threads at once. Every pixel
 // depends on its commands alone, so the picture is the same however it is cut.
 void DrawList::drawBanded() {
-    if (!workers_) workers_ = std::make_unique<soft::Workers>(kBandThreads);
     const std::uint64_t perBand = std::max<std::uint64_t>(stats_.pixels / kBandsPerFrame, 1);
     bands_.clear();
     for (const SDL_Rect& r : regions_) {
@@ -521,7 +519,7 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         stats_.pixels += area(r);
     }
     stats_.regions = regions_.size();
-    if (allSoft && stats_.pixels >= kBandedPixels) {
+    if (allSoft && workers_ && stats_.pixels >= kBandedPixels) {
         drawBanded();
     } else {
         for (const SDL_Rect& r : regions_) {

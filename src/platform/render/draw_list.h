@@ -22,9 +22,7 @@
 
 namespace platform {
 
-namespace soft {
-class Workers;
-}
+class WorkerPool;
 
 // The pixels of the textures draw commands name, for playback that draws them itself.
 class TexelSource {
@@ -112,9 +110,13 @@ public:
     // into them, copies of textures whose pixels `textures` gives too; the rest through
     // `renderer`. Null: everything through the renderer.
     void drawInto(const soft::PixelView* canvas, const TexelSource* textures);
+    // Threads that share out large redraws (null: the calling thread alone).
+    void drawWith(WorkerPool* workers) { workers_ = workers; }
     // The next frame is drawn whole (the canvas no longer holds the last one).
     void invalidate() { havePrevious_ = false; }
     const FrameStats& lastFrame() const { return stats_; }
+    // Where the last finish() drew (empty when nothing changed).
+    std::span<const SDL_Rect> lastRegions() const { return {regions_.data(), stats_.regions}; }
 
 private:
     void push(Command& c, const SDL_Rect* clip);
@@ -172,7 +174,7 @@ private:
     bool rendererPending_ = false;  // the renderer may hold draws not yet on the canvas
     std::vector<SoftDraw> softs_;    // by command, this frame
     std::vector<SDL_Rect> regions_, bands_;
-    std::unique_ptr<soft::Workers> workers_;  // made for the first large redraw
+    WorkerPool* workers_ = nullptr;  // for large redraws
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/render/game_window.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/text/text_wrap.h"
+#include "platform/render/window/canvas_window.h"
 #include "platform/storage/relative_path.h"
 
 namespace platform {
@@ -185,23 +186,51 @@ void OwnedTexture::reset() {
 
 // --- set-up ------------------------------------------------------------------------------
 
-Graphics::Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot)
+namespace {
+
+// Where SDL's accelerated renderer would draw in software after all: its own software
+// renderer, or OpenGL on a software rasteriser (Mesa's llvmpipe, as under Xvfb).
+bool drawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || SDL_strcasecmp(info.name, "software") == 0) return true;
+    if (SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    return name && (SDL_strstr(name, "llvmpipe") || SDL_strstr(name, "softpipe") || SDL_strstr(name, "Software"));
+}
+
+}  // namespace
+
+bool Graphics::makeCanvas() {
+    // Zeroed by the system page by page as it is first drawn on: a headless run that takes
+    // no pictures never holds the 8 MB (SDL's own surfaces clear theirs at once).
+    canvasPixels_ = SDL_calloc(static_cast<size_t>(kWidth) * kHeight, 4);
+    if (canvasPixels_)
+        canvasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, kWidth, kHeight, 32, kWidth * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+    if (!canvasSurface_) {
+        error_ = std::string("cannot create the canvas surface: ") + SDL_GetError();
+    } else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_))) {
+        error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
+    } else {
+        canvasView_ = soft::PixelView{static_cast<std::uint32_t*>(canvasPixels_), kWidth, kHeight, kWidth, false};
+        drawList_.drawInto(&canvasView_, &texels_);
+        drawList_.drawWith(&workers());
+        return true;
+    }
+    SDL_free(canvasPixels_);
+    canvasPixels_ = nullptr;
+    return false;
+}
+
+Graphics::Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot, WindowDrawing drawing)
     : headless_(headless), assetsRoot_(std::move(assetsRoot)), scratch_(std::make_unique<Scratch>()) {
     emojiArt_ = std::make_unique<EmojiArt>(resolveAsset(kEmojiFolder));
     if (headless_) {
-        // Zeroed by the system page by page as it is first drawn on: a headless run that takes
-        // no pictures never holds the 8 MB (SDL's own surfaces clear theirs at once).
-        canvasPixels_ = SDL_calloc(static_cast<size_t>(kWidth) * kHeight, 4);
-        if (canvasPixels_)
-            canvasSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, kWidth, kHeight, 32, kWidth * 4,
-                                                                SDL_PIXELFORMAT_ARGB8888);
-        if (!canvasSurface_) error_ = std::string("cannot create the canvas surface: ") + SDL_GetError();
-        else if (!(renderer_ = SDL_CreateSoftwareRenderer(canvasSurface_)))
-            error_ = std::string("cannot create the software renderer: ") + SDL_GetError();
-        else {
-            canvasView_ = soft::PixelView{static_cast<std::uint32_t*>(canvasPixels_), kWidth, kHeight, kWidth, false};
-            drawList_.drawInto(&canvasView_, &texels_);
-        }
+        makeCanvas();
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = std::string("cannot start video: ") + SDL_GetError();
@@ -215,23 +244,36 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 w = static_cast<int>(usable.w * 0.9f);
                 h = w * 16 / 9;
             }
-            // Asked for the software renderer, the window needs no OpenGL at all.
+            w = std::max(w, 180), h = std::max(h, 320);
+            // Where SDL would draw in software, the game's own canvas is shown instead.
             const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-            const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
-            window_ = openGameWindow(windowTitle, std::max(w, 180), std::max(h, 320), !software);
-            if (!window_) {
-                error_ = std::string("cannot open the window: ") + SDL_GetError();
-            } else {
-                renderer_ = SDL_CreateRenderer(window_, -1,
-                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-                if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-                if (!renderer_) error_ = std::string("cannot create a renderer: ") + SDL_GetError();
-                else SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+            bool canvas = drawing == WindowDrawing::Canvas ||
+                          (drawing == WindowDrawing::Auto && driver && SDL_strcasecmp(driver, "software") == 0);
+            if (!canvas) {
+                window_ = openGameWindow(windowTitle, w, h, true);
+                if (window_)
+                    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                                    SDL_RENDERER_TARGETTEXTURE);
+                if (drawing == WindowDrawing::Auto && (!renderer_ || drawsInSoftware(renderer_))) {
+                    if (renderer_) SDL_DestroyRenderer(renderer_);
+                    if (window_) SDL_DestroyWindow(window_);
+                    renderer_ = nullptr, window_ = nullptr;
+                    canvas = true;
+                } else if (window_ && !renderer_) {
+                    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                }
             }
+            if (canvas) {
+                // The window's own pixels, put straight on the display (no OpenGL texture between).
+                SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+                window_ = openGameWindow(windowTitle, w, h, false);
+                if (window_ && makeCanvas()) canvasWindow_ = std::make_unique<CanvasWindow>(window_);
+            }
+            if (!window_) error_ = std::string("cannot open the window: ") + SDL_GetError();
+            else if (!renderer_ && error_.empty()) error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+            else if (!canvasWindow_) SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
         }
     }
-    // Benchmarks run the game the first way too, to measure both in one go.
-    if (const char* b = std::getenv("WOBBLE_RENDER_BASELINE")) setBaseline(std::string_view(b) == "1");
     if (renderer_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         alive_ = std::make_shared<int>(1);
@@ -251,6 +293,7 @@ Graphics::~Graphics() {
     for (auto& [file, face] : faces_)
         if (face.font) TTF_CloseFont(face.font);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
+    canvasWindow_.reset();
     // The renderer frees every texture it made (caches, offscreen canvas, owned textures).
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -284,7 +327,7 @@ void Graphics::clear(Color c) {
 void Graphics::beginFrame(Color background) {
     if (!renderer_) return;
     // Only a canvas that keeps its pixels between frames can be redrawn in parts.
-    if (headless_ && !baseline_ && !targetActive_) drawList_.begin(kWidth, kHeight, toSdl(background));
+    if (ownCanvas() && !targetActive_) drawList_.begin(kWidth, kHeight, toSdl(background));
     else clear(background);
 }
 
@@ -292,6 +335,8 @@ void Graphics::finishFrame() {
     if (!renderer_ || !drawList_.recording()) return;
     drawList_.finish(renderer_, fullRedraw_);
     changes_.clear();
+    if (canvasWindow_)
+        for (const SDL_Rect& r : drawList_.lastRegions()) canvasWindow_->changed({r.x, r.y, r.x + r.w, r.y + r.h});
     if (hasClip_) SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
@@ -319,7 +364,7 @@ bool Graphics::Texels::texels(SDL_Texture* texture, soft::PixelView& out) const 
 }
 
 SDL_Texture* Graphics::newTexture(Uint32 format, int access, int w, int h) {
-    const bool readable = headless_ && access != SDL_TEXTUREACCESS_TARGET &&
+    const bool readable = ownCanvas() && access != SDL_TEXTUREACCESS_TARGET &&
                           (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888);
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, readable ? SDL_TEXTUREACCESS_STREAMING : access, w, h);
     if (!t) return nullptr;
@@ -401,12 +446,13 @@ void Graphics::submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode 
 
 void Graphics::present() {
     if (!renderer_) return;
-    if (!headless_) SDL_RenderPresent(renderer_);
+    if (canvasWindow_) canvasWindow_->present(canvasView_);
+    else if (!headless_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
 }
 
 void Graphics::setOffscreen(bool offscreen) {
-    if (!renderer_ || headless_) return;
+    if (!renderer_ || ownCanvas()) return;
     if (offscreen && !offscreen_) {
         offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
         if (!offscreen_) log::warning(std::string("no offscreen canvas: ") + SDL_GetError());
@@ -431,13 +477,6 @@ void Graphics::setClip(const SDL_Rect* rect) {
     if (renderer_) SDL_RenderSetClipRect(renderer_, rect);
 }
 
-void Graphics::setBaseline(bool on) {
-    baseline_ = on;
-    if (!on) return;
-    textLimitBytes_ = 64u << 20;
-    emojiArt_->setLimits(160, 96u << 20);
-}
-
 // Emoji textures the cache lets go are forgotten here too, so a kept drawing naming one is redrawn.
 void Graphics::trimEmoji() {
     emojiArt_->trim(frame_, [this](SDL_Texture* t) { forget(t); });
@@ -454,7 +493,7 @@ void Graphics::endFrame() {
 // levels later it is only weight. It is rasterised again if asked for again.
 void Graphics::dropIdleEmojiCopies() {
     constexpr std::uint64_t kIdleFrames = 600;  // ten seconds of play
-    if (baseline_ || frame_ % 64 != 0) return;
+    if (frame_ % 64 != 0) return;
     for (auto it = emoji_.begin(); it != emoji_.end();) {
         PictureEntry& e = it->second;
         // Font glyphs keep theirs: it backs their texture, and masked sprites read it in place.
@@ -504,7 +543,7 @@ void Graphics::fillRect(const SDL_FRect& rect, Color c) {
     SDL_Color s = toSdl(c);
     // Opaque needs no blending; on the software renderer that is the difference between a
     // plain fill and a read-modify-write of every pixel.
-    const bool opaque = s.a == 255 && !baseline_;
+    const bool opaque = s.a == 255;
     submitFill(rect, s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
@@ -621,15 +660,9 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, SD
         v.push_back(SDL_Vertex{{p.x + m.x * h, p.y + m.y * h}, clear, {0, 0}});
     }
     auto inner = [](size_t i) { return static_cast<int>(2 * i); };
-    const bool opaque = color.a == 255 && !baseline_;
+    const bool opaque = color.a == 255;
     SDL_Rect hole{0, 0, 0, 0};
-    if (convex && baseline_) {
-        for (size_t i = 1; i + 1 < n; ++i) {
-            idx.push_back(inner(0));
-            idx.push_back(inner(i));
-            idx.push_back(inner(i + 1));
-        }
-    } else if (convex && (opaque || s.tiledInside) && appendHoleBand(n, orient, hole)) {
+    if (convex && (opaque || s.tiledInside) && appendHoleBand(n, orient, hole)) {
         // the band is in the index list; the hole is filled below
     } else if (convex) {
         // A zig-zag strip across the shape: the same pixels as a fan from one corner, but
@@ -983,7 +1016,7 @@ CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
     if (!surface || !renderer_) return {};
     SDL_Texture* t = nullptr;
     const Uint32 format = surface->format->format;
-    if (headless_ && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) && !SDL_MUSTLOCK(surface)) {
+    if (ownCanvas() && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) && !SDL_MUSTLOCK(surface)) {
         t = newTexture(format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
         if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
             forget(t);
@@ -1074,6 +1107,11 @@ void Graphics::setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
     evictText(true);
 }
 
+WorkerPool& Graphics::workers() {
+    if (!workers_) workers_ = std::make_unique<WorkerPool>();
+    return *workers_;
+}
+
 const GraphicsStats& Graphics::stats() const {
     stats_.textCacheEntries = textLru_.size();
     stats_.emojiCacheEntries = emojiArt_->entries();
@@ -1096,7 +1134,7 @@ Vec2 Graphics::measureText(std::string_view utf8, const TextStyle& asked) {
     // the same measurement, so layout and drawn texture agree to the pixel. Layouts try
     // every growing prefix of a line; rasterising each kept them all in the cache.
     bool multiLine = style.wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
-    if (!multiLine && !baseline_) {
+    if (!multiLine) {
         TTF_Font* f = renderer_ ? styledFont(style) : nullptr;
         if (!f) return {0, 0};
         cString_.assign(utf8);
@@ -1235,7 +1273,7 @@ void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void
     SDL_UpdateTexture(tex.texture(), &area, pixels, pitch);
     SDL_Texture* t = tex.texture();
     const std::uint64_t before = revisionOf(t);
-    if (!headless_ || baseline_) {  // no draw list to tell
+    if (!ownCanvas()) {  // no draw list to tell
         touched(t);
         return;
     }
@@ -1258,7 +1296,7 @@ void Graphics::updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void
 
 SDL_Point Graphics::canvasSize() const {
     SDL_Point size{kWidth, kHeight};
-    if (renderer_ && !headless_ && !offscreenActive_) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+    if (renderer_ && !ownCanvas() && !offscreenActive_) SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
     return size;
 }
 
@@ -1291,13 +1329,7 @@ bool Graphics::savePng(const std::string& path, std::string* error) {
         if (error) *error = "cannot read the canvas";
         return false;
     }
-    bool ok = true;
-    if (baseline_) {
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
-        if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
-    } else {
-        ok = PngWriter::write(s, path, error);
-    }
+    const bool ok = PngWriter::write(s, path, error);
     SDL_FreeSurface(s);
     return ok;
 }

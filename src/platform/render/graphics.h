@@ -28,10 +28,13 @@
 #include "platform/render/soft_pixels.h"
 #include "platform/render/text_style.h"
 #include "platform/render/texture.h"
+#include "platform/render/window_drawing.h"
+#include "platform/render/worker_pool.h"
 
 namespace platform {
 
 class EmojiArt;
+class CanvasWindow;
 
 // Rasterisation and load counts, so callers (and tests) can see that caches hold.
 struct GraphicsStats {
@@ -57,7 +60,8 @@ public:
 
     // Headless: software renderer on a 1080x1920 surface. Windowed: a resizable portrait
     // window fitted to the desktop. `assetsRoot` resolves asset-relative font and PNG paths.
-    Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot);
+    Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot,
+             WindowDrawing drawing = WindowDrawing::Auto);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
@@ -66,6 +70,10 @@ public:
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
     bool headless() const { return headless_; }
+    // The frames are drawn by the game's own rasteriser into its own canvas.
+    bool ownCanvas() const { return canvasPixels_ != nullptr; }
+    // The window shows the canvas (null: headless, or SDL's renderer draws the window).
+    CanvasWindow* canvasWindow() const { return canvasWindow_.get(); }
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     std::string resolveAsset(std::string_view path) const;
@@ -162,12 +170,9 @@ public:
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
-    // Benchmarks: draw the way the renderer first did (fan fills, every draw blended, a
-    // full redraw each frame, the first cache budgets), to show the gain beside the same
-    // run's figures.
-    void setBaseline(bool on);
-    bool baseline() const { return baseline_; }
     const GraphicsStats& stats() const;
+    // The renderer's threads (large redraws, screenshots), made when first asked for.
+    WorkerPool& workers();
 
     // --- owned textures ---------------------------------------------------------------
     OwnedTexture createStreamingTexture(int w, int h);  // RGBA32
@@ -205,6 +210,7 @@ public:
     struct Scratch;
 
 private:
+    bool makeCanvas();
     OwnedTexture createTexture(Uint32 format, int access, int w, int h, const char* what);
     // Headless textures are made streaming: locking one hands back its own pixels, which
     // the canvas's rasteriser then reads (kept in texels_).
@@ -291,11 +297,11 @@ private:
     SDL_Surface* canvasSurface_ = nullptr;  // headless
     void* canvasPixels_ = nullptr;          // headless: the canvas surface's pixels
     SDL_Texture* offscreen_ = nullptr;      // windowed screenshots
+    std::unique_ptr<CanvasWindow> canvasWindow_;
     std::shared_ptr<int> alive_;
     bool ttfStarted_ = false;
     bool videoStarted_ = false;
     bool offscreenActive_ = false;
-    bool baseline_ = false;
     bool fullRedraw_ = false;
     bool targetActive_ = false;
     bool hasClip_ = false;
@@ -340,6 +346,7 @@ private:
     std::uint64_t frame_ = 1;
 
     std::unique_ptr<Scratch> scratch_;
+    std::unique_ptr<WorkerPool> workers_;
     std::string cString_;  // NUL-terminated copy for SDL_ttf, reused
 };
 

@@ -39,7 +39,7 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
     int w = 0, h = 0;
     // A vector emoji is rasterised at the size it is drawn, like an unmasked one: a
     // composite of the large raster costs megabytes per sprite and is only scaled down.
-    const bool vector = pic.kind == PictureKind::Emoji && !graphics.baseline() && graphics.emojiHasArt(pic.source);
+    const bool vector = pic.kind == PictureKind::Emoji && graphics.emojiHasArt(pic.source);
     if (vector) {
         const float onScreen =
             std::max(std::fabs(pose.localSize.x * pose.scale.x), std::fabs(pose.localSize.y * pose.scale.y)) * pixelsPerUnit;
