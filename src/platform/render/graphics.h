@@ -1,7 +1,8 @@
 #pragma once
-// The drawing surface of the game: an SDL_Renderer with a 1080x1920 portrait canvas in
-// logical pixels (origin top-left, y down), either in a letterboxed window or, headless,
-// on a software renderer drawing into an RGBA surface (no display, no video subsystem).
+// The drawing surface of the game: a 1080x1920 portrait canvas in logical pixels (origin
+// top-left, y down). Every draw goes into the frame's draw list, which a backend plays:
+// the game's own canvas (headless, with no display or video subsystem, or shown in a window
+// without a GPU) or SDL's accelerated renderer in a letterboxed window.
 //
 // Fonts, text, emoji and PNG pictures are rasterised once and cached; texture handles
 // handed out by the caches stay valid at least until the end of the frame (ask again each
@@ -23,9 +24,10 @@
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
-#include "platform/render/draw_hash.h"
-#include "platform/render/draw_list.h"
-#include "platform/render/soft_pixels.h"
+#include "platform/render/canvas/canvas_textures.h"
+#include "platform/render/canvas/soft_pixels.h"
+#include "platform/render/draw/draw_hash.h"
+#include "platform/render/draw/draw_list.h"
 #include "platform/render/text_style.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_drawing.h"
@@ -66,8 +68,9 @@ public:
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    // False when SDL could not give a renderer; error() says why. Drawing is then a no-op.
-    bool ok() const { return renderer_ != nullptr; }
+    // False when there is nothing to draw on (no canvas, no renderer); error() says why.
+    // Drawing is then a no-op.
+    bool ok() const { return renderer_ != nullptr || ownCanvas(); }
     const std::string& error() const { return error_; }
     bool headless() const { return headless_; }
     // The frames are drawn by the game's own rasteriser into its own canvas.
@@ -81,8 +84,9 @@ public:
     // --- frame --------------------------------------------------------------------------
     void clear(Color c);
     // A frame of the render system: from beginFrame to finishFrame the draws are collected
-    // and, where the canvas keeps its pixels (headless), only the regions that differ from
-    // the last frame are drawn again. Elsewhere the frame is drawn as it comes.
+    // and, on the game's own canvas, only the regions that differ from the last frame are
+    // drawn again; SDL's renderer draws the frame whole. Draws outside a frame (after a
+    // clear) are drawn when the canvas is next read or shown.
     void beginFrame(Color background);
     void finishFrame();
     // Every frame drawn whole, as before regions were tracked (benchmarks compare both).
@@ -107,7 +111,7 @@ public:
     }
     bool sameAsKept(const KeptDrawing& kept, const DrawList::Mark& from) const { return drawList_.sameAsKept(kept, from); }
     // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
-    // (windowed screenshots). Headless draws into its surface anyway.
+    // (screenshots of SDL's window). The game's own canvas is read as it is.
     void setOffscreen(bool offscreen);
 
     // --- primitives (logical screen pixels) ---------------------------------------------
@@ -176,11 +180,10 @@ public:
 
     // --- owned textures ---------------------------------------------------------------
     OwnedTexture createStreamingTexture(int w, int h);  // RGBA32
-    OwnedTexture createTargetTexture(int w, int h);
+    // The size of a texture this renderer made; false for anything else.
+    bool textureSize(Texture* tex, int& w, int& h) const;
     // Uploads `pixels` (RGBA32, `pitch` bytes a row) into `area` of a streaming texture.
     void updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch);
-    // Makes a target texture the drawing target (null: back to the canvas).
-    void setTarget(OwnedTexture* target);
     // Limits drawing to a screen rect (null: the whole target), e.g. scrolling UI panels.
     void setClip(const SDL_Rect* rect);
 
@@ -195,6 +198,8 @@ public:
     bool savePng(const std::string& path, std::string* error = nullptr);
     // One canvas pixel (RGBA32 order); tests and probes.
     SDL_Color pixelAt(int x, int y);
+    // One pixel of a texture of the game's own canvas; tests and probes.
+    bool texelAt(Texture* tex, int x, int y, SDL_Color& out) const;
 
     // --- world to screen --------------------------------------------------------------
     static Vec2 worldToScreen(const Camera& camera, Vec3 world) { return camera.worldToScreen(world); }
@@ -210,11 +215,15 @@ public:
     struct Scratch;
 
 private:
+    friend class OwnedTexture;
     bool makeCanvas();
-    OwnedTexture createTexture(Uint32 format, int access, int w, int h, const char* what);
-    // Headless textures are made streaming: locking one hands back its own pixels, which
-    // the canvas's rasteriser then reads (kept in texels_).
-    SDL_Texture* newTexture(Uint32 format, int access, int w, int h);
+    OwnedTexture createTexture(bool abgr, bool streaming, int w, int h, const char* what);
+    // A texture of the backend: the canvas's own pixels, or SDL's (blended, linear).
+    Texture* newTexture(bool abgr, bool streaming, int w, int h);
+    bool uploadTexture(Texture* tex, const SDL_Rect* area, const void* pixels, int pitch);
+    void destroyTexture(Texture* tex);
+    // Draws collected outside a frame are drawn before the canvas is read or shown.
+    void settle();
     struct TextKey {
         std::string text, font;
         int px, wrap;
@@ -270,19 +279,20 @@ private:
     PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
     TTF_Font* styledFont(const TextStyle& style);
     CachedTexture makeTexture(SDL_Surface* surface);
-    void geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex = 0,
-                  SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
-    // Every draw reaches SDL through these three: straight, or into the frame's draw list.
+    void geometry(Texture* tex, int vertexCount, int indexCount, int firstIndex = 0,
+                  DrawBlend blend = DrawBlend::Blend);
+    // Every draw reaches the frame's draw list through these three.
     void submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
                     SDL_Color tint);
-    void submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                        int indexCount, SDL_BlendMode blend);
-    void submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend);
-    bool collecting() const { return drawList_.recording() && !targetActive_; }
-    const SDL_Rect* clipRect() const { return hasClip_ ? &clip_ : nullptr; }
-    std::uint64_t revisionOf(SDL_Texture* tex) const;
-    void touched(SDL_Texture* tex);  // its pixels changed (or it is new)
-    void forget(SDL_Texture* tex);
+    void submitGeometry(Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount, DrawBlend blend);
+    void submitFill(const SDL_FRect& rect, SDL_Color color, DrawBlend blend);
+    void record();  // a draw outside a frame starts a recording of its own
+    bool collecting() const { return drawList_.recording(); }
+    const DrawRect* clipRect() const { return hasClip_ ? &clip_ : nullptr; }
+    std::uint64_t revisionOf(Texture* tex) const;
+    void touched(Texture* tex);  // its pixels changed (or it is new)
+    void forget(Texture* tex);
     bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
@@ -294,28 +304,25 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* canvasSurface_ = nullptr;  // headless
     void* canvasPixels_ = nullptr;          // headless: the canvas surface's pixels
     SDL_Texture* offscreen_ = nullptr;      // windowed screenshots
     std::unique_ptr<CanvasWindow> canvasWindow_;
-    std::shared_ptr<int> alive_;
+    std::shared_ptr<Graphics*> alive_;  // owned textures reach the renderer through it
     bool ttfStarted_ = false;
     bool videoStarted_ = false;
     bool offscreenActive_ = false;
     bool fullRedraw_ = false;
-    bool targetActive_ = false;
     bool hasClip_ = false;
-    SDL_Rect clip_{0, 0, 0, 0};
+    bool immediate_ = false;  // the recording was started by a draw outside a frame
+    DrawRect clip_{0, 0, 0, 0};
+    DrawColor background_{0, 0, 0, 255};
     DrawList drawList_;
-    std::unordered_map<SDL_Texture*, std::uint64_t> revisions_;
-    struct Texels final : TexelSource {
-        std::unordered_map<SDL_Texture*, soft::PixelView> views;
-        bool texels(SDL_Texture* texture, soft::PixelView& out) const override;
-    };
-    Texels texels_;
+    std::unique_ptr<CanvasTextures> canvasTextures_;  // the game's own canvas
+    std::unique_ptr<DrawTarget> target_;              // what plays the draw list
+    std::unordered_map<Texture*, std::uint64_t> revisions_;
     // Textures updated in part since the last finished frame: from which revision to which.
     struct TextureChange {
-        SDL_Texture* texture;
+        Texture* texture;
         std::uint64_t from, to;
         SDL_Rect area;
     };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render/emoji_art.h"
+#include "platform/render/pictures/emoji_art.h"
 #include "platform/render/render_system.h"
 #include "platform/render/reveal_mask.h"
 

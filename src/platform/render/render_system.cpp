@@ -13,7 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
-#include "platform/render/png_writer.h"
+#include "platform/render/pictures/png_writer.h"
 #include "platform/render/reveal_mask.h"
 
 namespace platform {

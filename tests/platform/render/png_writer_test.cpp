@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/render/png_writer.h"
+#include "platform/render/pictures/png_writer.h"
 #include "platform/storage/files.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"

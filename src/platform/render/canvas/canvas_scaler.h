@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/soft_pixels.h"
+#include "platform/render/canvas/soft_pixels.h"
 
 namespace platform::soft {
 

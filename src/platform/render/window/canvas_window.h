@@ -8,7 +8,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/canvas/canvas_scaler.h"
-#include "platform/render/soft_pixels.h"
+#include "platform/render/canvas/soft_pixels.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/render/png_writer.h"
+#include "platform/render/pictures/png_writer.h"
 
 #include <cerrno>
 #include <csetjmp>
