@@ -128,6 +128,8 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
                 target_ = std::make_unique<SdlTarget>(renderer_);
                 drawList_.setCompares(false);  // drawn whole every frame
+                SDL_RendererInfo info;
+                if (SDL_GetRendererInfo(renderer_, &info) == 0) presentWaits_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             }
         }
     }
@@ -314,6 +316,11 @@ void Graphics::present() {
     settle();
     if (canvasWindow_) canvasWindow_->present(canvasView_);
     else if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void Graphics::flush() {
+    settle();
+    if (renderer_) SDL_RenderFlush(renderer_);
 }
 
 void Graphics::setOffscreen(bool offscreen) {
