@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     double redrawnShare = 0;
     const bool trace = std::getenv("WOBBLE_BENCH_TRACE") != nullptr;
     const double maxSeconds = 60 * 60;
-    std::vector<double> mainCpu;
+    std::vector<double> mainCpu, firstFrames;
+    std::string lastName;
     double cpuBefore = processCpuMs();
     while (!engine.quitRequested() && engine.time() < maxSeconds) {
         if (!window.empty()) SDL_PumpEvents();
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
         auto [it, fresh] = byLevel.try_emplace(name);
         if (fresh) order.push_back(name);
         it->second.push_back(ms);
+        if (name != lastName && name != "intro") firstFrames.push_back(ms);
+        lastName = name;
         if (name != "intro") {
             levelFrames.push_back(ms);
             const auto& st = renderer->graphics().lastFrameStats();
@@ -183,6 +186,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.emojiRasters));
     std::printf("keyed drawings taken again from the last frame %llu, drawn afresh %llu\n", kept, drawn);
     std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
+    Figures first = figuresOf(firstFrames);
+    std::printf("first frame of a level p50 %.3f p99 %.3f max %.3f ms over %zu levels\n", first.p50, first.p99, first.max,
+                first.frames);
     Figures cpu = figuresOf(mainCpu);
     std::printf("main-thread processor time per frame p50 %.3f p99 %.3f max %.3f ms; all threads %.3f ms a frame\n",
                 cpu.p50, cpu.p99, cpu.max, mainCpu.empty() ? 0.0 : cpuAll / static_cast<double>(mainCpu.size()));
