@@ -54,6 +54,7 @@ platform::GameObject* tutorialPage(const std::vector<GameScript::ObjectRef>& pan
 void GameScript::CardClick(int card) {
     if (card < 0 || card >= static_cast<int>(AllCards.size())) return;
     GirlNumber = card;
+    setShown(CardPointer, false);
     if (platform::GameObject* chosen = AllCards[static_cast<size_t>(card)].get())
         if (auto* animation = chosen->getComponent<platform::Animator>()) animation->setEnabled(true);
     // One choice per scene: no card answers a second press.
@@ -62,8 +63,9 @@ void GameScript::CardClick(int card) {
             if (auto* button = o->getComponent<platform::Button>()) button->interactable = false;
     if (card < static_cast<int>(GirlSprites.size())) {
         const std::string& picture = GirlSprites[static_cast<size_t>(card)];
-        for (size_t i = 0; i < 2 && i < GirlImage.size(); ++i)
-            if (platform::UiImage* image = GirlImage[i].get()) image->setPictureName(picture);
+        // The jigsaw's preview, the tutorial and the question card all show the chosen friend.
+        for (const Ref<platform::UiImage>& each : GirlImage)
+            if (platform::UiImage* image = each.get()) image->setPictureName(picture);
     }
     startRoutine(GetShine());
 }

@@ -1,5 +1,6 @@
 #include "game/level_script.h"
 
+#include "platform/core/game_object.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -9,13 +10,23 @@ void LevelScript::describe(platform::TypeBuilder<LevelScript>& t) {
         .field("OptionNo", &LevelScript::OptionNo)
         .field("firstStartString", &LevelScript::firstStartString)
         .field("lastCompleteString", &LevelScript::lastCompleteString)
+        .field("DoneProps", &LevelScript::DoneProps)
         .method("HintOpen", &LevelScript::HintOpen);
 }
 
 void LevelScript::awake() { instance = this; }
 
 void LevelScript::HintOpen() {
+    // A solved level's payoff stays clear, even if the hint button is pressed during the wait.
+    if (solved_) return;
     if (platform::GameObject* hint = HintObject.get()) hint->setActive(true);
+}
+
+void LevelScript::solved() {
+    solved_ = true;
+    if (platform::GameObject* hint = HintObject.get()) hint->setActive(false);
+    for (const auto& prop : DoneProps)
+        if (platform::GameObject* p = prop.get()) p->setActive(false);
 }
 
 }  // namespace wobble

@@ -75,6 +75,7 @@ platform::Routine waitThenAskForPanel(float seconds) {
 }  // namespace
 
 void PanelWait::startOn(platform::Component& level) const {
+    if (GameScript* game = GameScript::instance.get()) game->levelSolved();
     if (!throughGame_) {
         level.startRoutine(waitThenAskForPanel(seconds_));
     } else if (GameScript* game = GameScript::instance.get()) {

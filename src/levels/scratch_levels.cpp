@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/erasable_surface.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace wobble {
 
@@ -311,12 +312,15 @@ void Scratch_Level_2::update() {
         isLevelComplete = true;
         switchPicture({animated(Level_2_Girl), hidden(ItemGameObject)});
         unmaskChildren(Level_2_Girl, 13);
+        // The sponge did its job: it still follows the finger, unseen, off the payoff.
+        setEnabledOn<platform::SpriteRenderer>(eraser.get(), false);
         PanelWait::own().startOn(*this);
     }
 }
 
 void Scratch_Level_2::onDisable() {
     if (GameObject* sponge = eraser.get()) sponge->transform().setPosition(eraserRestPosition_);
+    setEnabledOn<platform::SpriteRenderer>(eraser.get(), true);
 }
 
 }  // namespace wobble
