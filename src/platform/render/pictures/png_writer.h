@@ -1,8 +1,8 @@
 #pragma once
 // Screenshots as PNG files: libpng at zlib's fastest level without row filters (files
 // about 1.5 times the size of a thorough encoder's, written 5 to 7 times faster), and, for
-// runs that take many pictures, a few worker threads so the game never waits for the
-// compression. The file is opened before a picture is queued, so a path that cannot be
+// runs that take many pictures, the renderer's worker threads so the game never waits for
+// the compression. The file is opened before a picture is queued, so a path that cannot be
 // written fails at once; later write errors are collected for the main thread to log.
 // Pictures come as RGBA32 or as BGRA32 (the canvas's own byte order, read back without a
 // conversion); both give the same file. Written pictures' surfaces are handed out again
@@ -12,17 +12,21 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
+
+#include "platform/render/worker_pool.h"
 
 namespace platform {
 
 class PngWriter {
 public:
-    // `threads` workers for queued pictures; at most `maxQueued` wait (then queue() waits).
-    explicit PngWriter(int threads = 4, std::size_t maxQueued = 4);
+    // Queued pictures are written on `pool`'s threads, or on `threads` of its own; at most
+    // `maxQueued` wait (then queue() waits).
+    explicit PngWriter(WorkerPool& pool, std::size_t maxQueued = 4);
+    explicit PngWriter(int threads, std::size_t maxQueued = 4);
     ~PngWriter();  // writes everything still queued
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
@@ -48,20 +52,18 @@ private:
         std::string path;
     };
     static bool encode(const SDL_Surface* picture, std::FILE* file, const std::string& path, std::string* error);
-    void work();
-    void start();
+    void writeOne();
     void recycleLocked(SDL_Surface* picture);
 
-    const int threads_;
+    WorkerPool* pool_ = nullptr;
     const std::size_t maxQueued_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    std::condition_variable done_;
     std::deque<Job> jobs_;
     std::size_t busy_ = 0;
-    bool stopping_ = false;
     std::vector<std::string> errors_;
     std::vector<SDL_Surface*> spare_;  // written pictures' surfaces (a few), for blankPicture()
-    std::vector<std::thread> workers_;
+    std::unique_ptr<WorkerPool> ownPool_;  // last: its threads finish before the rest goes
 };
 
 }  // namespace platform

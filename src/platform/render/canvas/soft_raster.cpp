@@ -1,4 +1,4 @@
-#include "platform/render/soft_raster.h"
+#include "platform/render/canvas/soft_raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace platform::soft {
 
 namespace {
 
-std::uint32_t argbOf(SDL_Color c) {
+std::uint32_t argbOf(DrawColor c) {
     return std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | std::uint32_t{c.b};
 }
 
@@ -138,17 +138,17 @@ std::int64_t greatestAtMost(std::int64_t n, std::int64_t step, double inverse) {
 
 }  // namespace
 
-Box fillBox(const SDL_FRect& rect) {
+Box fillBox(const DrawRectF& rect) {
     const int x = toPixel(rect.x), y = toPixel(rect.y);
     const int w = std::max(toPixel(rect.w), 1), h = std::max(toPixel(rect.h), 1);
     return {x, y, x + w, y + h};
 }
 
-void fillRect(PixelView& canvas, const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend, Box clip) {
+void fillRect(PixelView& canvas, const DrawRectF& rect, DrawColor color, DrawBlend blend, Box clip) {
     const Box b = intersect(intersect(fillBox(rect), clip), Box{0, 0, canvas.width, canvas.height});
     if (b.empty()) return;
     const std::uint32_t c = argbOf(color);
-    const bool blended = blend != SDL_BLENDMODE_NONE;
+    const bool blended = blend != DrawBlend::None;
     for (int y = b.y0; y < b.y1; ++y)
         fillRun(canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch + b.x0, b.x1 - b.x0, c, blended);
 }
@@ -156,12 +156,12 @@ void fillRect(PixelView& canvas, const SDL_FRect& rect, SDL_Color color, SDL_Ble
 namespace {
 
 struct Triangle {
-    const SDL_Vertex* v[3];
+    const DrawVertex* v[3];
 };
 
 void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool blend, Box clip) {
     // Most triangles of a shape miss a band of the canvas: a look at their bounds first.
-    const SDL_FPoint p0 = t.v[0]->position, p1 = t.v[1]->position, p2 = t.v[2]->position;
+    const DrawPoint p0 = t.v[0]->position, p1 = t.v[1]->position, p2 = t.v[2]->position;
     if (std::max({p0.x, p1.x, p2.x}) < static_cast<float>(clip.x0) - 1 ||
         std::min({p0.x, p1.x, p2.x}) > static_cast<float>(clip.x1) + 1 ||
         std::max({p0.y, p1.y, p2.y}) < static_cast<float>(clip.y0) - 1 ||
@@ -169,7 +169,7 @@ void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool 
         return;
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        const SDL_FPoint p = t.v[i]->position;
+        const DrawPoint p = t.v[i]->position;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
         X[i] = snap(p.x);
         Y[i] = snap(p.y);
@@ -204,7 +204,7 @@ void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool 
         e.inverse = e.step != 0 ? 1.0 / static_cast<double>(e.step) : 0.0;
     }
 
-    const SDL_Color c0 = t.v[0]->color, c1 = t.v[1]->color, c2 = t.v[2]->color;
+    const DrawColor c0 = t.v[0]->color, c1 = t.v[1]->color, c2 = t.v[2]->color;
     const bool uniform = c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g && c0.b == c1.b &&
                          c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
     const bool textured = texture && texture->pixels && texture->width > 0 && texture->height > 0;
@@ -225,8 +225,8 @@ void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool 
     }
     if (textured) {
         const double w = texture->width, h = texture->height;
-        pu = s.plane(t.v[0]->tex_coord.x * w, t.v[1]->tex_coord.x * w, t.v[2]->tex_coord.x * w);
-        pv = s.plane(t.v[0]->tex_coord.y * h, t.v[1]->tex_coord.y * h, t.v[2]->tex_coord.y * h);
+        pu = s.plane(t.v[0]->uv.x * w, t.v[1]->uv.x * w, t.v[2]->uv.x * w);
+        pv = s.plane(t.v[0]->uv.y * h, t.v[1]->uv.y * h, t.v[2]->uv.y * h);
     }
     const std::uint32_t flat = argbOf(c0);
 
@@ -279,9 +279,8 @@ void drawTriangle(PixelView& canvas, Triangle t, const PixelView* texture, bool 
 
 }  // namespace
 
-bool drawTriangles(PixelView& canvas, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
-                   const PixelView* texture, SDL_BlendMode blend, Box clip) {
-    if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND) return false;
+bool drawTriangles(PixelView& canvas, const DrawVertex* vertices, int vertexCount, const int* indices, int indexCount,
+                   const PixelView* texture, DrawBlend blend, Box clip) {
     clip = intersect(clip, Box{0, 0, canvas.width, canvas.height});
     if (clip.empty()) return true;
     for (int i = 0; i + 2 < indexCount; i += 3) {
@@ -292,7 +291,7 @@ bool drawTriangles(PixelView& canvas, const SDL_Vertex* vertices, int vertexCoun
             if (idx < 0 || idx >= vertexCount) valid = false;
             else t.v[k] = &vertices[idx];
         }
-        if (valid) drawTriangle(canvas, t, texture, blend == SDL_BLENDMODE_BLEND, clip);
+        if (valid) drawTriangle(canvas, t, texture, blend == DrawBlend::Blend, clip);
     }
     return true;
 }

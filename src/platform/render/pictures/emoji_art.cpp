@@ -1,4 +1,4 @@
-#include "platform/render/emoji_art.h"
+#include "platform/render/pictures/emoji_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,14 +110,11 @@ const EmojiArt::Texture& EmojiArt::insert(std::string_view utf8, int px, Texture
     return lru_.front().texture;
 }
 
-void EmojiArt::trim(std::uint64_t keepFrame, const std::function<void(SDL_Texture*)>& gone) {
+void EmojiArt::trim(std::uint64_t keepFrame, const std::function<void(platform::Texture*)>& destroy) {
     while (!lru_.empty() && (lru_.size() > maxEntries_ || bytes_ > maxBytes_)) {
         Entry& last = lru_.back();
         if (last.lastFrame >= keepFrame) break;
-        if (last.texture.texture) {
-            if (gone) gone(last.texture.texture);
-            SDL_DestroyTexture(last.texture.texture);
-        }
+        if (last.texture.texture) destroy(last.texture.texture);
         bytes_ -= static_cast<std::size_t>(last.texture.w) * static_cast<std::size_t>(last.texture.h) * 4;
         index_.erase(last.key);
         lru_.pop_back();

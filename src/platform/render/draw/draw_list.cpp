@@ -1,4 +1,4 @@
-#include "platform/render/draw_list.h"
+#include "platform/render/draw/draw_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,38 +6,39 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/render/soft_copy.h"
-#include "platform/render/soft_raster.h"
-#include "platform/render/soft_workers.h"
-
-#include "platform/render/draw_hash.h"
+#include "platform/render/draw/draw_hash.h"
 
 namespace platform {
 
 namespace {
 
-using Hasher = DrawHasher;  // every field that reaches SDL goes in
+using Hasher = DrawHasher;  // every field that reaches the target goes in
 
-bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+bool empty(const DrawRect& r) { return r.w <= 0 || r.h <= 0; }
 
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+DrawRect intersect(const DrawRect& a, const DrawRect& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+DrawRect unite(const DrawRect& a, const DrawRect& b) {
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool overlaps(const SDL_Rect& a, const SDL_Rect& b) { return !empty(intersect(a, b)); }
+bool overlaps(const DrawRect& a, const DrawRect& b) { return !empty(intersect(a, b)); }
 
-std::uint64_t area(const SDL_Rect& r) { return static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h); }
+std::uint64_t area(const DrawRect& r) { return static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h); }
 
 // Whole pixels around a float box, with a pixel to spare for the renderer's rounding.
-SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
+// Coordinates are held to a range whose rects still add up in int (NaN: nothing).
+DrawRect boundsOf(float x0, float y0, float x1, float y1) {
+    constexpr float kLimit = 1 << 28;
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return {0, 0, 0, 0};
+    x0 = std::clamp(x0, -kLimit, kLimit), x1 = std::clamp(x1, -kLimit, kLimit);
+    y0 = std::clamp(y0, -kLimit, kLimit), y1 = std::clamp(y1, -kLimit, kLimit);
     int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
     int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
@@ -45,18 +46,12 @@ SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
 
 constexpr std::size_t kMaxRegions = 12;
 
-// Below this many pixels a frame is drawn on the calling thread alone.
-constexpr std::uint64_t kBandedPixels = 48 * 1024;
-constexpr int kBandThreads = 3;      // beside the calling thread
-constexpr std::uint64_t kBandsPerFrame = 24;  // a few per thread, so one slow band holds no one up
-constexpr int kMinBandRows = 8;
-
 }  // namespace
 
 DrawList::DrawList() = default;
 DrawList::~DrawList() = default;
 
-void DrawList::begin(int w, int h, SDL_Color background) {
+void DrawList::begin(int w, int h, DrawColor background) {
     if (w != w_ || h != h_) havePrevious_ = false;
     w_ = w;
     h_ = h;
@@ -137,12 +132,16 @@ void DrawList::appended(std::size_t from) {
         sameSoFar_ = i < keptCommands_.size() && keptCommands_[i].hash == commands_[i].hash;
 }
 
-void DrawList::push(Command& c, const SDL_Rect* clip) {
-    SDL_Rect canvas{0, 0, w_, h_};
+void DrawList::push(Command& c, const DrawRect* clip) {
+    DrawRect canvas{0, 0, w_, h_};
     c.hasClip = clip != nullptr;
     if (clip) c.clip = *clip;
     c.bounds = intersect(c.bounds, c.hasClip ? intersect(canvas, c.clip) : canvas);
     if (empty(c.bounds)) return;  // nothing of it on the canvas
+    if (!compares_) {
+        commands_.push_back(c);
+        return;
+    }
     Hasher hs;
     hs.word(hs.h, static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.blend)) << 8 |
                       static_cast<std::uint64_t>(c.hasSrc) << 48 | static_cast<std::uint64_t>(c.flip & 3) << 52 |
@@ -156,15 +155,15 @@ void DrawList::push(Command& c, const SDL_Rect* clip) {
     hs.add(c.bounds);
     c.sameButTexels = hs.value();
     hs.add(c.revision);  // the texture's pixels
-    if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(SDL_Vertex) * c.vertexCount);
+    if (c.vertexCount > 0) hs.bytes(&vertices_[c.firstVertex], sizeof(DrawVertex) * c.vertexCount);
     if (c.indexCount > 0) hs.bytes(&indices_[c.firstIndex], sizeof(int) * c.indexCount);
     c.hash = hs.value();
     commands_.push_back(c);
     appended(commands_.size() - 1);
 }
 
-bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect* src, int texW, int texH,
-                    const SDL_FRect& dst, double angle, int flip, SDL_Color tint, const SDL_Rect* clip) {
+bool DrawList::copy(Texture* texture, std::uint64_t revision, const DrawRect* src, int texW, int texH,
+                    const DrawRectF& dst, double angle, int flip, DrawColor tint, const DrawRect* clip) {
     const std::size_t before = commands_.size();
     Command c;
     c.revision = revision;
@@ -178,9 +177,6 @@ bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect
     c.angle = angle;
     c.flip = flip;
     c.color = tint;
-    int sw = src ? src->w : texW, sh = src ? src->h : texH;
-    c.wholeOnly = angle != 0 || std::fabs(dst.w - static_cast<float>(sw)) > 0.01f ||
-                  std::fabs(dst.h - static_cast<float>(sh)) > 0.01f;
     if (angle == 0) {
         c.bounds = boundsOf(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
     } else {
@@ -192,20 +188,20 @@ bool DrawList::copy(SDL_Texture* texture, std::uint64_t revision, const SDL_Rect
     return commands_.size() > before;
 }
 
-void DrawList::changedTexels(std::uint64_t sinceRevision, const SDL_Rect& texels) {
+void DrawList::changedTexels(std::uint64_t sinceRevision, const DrawRect& texels) {
     if (commands_.empty() || sinceRevision == 0) return;
     Command& c = commands_.back();
     if (c.kind != Kind::Copy) return;
-    const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, c.texW, c.texH};
+    const DrawRect src = c.hasSrc ? c.src : DrawRect{0, 0, c.texW, c.texH};
     if (src.w <= 0 || src.h <= 0 || !(c.dst.w > 0) || !(c.dst.h > 0)) return;
     c.changedSince = sinceRevision;
-    c.changed = SDL_Rect{0, 0, 0, 0};
-    const SDL_Rect part = intersect(texels, src);
+    c.changed = DrawRect{0, 0, 0, 0};
+    const DrawRect part = intersect(texels, src);
     if (empty(part)) return;  // nothing of it shows
     float u0 = static_cast<float>(part.x - src.x), u1 = u0 + static_cast<float>(part.w);
     float v0 = static_cast<float>(part.y - src.y), v1 = v0 + static_cast<float>(part.h);
-    if (c.flip & SDL_FLIP_HORIZONTAL) std::tie(u0, u1) = std::pair(static_cast<float>(src.w) - u1, static_cast<float>(src.w) - u0);
-    if (c.flip & SDL_FLIP_VERTICAL) std::tie(v0, v1) = std::pair(static_cast<float>(src.h) - v1, static_cast<float>(src.h) - v0);
+    if (c.flip & kFlipX) std::tie(u0, u1) = std::pair(static_cast<float>(src.w) - u1, static_cast<float>(src.w) - u0);
+    if (c.flip & kFlipY) std::tie(v0, v1) = std::pair(static_cast<float>(src.h) - v1, static_cast<float>(src.h) - v0);
     const float sx = c.dst.w / static_cast<float>(src.w), sy = c.dst.h / static_cast<float>(src.h);
     // A canvas pixel blends the two texels about its sample: a texel and a pixel to spare.
     const float mx = std::ceil(sx) + 1, my = std::ceil(sy) + 1;
@@ -231,8 +227,8 @@ void DrawList::changedTexels(std::uint64_t sinceRevision, const SDL_Rect& texels
     c.changed = intersect(boundsOf(x0, y0, x1, y1), c.bounds);
 }
 
-void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_Vertex* vertices, int vertexCount,
-                        const int* indices, int indexCount, SDL_BlendMode blend, const SDL_Rect* clip) {
+void DrawList::geometry(Texture* texture, std::uint64_t revision, const DrawVertex* vertices, int vertexCount,
+                        const int* indices, int indexCount, DrawBlend blend, const DrawRect* clip) {
     if (vertexCount <= 0 || indexCount <= 0) return;
     Command c;
     c.kind = Kind::Geometry;
@@ -253,7 +249,6 @@ void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_
         y1 = std::max(y1, vertices[i].position.y);
     }
     c.bounds = boundsOf(x0, y0, x1, y1);
-    c.wholeOnly = texture != nullptr;
     push(c, clip);
     if (commands_.empty() || commands_.back().firstVertex != c.firstVertex) {
         vertices_.resize(c.firstVertex);  // off the canvas: keep nothing
@@ -261,7 +256,7 @@ void DrawList::geometry(SDL_Texture* texture, std::uint64_t revision, const SDL_
     }
 }
 
-void DrawList::fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend, const SDL_Rect* clip) {
+void DrawList::fill(const DrawRectF& rect, DrawColor color, DrawBlend blend, const DrawRect* clip) {
     Command c;
     c.kind = Kind::Fill;
     c.dst = rect;
@@ -271,9 +266,9 @@ void DrawList::fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend,
     push(c, clip);
 }
 
-void DrawList::addDirty(const SDL_Rect& r) {
+void DrawList::addDirty(const DrawRect& r) {
     if (empty(r)) return;
-    SDL_Rect grown = r;
+    DrawRect grown = r;
     // Fold into any region it touches, until it stands alone.
     for (bool merged = true; merged;) {
         merged = false;
@@ -296,134 +291,13 @@ void DrawList::addDirty(const SDL_Rect& r) {
                 std::uint64_t waste = area(unite(dirty_[i], dirty_[j])) - area(dirty_[i]) - area(dirty_[j]);
                 if (waste < best) best = waste, bi = i, bj = j;
             }
-        SDL_Rect u = unite(dirty_[bi], dirty_[bj]);
+        DrawRect u = unite(dirty_[bi], dirty_[bj]);
         dirty_[bj] = dirty_.back();
         dirty_.pop_back();
         dirty_[bi] = dirty_.back();
         dirty_.pop_back();
         addDirty(u);
     }
-}
-
-void DrawList::drawInto(const soft::PixelView* canvas, const TexelSource* textures) {
-    soft_ = canvas != nullptr && canvas->pixels != nullptr;
-    canvas_ = soft_ ? *canvas : soft::PixelView{};
-    textures_ = soft_ ? textures : nullptr;
-}
-
-void DrawList::flushRenderer(SDL_Renderer* renderer) {
-    if (!rendererPending_) return;
-    SDL_RenderFlush(renderer);
-    rendererPending_ = false;
-}
-
-// Whether our own rasteriser can draw the command, with what it needs for it. Worked out
-// once a frame, before the regions are drawn, so the bands need ask nothing of SDL.
-DrawList::SoftDraw DrawList::resolve(const Command& c) const {
-    SoftDraw d;
-    d.blend = c.blend;
-    if (c.kind == Kind::Copy) {
-        d.blend = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureBlendMode(c.texture, &d.blend);
-    }
-    if (d.blend != SDL_BLENDMODE_NONE && d.blend != SDL_BLENDMODE_BLEND) return d;
-    if (c.texture && !(textures_ && textures_->texels(c.texture, d.texels))) return d;
-    d.ok = true;
-    return d;
-}
-
-// The renderer's scaled and turned pictures sample differently when cut, so what it draws
-// of them is drawn whole; our own depend on each pixel alone.
-bool DrawList::drawnWhole(std::size_t i) const { return commands_[i].wholeOnly && !(soft_ && softs_[i].ok); }
-
-void DrawList::executeSoft(const Command& c, const SoftDraw& d, const SDL_Rect& clip) {
-    const soft::Box box{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
-    switch (c.kind) {
-        case Kind::Fill:
-            soft::fillRect(canvas_, c.dst, c.color, d.blend, box);
-            break;
-        case Kind::Geometry:
-            soft::drawTriangles(canvas_, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
-                                &indices_[c.firstIndex], static_cast<int>(c.indexCount), c.texture ? &d.texels : nullptr,
-                                d.blend, box);
-            break;
-        case Kind::Copy: {
-            const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, d.texels.width, d.texels.height};
-            soft::copyTexture(canvas_, d.texels, src, c.dst, c.angle, c.flip, c.color, d.blend, box);
-            break;
-        }
-    }
-}
-
-void DrawList::clearSoft(const SDL_Rect& r) {
-    soft::fillRect(canvas_, SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, background_, SDL_BLENDMODE_NONE,
-                   soft::Box{r.x, r.y, r.x + r.w, r.y + r.h});
-}
-
-void DrawList::drawSoftRegion(const SDL_Rect& r) {
-    clearSoft(r);
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const Command& c = commands_[i];
-        if (!overlaps(c.bounds, r)) continue;
-        const SDL_Rect clip = c.hasClip ? intersect(c.clip, r) : r;
-        if (!empty(clip)) executeSoft(c, softs_[i], clip);
-    }
-}
-
-void DrawList::execute(SDL_Renderer* renderer, std::size_t i, const SDL_Rect& region) {
-    const Command& c = commands_[i];
-    SDL_Rect clip = c.hasClip ? intersect(c.clip, region) : region;
-    if (empty(clip)) return;
-    if (soft_) {
-        if (softs_[i].ok) {
-            // The renderer's queued draws reach the canvas before ours, so the order holds.
-            flushRenderer(renderer);
-            executeSoft(c, softs_[i], clip);
-            return;
-        }
-        rendererPending_ = true;
-    }
-    SDL_RenderSetClipRect(renderer, &clip);
-    switch (c.kind) {
-        case Kind::Copy:
-            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-            SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            SDL_RenderCopyExF(renderer, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr,
-                              static_cast<SDL_RendererFlip>(c.flip));
-            break;
-        case Kind::Geometry:
-            SDL_SetRenderDrawBlendMode(renderer, c.blend);
-            SDL_RenderGeometry(renderer, c.texture, &vertices_[c.firstVertex], static_cast<int>(c.vertexCount),
-                               &indices_[c.firstIndex], static_cast<int>(c.indexCount));
-            break;
-        case Kind::Fill:
-            SDL_SetRenderDrawBlendMode(renderer, c.blend);
-            SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(renderer, &c.dst);
-            break;
-    }
-}
-
-// Large redraws are cut into bands of rows drawn by a few threads at once. Every pixel
-// depends on its commands alone, so the picture is the same however it is cut.
-void DrawList::drawBanded() {
-    if (!workers_) workers_ = std::make_unique<soft::Workers>(kBandThreads);
-    const std::uint64_t perBand = std::max<std::uint64_t>(stats_.pixels / kBandsPerFrame, 1);
-    bands_.clear();
-    for (const SDL_Rect& r : regions_) {
-        const int rows = std::max(1, static_cast<int>(area(r) / perBand));
-        const int count = std::clamp(rows, 1, std::max(1, r.h / kMinBandRows));
-        for (int k = 0; k < count; ++k) {
-            const int y0 = r.y + r.h * k / count, y1 = r.y + r.h * (k + 1) / count;
-            if (y1 > y0) bands_.push_back(SDL_Rect{r.x, y0, r.w, y1 - y0});
-        }
-    }
-    workers_->run(static_cast<int>(bands_.size()),
-                  [](void* self, int band) {
-                      auto* list = static_cast<DrawList*>(self);
-                      list->drawSoftRegion(list->bands_[static_cast<std::size_t>(band)]);
-                  },
-                  this);
 }
 
 // A copy that differs from one of last frame only by texels changed since that one's
@@ -446,25 +320,17 @@ bool DrawList::matchChangedTexels(const Command& c, std::uint32_t& lastOld, bool
     return false;
 }
 
-void DrawList::finish(SDL_Renderer* renderer, bool full) {
+void DrawList::finish(DrawTarget& target, bool full) {
     recording_ = false;
     dirty_.clear();
-    const SDL_Rect canvas{0, 0, w_, h_};
-    const auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    full = full || !havePrevious_ || !sameColor(background_, previousBackground_);
+    const DrawRect canvas{0, 0, w_, h_};
+    full = full || target.drawsWhole() || !havePrevious_ || !(background_ == previousBackground_);
     if (!full && sameSoFar_ && commands_.size() == keptCommands_.size()) {
         // The same calls as last frame, in the same order: nothing to draw, nothing to compare.
         stats_ = FrameStats{};
         stats_.commands = commands_.size();
         return;
     }
-    bool allSoft = soft_;
-    softs_.clear();
-    if (soft_)
-        for (const Command& c : commands_) {
-            softs_.push_back(resolve(c));
-            allSoft = allSoft && softs_.back().ok;
-        }
     if (full) {
         dirty_.push_back(canvas);
     } else {
@@ -490,52 +356,21 @@ void DrawList::finish(SDL_Renderer* renderer, bool full) {
         }
         for (std::size_t k = 0; k < previous_.size(); ++k)
             if (!matched_[k]) addDirty(previousBounds_[previous_[k].index]);
-        // A scaled or turned picture is drawn whole or not at all: its sampling may shift when
-        // cut at a region's edge.
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (std::size_t i = 0; i < commands_.size(); ++i)
-                if (const Command& c = commands_[i]; drawnWhole(i))
-                    for (const SDL_Rect& d : dirty_)
-                        if (SDL_Rect part = intersect(d, c.bounds); !empty(part) && !SDL_RectEquals(&part, &c.bounds)) {
-                            addDirty(c.bounds);
-                            grew = true;
-                            break;
-                        }
-        }
     }
 
     stats_ = FrameStats{};
     stats_.commands = commands_.size();
     stats_.full = full;
     regions_.clear();
-    for (const SDL_Rect& region : dirty_) {
-        SDL_Rect r = intersect(region, canvas);
+    for (const DrawRect& region : dirty_) {
+        DrawRect r = intersect(region, canvas);
         if (empty(r)) continue;
         regions_.push_back(r);
         stats_.pixels += area(r);
     }
     stats_.regions = regions_.size();
-    if (allSoft && stats_.pixels >= kBandedPixels) {
-        drawBanded();
-    } else {
-        for (const SDL_Rect& r : regions_) {
-            if (soft_) {
-                flushRenderer(renderer);
-                clearSoft(r);
-            } else {
-                SDL_RenderSetClipRect(renderer, &r);
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer, background_.r, background_.g, background_.b, background_.a);
-                SDL_RenderFillRect(renderer, &r);
-            }
-            for (std::size_t i = 0; i < commands_.size(); ++i)
-                if (overlaps(commands_[i].bounds, r)) execute(renderer, i, r);
-        }
-    }
-    flushRenderer(renderer);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    target.draw(*this, regions_);
+    if (target.drawsWhole()) return;  // nothing to compare the next frame with
 
     // This frame becomes the one the next is compared with.
     previous_.resize(commands_.size());

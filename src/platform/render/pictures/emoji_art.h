@@ -14,6 +14,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/texture.h"
+
 namespace platform {
 
 class EmojiArt {
@@ -40,15 +42,15 @@ public:
 
     // The cache of textures made from rasters: a hit moves the entry to the front.
     struct Texture {
-        SDL_Texture* texture = nullptr;
+        platform::Texture* texture = nullptr;
         int w = 0, h = 0;
     };
     const Texture* find(std::string_view utf8, int px, std::uint64_t frame);
     const Texture& insert(std::string_view utf8, int px, Texture texture, std::uint64_t frame);
     // Drops the least recently used textures beyond the limits; entries used in `keepFrame`
     // stay (a caller may still hold them this frame).
-    // `gone` hears of every texture destroyed (the renderer forgets its revision).
-    void trim(std::uint64_t keepFrame, const std::function<void(SDL_Texture*)>& gone = {});
+    // `destroy` lets go of each texture dropped.
+    void trim(std::uint64_t keepFrame, const std::function<void(platform::Texture*)>& destroy);
     void setLimits(std::size_t maxEntries, std::size_t maxBytes);
     std::size_t entries() const { return lru_.size(); }
     std::size_t bytes() const { return bytes_; }

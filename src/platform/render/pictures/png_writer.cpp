@@ -1,4 +1,4 @@
-#include "platform/render/png_writer.h"
+#include "platform/render/pictures/png_writer.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -29,18 +29,13 @@ bool writable(const SDL_Surface* picture) {
 }  // namespace
 
 PngWriter::PngWriter(int threads, std::size_t maxQueued)
-    : threads_(threads < 1 ? 1 : threads), maxQueued_(maxQueued < 1 ? 1 : maxQueued) {}
-
-PngWriter::~PngWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : workers_) t.join();
-    // Workers finish the queue before they stop; only the spare surfaces are left.
-    for (SDL_Surface* s : spare_) SDL_FreeSurface(s);
+    : maxQueued_(maxQueued < 1 ? 1 : maxQueued), ownPool_(std::make_unique<WorkerPool>(threads)) {
+    pool_ = ownPool_.get();
 }
+
+PngWriter::PngWriter(WorkerPool& pool, std::size_t maxQueued) : pool_(&pool), maxQueued_(maxQueued < 1 ? 1 : maxQueued) {}
+
+PngWriter::~PngWriter() { finish(); }
 
 bool PngWriter::encode(const SDL_Surface* picture, std::FILE* file, const std::string& path, std::string* error) {
     std::string problem;
@@ -89,11 +84,6 @@ bool PngWriter::write(const SDL_Surface* picture, const std::string& path, std::
     return encode(picture, file, path, error);
 }
 
-void PngWriter::start() {
-    if (!workers_.empty()) return;
-    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
-}
-
 SDL_Surface* PngWriter::blankPicture(int w, int h) {
     {
         std::lock_guard lock(mutex_);
@@ -116,7 +106,7 @@ void PngWriter::recycle(SDL_Surface* picture) {
 // allocates them and lets them go afterwards.
 void PngWriter::recycleLocked(SDL_Surface* picture) {
     if (!picture) return;
-    if (picture->format->format == SDL_PIXELFORMAT_BGRA32 && spare_.size() < static_cast<std::size_t>(threads_))
+    if (picture->format->format == SDL_PIXELFORMAT_BGRA32 && spare_.size() < static_cast<std::size_t>(pool_->threads()))
         spare_.push_back(picture);
     else
         SDL_FreeSurface(picture);
@@ -135,32 +125,29 @@ bool PngWriter::queue(SDL_Surface* picture, const std::string& path, std::string
         return false;
     }
     std::unique_lock lock(mutex_);
-    start();
     done_.wait(lock, [&] { return jobs_.size() < maxQueued_; });
     jobs_.push_back(Job{picture, file, path});
     lock.unlock();
-    wake_.notify_one();
+    // One task a picture: each takes the oldest waiting, so every task finds one.
+    pool_->post([this] { writeOne(); });
     return true;
 }
 
-void PngWriter::work() {
+void PngWriter::writeOne() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopping, and nothing left
-        Job job = jobs_.front();
-        jobs_.pop_front();
-        ++busy_;
-        lock.unlock();
-        done_.notify_all();
-        std::string error;
-        bool ok = encode(job.surface, job.file, job.path, &error);
-        lock.lock();
-        recycleLocked(job.surface);
-        --busy_;
-        if (!ok) errors_.push_back(std::move(error));
-        done_.notify_all();
-    }
+    if (jobs_.empty()) return;
+    Job job = jobs_.front();
+    jobs_.pop_front();
+    ++busy_;
+    lock.unlock();
+    done_.notify_all();
+    std::string error;
+    bool ok = encode(job.surface, job.file, job.path, &error);
+    lock.lock();
+    recycleLocked(job.surface);
+    --busy_;
+    if (!ok) errors_.push_back(std::move(error));
+    done_.notify_all();
 }
 
 void PngWriter::finish() {

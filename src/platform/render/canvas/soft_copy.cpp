@@ -1,4 +1,4 @@
-#include "platform/render/soft_copy.h"
+#include "platform/render/canvas/soft_copy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,12 +148,12 @@ void centresIn(double from, double size, int lo, int hi, int& first, int& last) 
 
 // ---- plain: one texel per pixel --------------------------------------------------------------
 
-void copyPlain(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, int dstX, int dstY, int flip,
+void copyPlain(PixelView& canvas, const PixelView& texture, const DrawRect& src, int dstX, int dstY, int flip,
                const Ink& ink, Box clip) {
     const int x0 = std::max(clip.x0, dstX), x1 = std::min(clip.x1, dstX + src.w);
     const int y0 = std::max(clip.y0, dstY), y1 = std::min(clip.y1, dstY + src.h);
     if (x1 <= x0 || y1 <= y0) return;
-    const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
+    const bool flipH = flip & kFlipX, flipV = flip & kFlipY;
     const int colStart = flipH ? src.w - 1 - (x0 - dstX) : x0 - dstX;
     const int rowStart = flipV ? src.h - 1 - (y0 - dstY) : y0 - dstY;
     const u32* texels = texture.pixels + static_cast<std::ptrdiff_t>(src.y) * texture.pitch + src.x;
@@ -232,7 +232,7 @@ void atLeast(std::vector<T>& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
 }
 
-void copyScaled(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
+void copyScaled(PixelView& canvas, const PixelView& texture, const DrawRect& src, const DrawRectF& dst, int flip,
                 const Ink& ink, Box clip) {
     int x0, x1, y0, y1;
     centresIn(dst.x, dst.w, clip.x0, clip.x1, x0, x1);
@@ -242,7 +242,7 @@ void copyScaled(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
     ScaleTables& t = scaleTables();
     atLeast(t.first, span), atLeast(t.second, span), atLeast(t.weights, span);
     atLeast(t.row, static_cast<std::size_t>(src.w));
-    const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
+    const bool flipH = flip & kFlipX, flipV = flip & kFlipY;
     int lo = src.w, hi = 0;  // the texel columns used
     for (int x = x0; x < x1; ++x) {
         const Tap tap = tapAt(x + 0.5 - dst.x, dst.w, src.w, flipH);
@@ -365,7 +365,7 @@ void turnedCosSin(double angleDeg, double& c, double& s) {
     }
 }
 
-void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst,
+void copyTurned(PixelView& canvas, const PixelView& texture, const DrawRect& src, const DrawRectF& dst,
                 double angleDeg, int flip, const Ink& ink, Box clip) {
     double c, s;
     turnedCosSin(angleDeg, c, s);
@@ -392,7 +392,7 @@ void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
     const double uc = c * px + s * py + hw, vc = -s * px + c * py + hh;
     const i64 dux = toFixed(c), duy = toFixed(s), duc = toFixed(uc);
     const i64 dvx = toFixed(-s), dvy = toFixed(c), dvc = toFixed(vc);
-    const bool flipH = flip & SDL_FLIP_HORIZONTAL, flipV = flip & SDL_FLIP_VERTICAL;
+    const bool flipH = flip & kFlipX, flipV = flip & kFlipY;
     const double su = flipH ? -kx : kx, sv = flipV ? -ky : ky;
     const i64 tux = toFixed(c * su), tuy = toFixed(s * su), tuc = toFixed(flipH ? src.w - uc * kx : uc * kx);
     const i64 tvx = toFixed(-s * sv), tvy = toFixed(c * sv), tvc = toFixed(flipV ? src.h - vc * ky : vc * ky);
@@ -530,20 +530,21 @@ void copyTurned(PixelView& canvas, const PixelView& texture, const SDL_Rect& src
 
 }  // namespace
 
-void copyTexture(PixelView& canvas, const PixelView& texture, const SDL_Rect& src, const SDL_FRect& dst,
-                 double angleDeg, int flip, SDL_Color tint, SDL_BlendMode blend, Box clip) {
+void copyTexture(PixelView& canvas, const PixelView& texture, const DrawRect& src, const DrawRectF& dst,
+                 double angleDeg, int flip, DrawColor tint, DrawBlend blend, Box clip) {
     if (clip.empty() || !canvas.pixels || !texture.pixels) return;
     if (!(dst.w > 0) || !(dst.h > 0) || !std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) ||
         !std::isfinite(dst.h) || !std::isfinite(angleDeg))
         return;
     // As SDL: the part of src on the texture, stretched over the whole of dst.
-    SDL_Rect part;
-    const SDL_Rect whole{0, 0, texture.width, texture.height};
-    if (!SDL_IntersectRect(&src, &whole, &part)) return;
+    const int px0 = std::max(src.x, 0), py0 = std::max(src.y, 0);
+    const int px1 = std::min(src.x + src.w, texture.width), py1 = std::min(src.y + src.h, texture.height);
+    if (src.w <= 0 || src.h <= 0 || px1 <= px0 || py1 <= py0) return;
+    const DrawRect part{px0, py0, px1 - px0, py1 - py0};
 
     Ink ink;
     ink.abgr = texture.abgr;
-    ink.blend = blend != SDL_BLENDMODE_NONE;
+    ink.blend = blend != DrawBlend::None;
     ink.r = tint.r, ink.g = tint.g, ink.b = tint.b, ink.a = tint.a;
     ink.tinted = (tint.r & tint.g & tint.b & tint.a) != 255;
     if (ink.blend && tint.a == 0) return;  // draws nothing
