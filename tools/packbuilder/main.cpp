@@ -1,6 +1,6 @@
 // wobble-pack: level packs for the makers.
 //   wobble-pack check PACK.zip|FOLDER [--out DIR] [--game PATH]
-//   wobble-pack build OUT.zip TEMPLATE.json... [--no-check] [--out DIR] [--game PATH]
+//   wobble-pack build OUT.zip TEMPLATE.json|FOLDER... [--no-check] [--out DIR] [--game PATH]
 //   wobble-pack OUT.zip TEMPLATE.json...          (the first form: build, no check)
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 int usage(std::FILE* out) {
     std::fputs("usage: wobble-pack check PACK.zip|FOLDER [--out DIR] [--game PATH]\n"
-               "       wobble-pack build OUT.zip TEMPLATE.json... [--no-check] [--out DIR] [--game PATH]\n"
+               "       wobble-pack build OUT.zip TEMPLATE.json|FOLDER... [--no-check] [--out DIR] [--game PATH]\n"
                "       wobble-pack OUT.zip TEMPLATE.json...\n"
                "\n"
                "check  opens the pack as the game does, plays every level with its \"solution\"\n"
@@ -99,9 +99,21 @@ int runCheck(const std::string& pack, const Arguments& args, const std::string& 
 int runBuild(const Arguments& args) {
     if (args.positional.size() < 2) return usage(stderr);
     const std::string outPath = args.positional.front();
+    // A folder stands for its template files, in the order of their names.
+    std::vector<std::string> templates;
+    for (auto it = args.positional.begin() + 1; it != args.positional.end(); ++it) {
+        std::error_code ec;
+        if (!fs::is_directory(*it, ec)) {
+            templates.push_back(*it);
+            continue;
+        }
+        const std::vector<std::string> inFolder = packtool::templateFilesIn(*it);
+        templates.insert(templates.end(), inFolder.begin(), inFolder.end());
+    }
     std::vector<packtool::Asset> assets;
     std::string error;
-    if (!packtool::readAssets({args.positional.begin() + 1, args.positional.end()}, assets, error)) return fail(error);
+    if (!packtool::readAssets(templates, assets, error)) return fail(error);
+    if (assets.empty()) return fail("no level templates to build " + outPath + " from");
 
     // Built next to OUT and checked the way the game opens packs before it replaces OUT,
     // so a bad pack (names like "../x", too large, a level left out) never overwrites a good one.

@@ -184,6 +184,12 @@ TEST(PackCheck, BuildWritesNothingWhenTheCheckFailsAndTheFirstFormStillBuilds) {
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_TRUE(fs::exists(dir.file("good.zip")));
 
+    fs::create_directories(dir.file("levels"));
+    testsupport::writeText(dir.file("levels/a.json"), cloudLevel("from_folder"));
+    ToolRun folder = wobblePack({"build", dir.file("folder.zip"), dir.file("levels")}, dir);
+    EXPECT_EQ(folder.status, 0) << folder.out;
+    EXPECT_NE(folder.out.find("with 1 level"), std::string::npos) << folder.out;
+
     ToolRun unchecked = wobblePack({"build", dir.file("stuck.zip"), dir.file("stuck.json"), "--no-check"}, dir);
     EXPECT_EQ(unchecked.status, 0) << unchecked.out;
     ToolRun firstForm = wobblePack({dir.file("first.zip"), dir.file("stuck.json")}, dir, false);
