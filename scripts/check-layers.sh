@@ -29,7 +29,41 @@ for layer in "${layers[@]}"; do
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "src/$layer" --include='*.h' --include='*.cpp' || true)
 done
 
+# Inside the engine the same holds for its folders. Folders of one step sit side by side
+# and include none of each other. Files at the engine's top (its registration) and the SDK
+# stand-ins may include every folder; nothing below includes them.
+inner=(json core "storage net physics anim audio haptics" render ui app)
+
+inner_rank() {
+    local i folder
+    for i in "${!inner[@]}"; do
+        for folder in ${inner[$i]}; do
+            if [[ "$folder" == "$1" ]]; then echo "$i"; return; fi
+        done
+    done
+    echo "${#inner[@]}"
+}
+
+for step in "${inner[@]}"; do
+    for folder in $step; do
+        own=$(inner_rank "$folder")
+        [[ -d "src/platform/$folder" ]] || continue
+        while IFS=: read -r file line text; do
+            target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform\/([a-z_0-9]+)\/.*/\1/' <<<"$text")
+            [[ "$target" == "$folder" ]] && continue
+            theirs=$(inner_rank "$target")
+            if (( theirs >= own )); then
+                if (( theirs == own )); then where="which sits beside it"; else where="which sits above it"; fi
+                echo "$file:$line: platform/$folder includes platform/$target, $where: ${text#"${text%%[![:space:]]*}"}" >&2
+                status=1
+            fi
+        done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/[a-z_0-9]+/' "src/platform/$folder" \
+                     --include='*.h' --include='*.cpp' || true)
+    done
+done
+
 if (( status == 0 )); then
     echo "layers: ${layers[*]} (each includes only itself and the ones before it)"
+    echo "platform: ${inner[*]} (the same, inside the engine)"
 fi
 exit "$status"

@@ -5,7 +5,7 @@
 #include "ads/ad_network_adapter.h"
 #include "config/root_field.h"
 #include "platform/app/application.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/singleton.h"

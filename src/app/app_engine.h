@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 

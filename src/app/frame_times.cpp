@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/json/json_value.h"
 
 namespace wobble {

@@ -9,7 +9,7 @@
 #include "shell/ddol_manager.h"
 #include "platform/app/application.h"
 #include "platform/app/launch_options.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"

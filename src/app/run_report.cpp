@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include "platform/core/engine.h"
+#include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
 #include "shell/stored_progress.h"
 
@@ -15,7 +16,9 @@ bool finishRunReport(platform::RunReport& report, const platform::Engine* engine
             StoredProgress::report(*store, report, true);
     }
     report.set("exitStatus", exitStatus);
-    platform::Result<void> written = report.writeFile(path);
+    // Replaced atomically: a run killed while writing leaves the last whole report.
+    const std::string body = report.text();
+    platform::Result<void> written = platform::writeFileAtomic(path, body.data(), body.size());
     if (!written) error = written.error().message;
     return written.ok();
 }

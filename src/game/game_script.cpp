@@ -17,7 +17,7 @@
 #include "game/pack_levels.h"
 #include "game/progress_report.h"
 #include "platform/app/launch_options.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

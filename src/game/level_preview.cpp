@@ -3,7 +3,7 @@
 #include "game/game_script.h"
 #include "game/level_file.h"
 #include "platform/app/launch_options.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"

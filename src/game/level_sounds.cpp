@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/json/json_value.h"

@@ -1,7 +1,7 @@
 #include "game/progress_report.h"
 
 #include "game/game_script.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/storage/data_folder.h"
 #include "shell/ddol_manager.h"
 #include "shell/stored_progress.h"

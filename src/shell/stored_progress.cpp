@@ -1,6 +1,6 @@
 #include "shell/stored_progress.h"
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
 

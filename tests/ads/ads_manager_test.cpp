@@ -14,7 +14,7 @@
 #include "ads/networks/native_ads_manager.h"
 #include "ads/networks/unity_ads.h"
 #include "platform/app/application.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -9,7 +9,7 @@
 #include "ads/ad_network_adapter.h"
 #include "ads/ads_manager.h"
 #include "app/autoplayer.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"

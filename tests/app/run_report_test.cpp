@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/run_report.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/storage/folder_lock.h"

@@ -21,7 +21,7 @@
 #include "dev_server.h"
 #include "shell/ddol_manager.h"
 #include "platform/app/application.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game_world.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/sdk/attribution.h"

@@ -7,7 +7,7 @@
 #include "game_world.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_image.h"
 

@@ -2,7 +2,7 @@
 // every screen on the way when $WOBBLE_KEEP_SCREENSHOTS names a folder.
 #include "intro_scene.h"
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/json/json_nlohmann.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game_world.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/log.h"
 
 using gametest::GameWorld;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -12,7 +12,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/json/json_parse.h"
-#include "platform/storage/relative_path.h"
+#include "platform/core/relative_path.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/core/field_codecs.h"
 #include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/storage/relative_path.h"
+#include "platform/core/relative_path.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/haptics/haptics.h"
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 
 namespace platform {

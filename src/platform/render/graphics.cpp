@@ -16,7 +16,7 @@
 #include "platform/render/pictures/png_writer.h"
 #include "platform/render/text/text_wrap.h"
 #include "platform/render/window/canvas_window.h"
-#include "platform/storage/relative_path.h"
+#include "platform/core/relative_path.h"
 
 namespace platform {
 

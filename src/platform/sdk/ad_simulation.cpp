@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"

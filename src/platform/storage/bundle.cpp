@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json/json_parse.h"
-#include "platform/storage/relative_path.h"
+#include "platform/core/relative_path.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 #include "ad_scene.h"
 #include "ads/ads_manager.h"
 #include "ads/networks/facebook_ads.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"

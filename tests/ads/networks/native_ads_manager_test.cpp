@@ -9,7 +9,7 @@
 #include "ads/ads_manager.h"
 #include "ads/networks/native_ads_manager.h"
 #include "game/game_script.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"

@@ -12,7 +12,7 @@
 #include "ads/networks/native_ads_manager.h"
 #include "game/game_script.h"
 #include "platform/anim/tween.h"
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"

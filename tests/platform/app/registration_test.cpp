@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/json/json_nlohmann.h"
 

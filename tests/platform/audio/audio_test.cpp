@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/engine.h"

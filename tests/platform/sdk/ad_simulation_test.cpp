@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"

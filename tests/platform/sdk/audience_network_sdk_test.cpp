@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/render/graphics.h"

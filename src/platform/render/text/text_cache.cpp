@@ -6,7 +6,7 @@
 #include "platform/render/asset_files.h"
 #include "platform/render/graphics.h"
 #include "platform/render/text/text_wrap.h"
-#include "platform/storage/relative_path.h"
+#include "platform/core/relative_path.h"
 
 namespace platform {
 

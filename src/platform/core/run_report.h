@@ -12,8 +12,6 @@
 
 #include "platform/json/json_value.h"
 
-#include "platform/core/result.h"
-
 namespace platform {
 
 class Engine;
@@ -50,8 +48,6 @@ public:
 
     // The report as pretty JSON text.
     std::string text() const;
-    // Replaces `path` atomically (temp file, flush, rename). False with `error` on failure.
-    Result<void> writeFile(const std::string& path) const;
 
 private:
     Json fields_;

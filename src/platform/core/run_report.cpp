@@ -1,11 +1,10 @@
-#include "platform/app/run_report.h"
+#include "platform/core/run_report.h"
 
 #include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/storage/files.h"
 
 namespace platform {
 
@@ -81,11 +80,6 @@ void RunReport::recordFrames(const Engine& engine) {
 std::string RunReport::text() const {
     // Level names come from data files: bad UTF-8 must not cost the whole report.
     return nlohmannOf(fields_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
-Result<void> RunReport::writeFile(const std::string& path) const {
-    std::string body = text();
-    return writeFileAtomic(path, body.data(), body.size());
 }
 
 RunReport& runReport(Engine& engine) {
