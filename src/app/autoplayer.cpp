@@ -457,7 +457,7 @@ Routine Autoplayer::play() {
             // A picture of where it got stuck, for the level's author.
             const std::string& shots = platform::launchOptions(engine()).screenshotsDir;
             if (auto* renderer = platform::RenderSystem::of(engine()); renderer && !shots.empty())
-                renderer->captureScreenshot(shots + "/" + playing->name + "_stuck.png");
+                (void)renderer->captureScreenshot(shots + "/" + playing->name + "_stuck.png");  // failures are logged
             engine().requestQuit(1);
             co_return;
         }

@@ -104,9 +104,8 @@ public:
         const std::string& dir = options_.launch.screenshotsDir;
         auto* renderer = platform::RenderSystem::of(*engine_);
         if (dir.empty() || !renderer) return;
-        std::string error;
-        if (!renderer->captureScreenshot(dir + "/gallery.png", &error))
-            platform::log::warning("gallery screenshot not written: " + error);
+        platform::Result<void> shot = renderer->captureScreenshot(dir + "/gallery.png");
+        if (!shot) platform::log::warning("gallery screenshot not written: " + shot.error().message);
     }
 
     // The report is written however the run ended; a report that cannot be written fails the run.

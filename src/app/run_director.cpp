@@ -36,9 +36,8 @@ void RunDirector::writePicture(const std::string& name) {
     const auto& launch = platform::launchOptions(engine());
     auto* renderer = platform::RenderSystem::of(engine());
     if (launch.screenshotsDir.empty() || !renderer) return;
-    std::string error;
-    if (!renderer->queueScreenshot(launch.screenshotsDir + "/" + name + ".png", &error))
-        platform::log::warning("screenshot not written: " + error);
+    platform::Result<void> queued = renderer->queueScreenshot(launch.screenshotsDir + "/" + name + ".png");
+    if (!queued) platform::log::warning("screenshot not written: " + queued.error().message);
 }
 
 void RunDirector::capture(const std::string& moment) {

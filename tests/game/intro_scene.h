@@ -173,8 +173,8 @@ public:
     void shot(const std::string& name) {
         const char* keep = std::getenv("WOBBLE_KEEP_SCREENSHOTS");
         if (!keep || !*keep) return;
-        std::string error;
-        EXPECT_TRUE(renderer->captureScreenshot(std::string(keep) + "/" + name + ".png", &error)) << error;
+        platform::Result<void> written = renderer->captureScreenshot(std::string(keep) + "/" + name + ".png");
+        EXPECT_TRUE(written) << written.error().message;
     }
 
     platform::Engine engine;

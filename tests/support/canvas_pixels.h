@@ -9,9 +9,6 @@ namespace testsupport {
 class CanvasPixels {
 public:
     explicit CanvasPixels(platform::Graphics& g) : s_(g.readPixels()) {}
-    ~CanvasPixels() { SDL_FreeSurface(s_); }
-    CanvasPixels(const CanvasPixels&) = delete;
-    CanvasPixels& operator=(const CanvasPixels&) = delete;
 
     long differing(const CanvasPixels& o) const {
         long n = 0;
@@ -24,7 +21,7 @@ public:
     }
 
 private:
-    SDL_Surface* s_;
+    platform::OwnedSurface s_;
 };
 
 }  // namespace testsupport

@@ -144,9 +144,8 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
 Graphics::~Graphics() {
     alive_.reset();
     emojiArt_.reset();
-    for (auto* map : {&emoji_, &images_})
-        for (auto& [name, e] : *map)
-            if (e.surface) SDL_FreeSurface(e.surface);
+    emoji_.clear();
+    images_.clear();
     for (auto& [file, face] : faces_)
         if (face.font) TTF_CloseFont(face.font);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -353,11 +352,11 @@ CachedTexture Graphics::makeTexture(SDL_Surface* surface) {
         // The canvas keeps ARGB8888 and RGBA32 pixels as they are; anything else becomes ARGB8888.
         const Uint32 format = surface->format->format;
         const bool asIs = (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) && !SDL_MUSTLOCK(surface);
-        SDL_Surface* argb = asIs ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        OwnedSurface converted(asIs ? nullptr : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_Surface* argb = asIs ? surface : converted.get();
         if (argb) {
             t = newTexture(argb->format->format == SDL_PIXELFORMAT_ABGR8888, false, argb->w, argb->h);
             if (t) uploadTexture(t, nullptr, argb->pixels, argb->pitch);
-            if (argb != surface) SDL_FreeSurface(argb);
         }
     } else if (SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer_, surface)) {
         SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
@@ -452,27 +451,18 @@ bool Graphics::readPixelsInto(SDL_Surface* out) {
     return true;
 }
 
-SDL_Surface* Graphics::readPixels() {
+OwnedSurface Graphics::readPixels() {
     if (!ok()) return nullptr;
     const SDL_Point size = canvasSize();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    if (!readPixelsInto(s)) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
+    OwnedSurface s(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!s || !readPixelsInto(s.get())) return nullptr;
     return s;
 }
 
-bool Graphics::savePng(const std::string& path, std::string* error) {
-    SDL_Surface* s = readPixels();
-    if (!s) {
-        if (error) *error = "cannot read the canvas";
-        return false;
-    }
-    const bool ok = PngWriter::write(s, path, error);
-    SDL_FreeSurface(s);
-    return ok;
+Result<void> Graphics::savePng(const std::string& path) {
+    OwnedSurface s = readPixels();
+    if (!s) return Error{ErrorKind::Io, "cannot read the canvas"};
+    return PngWriter::write(s.get(), path);
 }
 
 SDL_Color Graphics::pixelAt(int x, int y) {

@@ -24,10 +24,12 @@
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
+#include "platform/core/result.h"
 #include "platform/render/canvas/canvas_textures.h"
 #include "platform/render/canvas/soft_pixels.h"
 #include "platform/render/draw/draw_hash.h"
 #include "platform/render/draw/draw_list.h"
+#include "platform/render/sdl/owned_surface.h"
 #include "platform/render/text_style.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_drawing.h"
@@ -173,7 +175,7 @@ public:
     // A new RGBA32 raster of the emoji's SVG, `px` pixels square, for a composite made at
     // the size it is drawn; null for a glyph without an SVG. The caller frees it.
     bool emojiHasArt(std::string_view utf8);
-    SDL_Surface* emojiRaster(std::string_view utf8, int px);
+    OwnedSurface emojiRaster(std::string_view utf8, int px);
     const SDL_Surface* imageSurface(std::string_view assetPath);
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
@@ -192,14 +194,14 @@ public:
     void setClip(const SDL_Rect* rect);
 
     // --- read back ----------------------------------------------------------------------
-    // The canvas as a new RGBA32 surface (caller frees with SDL_FreeSurface); null on failure.
-    SDL_Surface* readPixels();
+    // The canvas as a new RGBA32 surface ; null on failure.
+    OwnedSurface readPixels();
     // The canvas size in pixels (the window's output when drawing to the window).
     SDL_Point canvasSize() const;
     // Reads the canvas into `out`, a surface of canvasSize() in any 32-bit format; in the
     // canvas's own (BGRA32 bytes) it is a plain copy.
     bool readPixelsInto(SDL_Surface* out);
-    bool savePng(const std::string& path, std::string* error = nullptr);
+    Result<void> savePng(const std::string& path);
     // One canvas pixel (RGBA32 order); tests and probes.
     SDL_Color pixelAt(int x, int y);
     // One pixel of a texture of the game's own canvas; tests and probes.
@@ -268,7 +270,7 @@ private:
     };
     struct PictureEntry {
         CachedTexture tex;
-        SDL_Surface* surface = nullptr;  // RGBA32 copy, when kept
+        OwnedSurface surface;  // RGBA32 copy, when kept
         bool failed = false;
         std::uint64_t lastUsed = 0;  // frame; an idle vector emoji's copy is let go
     };

@@ -73,12 +73,11 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
     if (pictureSurface_) std::vector<std::uint8_t>().swap(source_);
     else source_.assign(static_cast<size_t>(w) * h * (alphaOnly_ ? 1 : 4), 0);
     if (vector) {
-        if (SDL_Surface* raster = graphics.emojiRaster(pic.source, w)) {
+        if (OwnedSurface raster = graphics.emojiRaster(pic.source, w)) {
             if (raster->w == w && raster->h == h)
                 for (int y = 0; y < h; ++y)
                     std::memcpy(&source_[static_cast<size_t>(y) * w * 4], static_cast<const Uint8*>(raster->pixels) + y * raster->pitch,
                                 static_cast<size_t>(w) * 4);
-            SDL_FreeSurface(raster);
         }
     } else if (surface && !pictureSurface_) {
         for (int y = 0; y < h; ++y) {

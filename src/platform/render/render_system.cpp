@@ -256,46 +256,38 @@ void RenderSystem::render(Engine& engine) {
 }
 
 template <class Save>
-bool RenderSystem::capture(std::string* error, Save save) {
+Result<void> RenderSystem::capture(Save save) {
     Engine* engine = engine_;
-    if (!graphics_->ok() || !engine) {
-        if (error) *error = graphics_->ok() ? "no engine" : graphics_->error();
-        return false;
-    }
+    if (!graphics_->ok() || !engine) return Error{ErrorKind::Io, graphics_->ok() ? "no engine" : graphics_->error()};
     bool windowed = !graphics_->headless();
     if (windowed) graphics_->setOffscreen(true);
     drawFrame(*engine);
-    std::string problem;
-    bool ok = save(problem);
+    Result<void> saved = save();
     if (windowed) {
         graphics_->setOffscreen(false);
         drawFrame(*engine);
         graphics_->present();
     }
     graphics_->endFrame();
-    if (!ok) {
-        log::warning("screenshot failed: " + problem);
-        if (error) *error = problem;
-    }
-    return ok;
+    if (!saved) log::warning("screenshot failed: " + saved.error().message);
+    return saved;
 }
 
-bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* error) {
-    return capture(error, [&](std::string& problem) { return graphics_->savePng(pngPath, &problem); });
+Result<void> RenderSystem::captureScreenshot(const std::string& pngPath) {
+    return capture([&] { return graphics_->savePng(pngPath); });
 }
 
-bool RenderSystem::queueScreenshot(const std::string& pngPath, std::string* error) {
+Result<void> RenderSystem::queueScreenshot(const std::string& pngPath) {
     logScreenshotErrors();
-    return capture(error, [&](std::string& problem) {
+    return capture([&]() -> Result<void> {
         if (!pngWriter_) pngWriter_ = std::make_unique<PngWriter>(graphics_->workers());
         const SDL_Point size = graphics_->canvasSize();
-        SDL_Surface* pixels = pngWriter_->blankPicture(size.x, size.y);
-        if (!pixels || !graphics_->readPixelsInto(pixels)) {
-            pngWriter_->recycle(pixels);
-            problem = "cannot read the canvas";
-            return false;
+        OwnedSurface pixels = pngWriter_->blankPicture(size.x, size.y);
+        if (!pixels || !graphics_->readPixelsInto(pixels.get())) {
+            pngWriter_->recycle(std::move(pixels));
+            return Error{ErrorKind::Io, "cannot read the canvas"};
         }
-        return pngWriter_->queue(pixels, pngPath, &problem);
+        return pngWriter_->queue(std::move(pixels), pngPath);
     });
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/result.h"
 #include "platform/render/drawable.h"
 #include "platform/render/text_style.h"
 #include "platform/render/window_drawing.h"
@@ -56,11 +57,11 @@ public:
     // waits for the display's refresh (vsync), once its drawing was handed over.
     std::chrono::steady_clock::time_point lastFrameWorkEnded() const { return frameWorkEnded_; }
     // Renders the current state right now (headless too) and writes it as a PNG.
-    bool captureScreenshot(const std::string& pngPath, std::string* error = nullptr);
+    Result<void> captureScreenshot(const std::string& pngPath);
     // The same, but the PNG is compressed on a worker thread (a run taking many pictures
     // does not wait for it). A path that cannot be opened fails at once; later errors are
     // logged. finishScreenshots() waits for all of them (the render system does on its way out).
-    bool queueScreenshot(const std::string& pngPath, std::string* error = nullptr);
+    Result<void> queueScreenshot(const std::string& pngPath);
     void finishScreenshots();
     // Checking: every drawable draws each frame, and where it would have taken its kept
     // drawing of the last frame, the two must be the same; each one that is not is logged
@@ -99,7 +100,7 @@ private:
     Drawable* drawableOf(Component& c);
     void logScreenshotErrors();
     template <class Save>
-    bool capture(std::string* error, Save save);
+    Result<void> capture(Save save);
     void checkMasks();
     void drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed);
     void keptMismatch(Drawable& d);

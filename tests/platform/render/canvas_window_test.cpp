@@ -67,10 +67,9 @@ TEST(CanvasWindow, AWindowWithoutAGpuShowsTheCanvasAndSendsOnlyWhatChanged) {
         SCOPED_TRACE(what);
         soft::CanvasScaler s;
         s.fit(Graphics::kWidth, Graphics::kHeight, window->w, window->h);
-        SDL_Surface* c = g.readPixels();
+        platform::OwnedSurface c = g.readPixels();
         ASSERT_NE(c, nullptr);
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(c, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(c);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(c.get(), SDL_PIXELFORMAT_ARGB8888, 0);
         std::vector<std::uint32_t> expected(static_cast<std::size_t>(window->w) * window->h, 0);
         soft::PixelView in{static_cast<std::uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4, false};
         soft::PixelView out{expected.data(), window->w, window->h, window->w, false};

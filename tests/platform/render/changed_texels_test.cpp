@@ -12,14 +12,13 @@ namespace {
 using platform::Graphics;
 
 std::vector<std::uint32_t> canvasOf(Graphics& g) {
-    SDL_Surface* s = g.readPixels();
+    platform::OwnedSurface s = g.readPixels();
     std::vector<std::uint32_t> out;
     if (!s) return out;
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const std::uint32_t*>(s->pixels) + y * s->pitch / 4;
         out.insert(out.end(), row, row + s->w);
     }
-    SDL_FreeSurface(s);
     return out;
 }
 

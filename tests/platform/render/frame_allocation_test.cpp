@@ -50,8 +50,8 @@ TEST(WindowedGraphics, CapturesFullSizeScreenshotsOnTheDummyVideoDriver) {
     if (!rs.graphics().ok()) GTEST_SKIP() << rs.graphics().error();
     rs.setBackgroundColor(platform::Color{0, 0, 1, 1});
     testsupport::TempDir dir;
-    std::string error;
-    ASSERT_TRUE(rs.captureScreenshot(dir.file("w.png"), &error)) << error;
+    platform::Result<void> shot = rs.captureScreenshot(dir.file("w.png"));
+    ASSERT_TRUE(shot) << shot.error().message;
     SDL_Surface* png = IMG_Load(dir.file("w.png").c_str());
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->w, 1080);

@@ -19,8 +19,8 @@ TEST_F(RenderTest, GalleryScreenshotIsAReadablePortraitPngWithColourEmoji) {
     engine.step();
     testsupport::TempDir dir;
     std::string path = dir.file("gallery.png");
-    std::string error;
-    ASSERT_TRUE(rs->captureScreenshot(path, &error)) << error;
+    platform::Result<void> shot = rs->captureScreenshot(path);
+    ASSERT_TRUE(shot) << shot.error().message;
     if (const char* keep = std::getenv("WOBBLE_KEEP_SCREENSHOTS"); keep && *keep)
         std::filesystem::copy_file(path, std::string(keep) + "/gallery.png",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -49,9 +49,9 @@ TEST_F(RenderTest, GalleryScreenshotIsAReadablePortraitPngWithColourEmoji) {
 
 TEST_F(RenderTest, ScreenshotToAnUnwritablePathFailsWithAReason) {
     testsupport::TempDir dir;
-    std::string error;
-    EXPECT_FALSE(rs->captureScreenshot(dir.file("no/such/folder/shot.png"), &error));
-    EXPECT_FALSE(error.empty());
+    platform::Result<void> shot = rs->captureScreenshot(dir.file("no/such/folder/shot.png"));
+    ASSERT_FALSE(shot);
+    EXPECT_NE(shot.error().message.find("no/such/folder/shot.png"), std::string::npos) << shot.error().message;
 }
 
 TEST_F(RenderTest, HeadlessFramesAreDrawnOnlyWhenAsked) {

@@ -48,16 +48,16 @@ TEST(PngWriter, QueuedPicturesAreWrittenPixelExactOnceFinished) {
         platform::PngWriter writer(3, 2);  // fewer slots than pictures: queue() must wait, not drop
         for (int i = 0; i < 7; ++i) {
             originals.push_back(pattern(97 + i, 61, i * 11));
-            SDL_Surface* copy = SDL_ConvertSurfaceFormat(originals.back(), SDL_PIXELFORMAT_RGBA32, 0);
-            std::string error;
-            ASSERT_TRUE(writer.queue(copy, dir.file("shot" + std::to_string(i) + ".png"), &error)) << error;
+            platform::OwnedSurface copy(SDL_ConvertSurfaceFormat(originals.back(), SDL_PIXELFORMAT_RGBA32, 0));
+            platform::Result<void> queued = writer.queue(std::move(copy), dir.file("shot" + std::to_string(i) + ".png"));
+            ASSERT_TRUE(queued) << queued.error().message;
         }
         writer.finish();
         EXPECT_TRUE(writer.takeErrors().empty());
         for (int i = 0; i < 7; ++i) EXPECT_TRUE(samePixels(originals[i], dir.file("shot" + std::to_string(i) + ".png"))) << i;
     }
-    std::string error;
-    ASSERT_TRUE(platform::PngWriter::write(originals[0], dir.file("now.png"), &error)) << error;
+    platform::Result<void> written = platform::PngWriter::write(originals[0], dir.file("now.png"));
+    ASSERT_TRUE(written) << written.error().message;
     EXPECT_TRUE(samePixels(originals[0], dir.file("now.png")));
     for (SDL_Surface* s : originals) SDL_FreeSurface(s);
 }
@@ -75,8 +75,8 @@ TEST(PngWriter, FilesAreByteIdenticalWhateverTheWorkersAndTheByteOrder) {
     std::vector<std::vector<std::uint8_t>> expected;
     for (int i = 0; i < kPictures; ++i) {
         SDL_Surface* s = pattern(120 + i * 7, 45 + i, i * 5);
-        std::string error;
-        ASSERT_TRUE(platform::PngWriter::write(s, dir.file("one" + std::to_string(i) + ".png"), &error)) << error;
+        platform::Result<void> written = platform::PngWriter::write(s, dir.file("one" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(written) << written.error().message;
         expected.push_back(bytesOf(dir.file("one" + std::to_string(i) + ".png")));
         ASSERT_FALSE(expected.back().empty());
         SDL_FreeSurface(s);
@@ -91,10 +91,10 @@ TEST(PngWriter, FilesAreByteIdenticalWhateverTheWorkersAndTheByteOrder) {
             platform::PngWriter writer(c.threads, 2);
             for (int i = 0; i < kPictures; ++i) {
                 SDL_Surface* s = pattern(120 + i * 7, 45 + i, i * 5);
-                SDL_Surface* picture = SDL_ConvertSurfaceFormat(s, c.format, 0);
+                platform::OwnedSurface picture(SDL_ConvertSurfaceFormat(s, c.format, 0));
                 SDL_FreeSurface(s);
-                std::string error;
-                ASSERT_TRUE(writer.queue(picture, dir.file(tag + "_" + std::to_string(i) + ".png"), &error)) << error;
+                platform::Result<void> queued = writer.queue(std::move(picture), dir.file(tag + "_" + std::to_string(i) + ".png"));
+                ASSERT_TRUE(queued) << queued.error().message;
             }
         }  // the writer's end waits for every picture
         for (int i = 0; i < kPictures; ++i)
@@ -106,26 +106,29 @@ TEST(PngWriter, FilesAreByteIdenticalWhateverTheWorkersAndTheByteOrder) {
 TEST(PngWriter, AnUnwritablePathFailsAtOnceWithTheReason) {
     testsupport::TempDir dir;
     platform::PngWriter writer(1);
-    std::string error;
-    EXPECT_FALSE(writer.queue(pattern(8, 8, 0), dir.file("no/such/folder/a.png"), &error));
-    EXPECT_NE(error.find("no/such/folder/a.png"), std::string::npos) << error;
-    SDL_Surface* s = pattern(8, 8, 0);
-    EXPECT_FALSE(platform::PngWriter::write(s, dir.file("no/such/folder/b.png"), &error));
-    SDL_FreeSurface(s);
+    platform::Result<void> queued = writer.queue(platform::OwnedSurface(pattern(8, 8, 0)), dir.file("no/such/folder/a.png"));
+    ASSERT_FALSE(queued);
+    EXPECT_EQ(queued.error().kind, platform::ErrorKind::Io);
+    EXPECT_NE(queued.error().message.find("no/such/folder/a.png"), std::string::npos) << queued.error().message;
+    platform::OwnedSurface s(pattern(8, 8, 0));
+    EXPECT_FALSE(platform::PngWriter::write(s.get(), dir.file("no/such/folder/b.png")));
     // A picture from the writer's own supply goes back to it when its path fails.
-    SDL_Surface* blank = writer.blankPicture(8, 8);
+    platform::OwnedSurface blank = writer.blankPicture(8, 8);
     ASSERT_NE(blank, nullptr);
-    EXPECT_FALSE(writer.queue(blank, dir.file("no/such/folder/c.png"), &error));
-    EXPECT_NE(error.find("no/such/folder/c.png"), std::string::npos) << error;
+    SDL_Surface* const supplied = blank.get();
+    queued = writer.queue(std::move(blank), dir.file("no/such/folder/c.png"));
+    ASSERT_FALSE(queued);
+    EXPECT_NE(queued.error().message.find("no/such/folder/c.png"), std::string::npos) << queued.error().message;
+    EXPECT_EQ(writer.blankPicture(8, 8).get(), supplied);
 }
 
 TEST_F(RenderTest, AFailedQueuedScreenshotIsReportedAndLogged) {
     engine.step();
     testsupport::TempDir dir;
     platform::log::Capture logs;
-    std::string error;
-    EXPECT_FALSE(rs->queueScreenshot(dir.file("missing/folder/q.png"), &error));
-    EXPECT_NE(error.find("missing/folder/q.png"), std::string::npos) << error;
+    platform::Result<void> queued = rs->queueScreenshot(dir.file("missing/folder/q.png"));
+    ASSERT_FALSE(queued);
+    EXPECT_NE(queued.error().message.find("missing/folder/q.png"), std::string::npos) << queued.error().message;
     EXPECT_TRUE(logs.containsPart("screenshot failed: cannot write " + dir.file("missing/folder/q.png")));
 }
 
@@ -133,13 +136,12 @@ TEST_F(RenderTest, QueuedScreenshotMatchesTheDrawnCanvas) {
     sprite("dot", "shape:circle", {0, 0, 0}, {3, 3}, Color{0.9f, 0.3f, 0.1f, 1});
     engine.step();
     testsupport::TempDir dir;
-    std::string error;
-    ASSERT_TRUE(rs->queueScreenshot(dir.file("q.png"), &error)) << error;
+    platform::Result<void> queued = rs->queueScreenshot(dir.file("q.png"));
+    ASSERT_TRUE(queued) << queued.error().message;
     rs->finishScreenshots();
-    SDL_Surface* canvas = graphics().readPixels();
+    platform::OwnedSurface canvas = graphics().readPixels();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_TRUE(samePixels(canvas, dir.file("q.png")));
-    SDL_FreeSurface(canvas);
+    EXPECT_TRUE(samePixels(canvas.get(), dir.file("q.png")));
 }
 
 }  // namespace

@@ -71,12 +71,11 @@ std::vector<Uint32> drawnText(Graphics& g, const char* text, int px, bool bold) 
     g.clear(Color::black());
     if (t) g.drawTexture(t, SDL_FRect{0, 0, static_cast<float>(t.w), static_cast<float>(t.h)});
     std::vector<Uint32> out;
-    SDL_Surface* s = g.readPixels();
+    platform::OwnedSurface s = g.readPixels();
     if (!s) return out;
     for (int y = 0; y < t.h; ++y)
         for (int x = 0; x < t.w; ++x)
             out.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4));
-    SDL_FreeSurface(s);
     return out;
 }
 

@@ -19,10 +19,7 @@ namespace {
 
 using namespace platform;
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using Surface = OwnedSurface;
 
 class TextWrap : public ::testing::Test {
 protected:

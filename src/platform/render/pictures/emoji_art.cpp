@@ -76,17 +76,15 @@ EmojiArt::Source& EmojiArt::source(std::string_view utf8) {
 
 bool EmojiArt::has(std::string_view utf8) { return !source(utf8).svg.empty(); }
 
-SDL_Surface* EmojiArt::rasterise(std::string_view utf8, int px) {
+OwnedSurface EmojiArt::rasterise(std::string_view utf8, int px) {
     Source& s = source(utf8);
     if (s.svg.empty()) return nullptr;
     px = std::clamp(px, kMinPx, kMaxPx);
     SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
-    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, px, px) : nullptr;
+    OwnedSurface raster(rw ? IMG_LoadSizedSVG_RW(rw, px, px) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (raster && raster->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raster);
-        raster = converted;
+        raster.reset(SDL_ConvertSurfaceFormat(raster.get(), SDL_PIXELFORMAT_RGBA32, 0));
     }
     if (!raster && !s.warned) {
         s.warned = true;

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include "platform/render/sdl/owned_surface.h"
 #include "platform/render/texture.h"
 
 namespace platform {
@@ -38,7 +39,7 @@ public:
     bool has(std::string_view utf8);
     // A new RGBA32 surface of the glyph, `px` pixels square; null without an SVG or on a
     // broken file (warned about once). The caller frees it.
-    SDL_Surface* rasterise(std::string_view utf8, int px);
+    OwnedSurface rasterise(std::string_view utf8, int px);
 
     // The cache of textures made from rasters: a hit moves the entry to the front.
     struct Texture {

@@ -12,12 +12,9 @@ namespace platform {
 
 namespace {
 
-SDL_Surface* toRgba(SDL_Surface* s) {
-    if (!s) return nullptr;
-    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    return c;
+OwnedSurface toRgba(OwnedSurface s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    return OwnedSurface(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
 }  // namespace
@@ -29,7 +26,7 @@ Graphics::PictureEntry& Graphics::emojiEntry(std::string_view utf8) {
         ++stats_.emojiRasters;
         e.surface = emojiArt_->rasterise(utf8, kEmojiSurfacePx);
         e.failed = !e.surface;
-        return emoji_.emplace(std::string(utf8), e).first->second;
+        return emoji_.emplace(std::string(utf8), std::move(e)).first->second;
     }
     if (!emojiFont_ && !emojiFontFailed_ && ttfStarted_) {
         std::string path = resolveAsset(kEmojiFont);
@@ -42,14 +39,14 @@ Graphics::PictureEntry& Graphics::emojiEntry(std::string_view utf8) {
     }
     if (emojiFont_ && !utf8.empty()) {
         cString_.assign(utf8);
-        SDL_Surface* s = TTF_RenderUTF8_Blended(emojiFont_, cString_.c_str(), SDL_Color{255, 255, 255, 255});
+        OwnedSurface s(TTF_RenderUTF8_Blended(emojiFont_, cString_.c_str(), SDL_Color{255, 255, 255, 255}));
         ++stats_.emojiRasters;
-        e.surface = toRgba(s);
-        if (e.surface) e.tex = makeTexture(e.surface);
+        e.surface = toRgba(std::move(s));
+        if (e.surface) e.tex = makeTexture(e.surface.get());
     }
     e.failed = !e.tex;
     if (e.failed && emojiFont_) log::warning("cannot draw the emoji \"" + std::string(utf8) + "\"");
-    return emoji_.emplace(std::string(utf8), e).first->second;
+    return emoji_.emplace(std::string(utf8), std::move(e)).first->second;
 }
 
 Graphics::PictureEntry& Graphics::imageEntry(std::string_view assetPath, bool keepSurface) {
@@ -59,16 +56,15 @@ Graphics::PictureEntry& Graphics::imageEntry(std::string_view assetPath, bool ke
     PictureEntry& e = it->second;
     std::string path = resolveAsset(assetPath);
     const bool notAFile = otherThanAFile(path);
-    SDL_Surface* s = notAFile ? nullptr : toRgba(IMG_Load(path.c_str()));
+    OwnedSurface s = notAFile ? nullptr : toRgba(OwnedSurface(IMG_Load(path.c_str())));
     ++stats_.imageLoads;
     if (!s) {
         e.failed = true;
         log::warning("cannot load picture " + path + ": " + (notAFile ? "not a regular file" : IMG_GetError()));
         return e;
     }
-    if (!e.tex) e.tex = makeTexture(s);
-    if (keepSurface) e.surface = s;
-    else SDL_FreeSurface(s);
+    if (!e.tex) e.tex = makeTexture(s.get());
+    if (keepSurface) e.surface = std::move(s);
     return e;
 }
 
@@ -77,10 +73,9 @@ CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
     if (!emojiArt_->has(utf8)) return emojiEntry(utf8).tex;
     const int px = EmojiArt::stepPx(onScreenPx);
     if (const EmojiArt::Texture* hit = emojiArt_->find(utf8, px, frame_)) return {hit->texture, hit->w, hit->h};
-    SDL_Surface* raster = emojiArt_->rasterise(utf8, px);
+    OwnedSurface raster = emojiArt_->rasterise(utf8, px);
     ++stats_.emojiRasters;
-    CachedTexture tex = makeTexture(raster);
-    if (raster) SDL_FreeSurface(raster);
+    CachedTexture tex = makeTexture(raster.get());
     // A broken file is remembered as an empty entry, not rasterised again every frame.
     const EmojiArt::Texture& kept = emojiArt_->insert(utf8, px, {tex.texture, tex.w, tex.h}, frame_);
     trimEmoji();
@@ -100,16 +95,16 @@ void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) 
 const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
     PictureEntry& e = emojiEntry(utf8);
     e.lastUsed = frame_;
-    return e.surface;
+    return e.surface.get();
 }
 bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
-SDL_Surface* Graphics::emojiRaster(std::string_view utf8, int px) {
+OwnedSurface Graphics::emojiRaster(std::string_view utf8, int px) {
     if (!emojiArt_->has(utf8)) return nullptr;
     ++stats_.emojiRasters;
     return emojiArt_->rasterise(utf8, px);
 }
 CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
-const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface; }
+const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface.get(); }
 
 // Emoji textures the cache lets go are forgotten here too, so a kept drawing naming one is redrawn.
 void Graphics::trimEmoji() {
@@ -125,7 +120,6 @@ void Graphics::dropIdleEmojiCopies() {
         PictureEntry& e = it->second;
         // Font glyphs keep theirs: it backs their texture, and masked sprites read it in place.
         if (!e.tex && e.surface && e.lastUsed + kIdleFrames < frame_) {
-            SDL_FreeSurface(e.surface);
             it = emoji_.erase(it);
         } else {
             ++it;

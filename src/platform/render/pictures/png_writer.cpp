@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-std::string openError(const std::string& path) { return "cannot write " + path + ": " + std::strerror(errno); }
+Error openError(const std::string& path) { return {ErrorKind::Io, "cannot write " + path + ": " + std::strerror(errno)}; }
+
+Error notWritable() { return {ErrorKind::BadData, "not an RGBA picture"}; }
 
 void onPngError(png_structp png, png_const_charp message) {
     auto* error = static_cast<std::string*>(png_get_error_ptr(png));
@@ -37,7 +39,7 @@ PngWriter::PngWriter(WorkerPool& pool, std::size_t maxQueued) : pool_(&pool), ma
 
 PngWriter::~PngWriter() { finish(); }
 
-bool PngWriter::encode(const SDL_Surface* picture, std::FILE* file, const std::string& path, std::string* error) {
+Result<void> PngWriter::encode(const SDL_Surface* picture, std::FILE* file, const std::string& path) {
     std::string problem;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -67,93 +69,79 @@ bool PngWriter::encode(const SDL_Surface* picture, std::FILE* file, const std::s
         ok = false;
         problem = std::strerror(errno);
     }
-    if (!ok && error) *error = "cannot write " + path + ": " + problem;
-    return ok;
+    if (!ok) return Error{ErrorKind::Io, "cannot write " + path + ": " + problem};
+    return {};
 }
 
-bool PngWriter::write(const SDL_Surface* picture, const std::string& path, std::string* error) {
-    if (!writable(picture)) {
-        if (error) *error = "not an RGBA picture";
-        return false;
-    }
+Result<void> PngWriter::write(const SDL_Surface* picture, const std::string& path) {
+    if (!writable(picture)) return notWritable();
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        if (error) *error = openError(path);
-        return false;
-    }
-    return encode(picture, file, path, error);
+    if (!file) return openError(path);
+    return encode(picture, file, path);
 }
 
-SDL_Surface* PngWriter::blankPicture(int w, int h) {
+OwnedSurface PngWriter::blankPicture(int w, int h) {
     {
         std::lock_guard lock(mutex_);
         for (auto it = spare_.begin(); it != spare_.end(); ++it)
             if ((*it)->w == w && (*it)->h == h) {
-                SDL_Surface* s = *it;
+                OwnedSurface s = std::move(*it);
                 spare_.erase(it);
                 return s;
             }
     }
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32);
+    return OwnedSurface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32));
 }
 
-void PngWriter::recycle(SDL_Surface* picture) {
+void PngWriter::recycle(OwnedSurface picture) {
     std::lock_guard lock(mutex_);
-    recycleLocked(picture);
+    recycleLocked(std::move(picture));
 }
 
 // A spare for each worker covers a steady run of pictures; a burst that needs more
 // allocates them and lets them go afterwards.
-void PngWriter::recycleLocked(SDL_Surface* picture) {
-    if (!picture) return;
-    if (picture->format->format == SDL_PIXELFORMAT_BGRA32 && spare_.size() < static_cast<std::size_t>(pool_->threads()))
-        spare_.push_back(picture);
-    else
-        SDL_FreeSurface(picture);
+void PngWriter::recycleLocked(OwnedSurface picture) {
+    if (picture && picture->format->format == SDL_PIXELFORMAT_BGRA32 &&
+        spare_.size() < static_cast<std::size_t>(pool_->threads()))
+        spare_.push_back(std::move(picture));
 }
 
-bool PngWriter::queue(SDL_Surface* picture, const std::string& path, std::string* error) {
-    if (!writable(picture)) {
-        if (picture) SDL_FreeSurface(picture);
-        if (error) *error = "not an RGBA picture";
-        return false;
-    }
+Result<void> PngWriter::queue(OwnedSurface picture, const std::string& path) {
+    if (!writable(picture.get())) return notWritable();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        if (error) *error = openError(path);
-        recycle(picture);
-        return false;
+        Error failed = openError(path);
+        recycle(std::move(picture));
+        return failed;
     }
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return jobs_.size() < maxQueued_; });
-    jobs_.push_back(Job{picture, file, path});
+    jobs_.push_back(Job{std::move(picture), file, path});
     lock.unlock();
     // One task a picture: each takes the oldest waiting, so every task finds one.
     pool_->post([this] { writeOne(); });
-    return true;
+    return {};
 }
 
 void PngWriter::writeOne() {
     std::unique_lock lock(mutex_);
     if (jobs_.empty()) return;
-    Job job = jobs_.front();
+    Job job = std::move(jobs_.front());
     jobs_.pop_front();
     ++busy_;
     lock.unlock();
     done_.notify_all();
-    std::string error;
-    bool ok = encode(job.surface, job.file, job.path, &error);
+    Result<void> written = encode(job.surface.get(), job.file, job.path);
     lock.lock();
-    recycleLocked(job.surface);
+    recycleLocked(std::move(job.surface));
     --busy_;
-    if (!ok) errors_.push_back(std::move(error));
+    if (!written) errors_.push_back(written.error().message);
     done_.notify_all();
 }
 
 void PngWriter::finish() {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
-    for (SDL_Surface* s : spare_) SDL_FreeSurface(s);
     spare_.clear();
 }
 

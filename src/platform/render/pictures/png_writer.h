@@ -17,6 +17,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/result.h"
+#include "platform/render/sdl/owned_surface.h"
 #include "platform/render/worker_pool.h"
 
 namespace platform {
@@ -32,14 +34,14 @@ public:
     PngWriter& operator=(const PngWriter&) = delete;
 
     // Writes an RGBA32 or BGRA32 surface now.
-    static bool write(const SDL_Surface* picture, const std::string& path, std::string* error);
+    static Result<void> write(const SDL_Surface* picture, const std::string& path);
     // A BGRA32 surface of w x h to fill and queue, recycled from written pictures when one
     // fits (its pixels are then left over); null when out of memory.
-    SDL_Surface* blankPicture(int w, int h);
-    // Takes ownership of an RGBA32 or BGRA32 surface and writes it on a worker.
-    bool queue(SDL_Surface* picture, const std::string& path, std::string* error);
+    OwnedSurface blankPicture(int w, int h);
+    // Writes an RGBA32 or BGRA32 surface on a worker. A path that cannot be opened fails at once.
+    Result<void> queue(OwnedSurface picture, const std::string& path);
     // Gives back a surface from blankPicture() that is not queued after all.
-    void recycle(SDL_Surface* picture);
+    void recycle(OwnedSurface picture);
     // Waits until every queued picture is written, and lets go of the recycled surfaces.
     void finish();
     // Errors of queued pictures written since the last call.
@@ -47,13 +49,13 @@ public:
 
 private:
     struct Job {
-        SDL_Surface* surface = nullptr;
+        OwnedSurface surface;
         std::FILE* file = nullptr;
         std::string path;
     };
-    static bool encode(const SDL_Surface* picture, std::FILE* file, const std::string& path, std::string* error);
+    static Result<void> encode(const SDL_Surface* picture, std::FILE* file, const std::string& path);
     void writeOne();
-    void recycleLocked(SDL_Surface* picture);
+    void recycleLocked(OwnedSurface picture);
 
     WorkerPool* pool_ = nullptr;
     const std::size_t maxQueued_;
@@ -62,7 +64,7 @@ private:
     std::deque<Job> jobs_;
     std::size_t busy_ = 0;
     std::vector<std::string> errors_;
-    std::vector<SDL_Surface*> spare_;  // written pictures' surfaces (a few), for blankPicture()
+    std::vector<OwnedSurface> spare_;  // written pictures' surfaces (a few), for blankPicture()
     std::unique_ptr<WorkerPool> ownPool_;  // last: its threads finish before the rest goes
 };
 

@@ -138,14 +138,11 @@ CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& aske
         cString_.assign(utf8);
         const SDL_Color white{255, 255, 255, 255};
         bool multiLine = style.wrapWidth > 0 || utf8.find('\n') != std::string_view::npos;
-        SDL_Surface* s = nullptr;
+        OwnedSurface s;
         if (multiLine) s = text::renderWrapped(f, utf8, std::max(style.wrapWidth, 0), kMaxTextRasterPx);
-        else if (fitsOneRaster(f)) s = TTF_RenderUTF8_Blended(f, cString_.c_str(), white);
+        else if (fitsOneRaster(f)) s.reset(TTF_RenderUTF8_Blended(f, cString_.c_str(), white));
         ++stats_.textRasters;
-        if (s) {
-            tex = makeTexture(s);
-            SDL_FreeSurface(s);
-        }
+        if (s) tex = makeTexture(s.get());
     }
     textLru_.push_front(TextEntry{TextKey{std::string(utf8), std::string(style.font), style.px, style.wrapWidth,
                                           key.flags},

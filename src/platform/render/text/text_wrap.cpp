@@ -76,10 +76,6 @@ int fittingChars(TTF_Font* font, std::string_view s, std::size_t at, int width, 
     }
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
 }  // namespace
 
 void wrapLines(TTF_Font* font, std::string_view s, int wrapLength, std::size_t maxLines, std::vector<LineSpan>& out,
@@ -115,7 +111,7 @@ void wrapLines(TTF_Font* font, std::string_view s, int wrapLength, std::size_t m
     }
 }
 
-SDL_Surface* renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength, int maxHeight) {
+OwnedSurface renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength, int maxHeight) {
     if (!font || wrapLength < 0) return nullptr;
     const std::string_view s = utf8.substr(0, utf8.find('\0'));
     std::string line(s);
@@ -147,8 +143,7 @@ SDL_Surface* renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength
     }
     if (width <= 0) return nullptr;
     const int totalHeight = rowHeight + lineSkip * (count - 1);
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> out(
-        SDL_CreateRGBSurfaceWithFormat(0, width, totalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    OwnedSurface out(SDL_CreateRGBSurfaceWithFormat(0, width, totalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
     // Transparent white, as SDL_ttf starts its surfaces; glyph coverage is or-ed in.
     SDL_FillRect(out.get(), nullptr, 0x00FFFFFFu);
@@ -157,7 +152,7 @@ SDL_Surface* renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength
         const LineSpan& l = lines[static_cast<std::size_t>(i)];
         if (l.end <= l.begin) continue;
         line.assign(s.substr(l.begin, l.end - l.begin));
-        std::unique_ptr<SDL_Surface, SurfaceDeleter> one(TTF_RenderUTF8_Blended(font, line.c_str(), white));
+        OwnedSurface one(TTF_RenderUTF8_Blended(font, line.c_str(), white));
         if (!one || one->format->format != SDL_PIXELFORMAT_ARGB8888) continue;
         const int lineWidth = one->w;
         const int dx = align == TTF_WRAPPED_ALIGN_RIGHT    ? width - lineWidth
@@ -172,7 +167,7 @@ SDL_Surface* renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength
             for (int x = x0; x < x1; ++x) dst[x + dx] |= src[x];
         }
     }
-    return out.release();
+    return out;
 }
 
 }  // namespace platform::text

@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/render/sdl/owned_surface.h"
+
 namespace platform::text {
 
 // One line of a text, in bytes.
@@ -27,6 +29,6 @@ void wrapLines(TTF_Font* font, std::string_view utf8, int wrapLength, std::size_
 // White lines of `utf8` (tinted when drawn) in the font's wrapped alignment, `wrapLength`
 // pixels wide (0: as wide as the widest line), one `TTF_FontLineSkip` apart, no taller than
 // `maxHeight` (the lines below are left out). Null when there is nothing to draw.
-SDL_Surface* renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength, int maxHeight);
+OwnedSurface renderWrapped(TTF_Font* font, std::string_view utf8, int wrapLength, int maxHeight);
 
 }  // namespace platform::text

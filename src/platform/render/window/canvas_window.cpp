@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/sdl/owned_surface.h"
+
 namespace platform {
 
 void CanvasWindow::changed(const soft::Box& box) {
@@ -27,15 +29,14 @@ void CanvasWindow::present(const soft::PixelView& canvas) {
     const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
     if (!xrgb) {
         // An unusual window format: SDL converts and scales the whole canvas.
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(canvas.pixels, canvas.width, canvas.height, 32,
-                                                               canvas.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+        OwnedSurface from(SDL_CreateRGBSurfaceWithFormatFrom(canvas.pixels, canvas.width, canvas.height, 32,
+                                                             canvas.pitch * 4, SDL_PIXELFORMAT_ARGB8888));
         if (from) {
             const soft::Box& p = scaler_.picture();
             SDL_Rect to{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
             SDL_FillRect(s, nullptr, SDL_MapRGB(f, 0, 0, 0));
-            SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-            SDL_BlitScaled(from, nullptr, s, &to);
-            SDL_FreeSurface(from);
+            SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(from.get(), nullptr, s, &to);
         }
         SDL_UpdateWindowSurface(window_);
         whole_ = false;
