@@ -8,9 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzing::writeInput("settings.json", data, size);
     platform::Settings settings;
-    std::string error;
-    if (!settings.mergeFile(path, &error)) {
-        if (error.size() > 512) std::abort();
+    if (platform::Result<void> merged = settings.mergeFile(path); !merged) {
+        if (merged.error().message.size() > 512) std::abort();
         return 0;
     }
     if (settings.describe()[platform::Settings::kSecretKey] != (settings.appSecret().empty() ? "" : "***"))

@@ -19,10 +19,16 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     std::string defaults = platform::defaultSettingsPath(assetsRoot);
     if (!platform::fileExists(defaults)) {
         platform::log::warning("shipped settings " + defaults + " are missing; using built-in values");
-    } else if (!settings->mergeFile(defaults, &error)) {
+    } else if (platform::Result<void> merged = settings->mergeFile(defaults); !merged) {
+        error = merged.error().message;
         return nullptr;
     }
-    if (!userFile.empty() && !settings->mergeFile(userFile, &error)) return nullptr;
+    if (!userFile.empty()) {
+        if (platform::Result<void> merged = settings->mergeFile(userFile); !merged) {
+            error = merged.error().message;
+            return nullptr;
+        }
+    }
     // The configuration records were read as records by the settings themselves; so must
     // the attribution simulation's script be.
     platform::AttributionScript script;

@@ -22,6 +22,8 @@
 #include "platform/net/http_system.h"
 #include "shell/ddol_manager.h"
 
+#include "support/failure_of.h"
+
 using namespace platform;
 using wobble::AdsManager;
 using wobble::Root;
@@ -614,7 +616,7 @@ TEST(AdsManager, ALoadWithoutAnswerFallsThroughAfterTheTimeOutAndALateAnswerIsIg
 
 TEST(AdsManager, TheLoadTimeOutIsASetting) {
     auto settings = std::make_shared<Settings>();
-    ASSERT_TRUE(settings->merge(nlohmann::json{{"adLoadTimeoutSeconds", 4}}, "test"));
+    ASSERT_EQ(testsupport::failureOf(settings->merge(nlohmann::json{{"adLoadTimeoutSeconds", 4}}, "test")), "");
     CoreWorld world(record("Admob,Unity"));
     world.engine.setService(settings);
     world.core->awake();  // reads the settings again, as a core made after them does

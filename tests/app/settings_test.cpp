@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "wobble_process.h"
 
@@ -96,8 +97,8 @@ TEST_F(SettingsTest, UserFileOverridesDefaultsKeyByKey) {
 TEST_F(SettingsTest, UnknownKeysWarnAndAreSkipped) {
     platform::log::Capture log;
     Settings settings;
-    ASSERT_TRUE(settings.merge(
-        platform::Json{{"colour", "red"}, {"TestMode", true}, {"testmode", false}, {"ofline", true}}, "file u.json"));
+    ASSERT_EQ(testsupport::failureOf(settings.merge(
+        platform::Json{{"colour", "red"}, {"TestMode", true}, {"testmode", false}, {"ofline", true}}, "file u.json")), "");
     EXPECT_TRUE(log.containsPart("warning: settings file u.json: unknown key \"colour\" ignored"));
     EXPECT_FALSE(log.containsPart("\"colour\" ignored (did you mean")) << "nothing known is close";
     // Keys are exact; a near one is offered.
@@ -130,11 +131,12 @@ TEST_F(SettingsTest, WrongTypesFailAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Settings settings;
-        ASSERT_TRUE(settings.merge(platform::Json{{"levelsURL", "kept"}, {"TestMode", false}}, "defaults"));
+        ASSERT_EQ(testsupport::failureOf(settings.merge(platform::Json{{"levelsURL", "kept"}, {"TestMode", false}}, "defaults")), "");
         std::string error;
         nlohmann::json document = {{"TestMode", true}, {"levelsURL", "changed"}};
         document[c.key] = c.value;
-        EXPECT_FALSE(settings.merge(document, "file bad.json", &error));
+        error = testsupport::failureOf(settings.merge(document, "file bad.json"));
+        EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(std::string("\"") + c.key + "\" " + c.expected), std::string::npos) << error;
         EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
         EXPECT_EQ(settings.string("levelsURL"), "kept");
@@ -224,7 +226,7 @@ TEST_F(SettingsTest, SecretFromTheEnvironmentWinsAndIsNeverLogged) {
         EXPECT_EQ(settings->string(Settings::kSecretKey), "env-secret-456");
         EXPECT_EQ(settings->secretSource(), Settings::SecretSource::Environment);
         // A file merged later does not take the secret back.
-        ASSERT_TRUE(settings->merge(platform::Json{{"app_secret", "late-secret"}}, "late"));
+        ASSERT_EQ(testsupport::failureOf(settings->merge(platform::Json{{"app_secret", "late-secret"}}, "late")), "");
         EXPECT_EQ(settings->appSecret(), "env-secret-456");
         wobble::logSettingsSource(*settings, user);
         EXPECT_FALSE(log.containsPart("env-secret-456"));

@@ -12,6 +12,8 @@
 #include "platform/core/game_object.h"
 #include "platform/json/json_nlohmann.h"
 
+#include "support/failure_of.h"
+
 using platform::Settings;
 using wobble::AdsManager;
 using wobble::Root;
@@ -23,9 +25,9 @@ TEST(ConfigRecordSettings, AreReadOnceIntoTypedRecordsThatALaterFileReplacesWhol
     EXPECT_EQ(wobble::configuredRecord(&settings, wobble::kAdsConfigSetting), nullptr);
     EXPECT_EQ(wobble::configuredRecord(nullptr, wobble::kAdsConfigSetting), nullptr);
 
-    ASSERT_TRUE(settings.merge(nlohmann::json::parse(R"({"AdsConfig": {"app_screenShow": 3, "all_levels": true,
+    ASSERT_EQ(testsupport::failureOf(settings.merge(nlohmann::json::parse(R"({"AdsConfig": {"app_screenShow": 3, "all_levels": true,
         "PLACEMENT": {"Admob": {"ad_showAdStatus": 1, "Native1": "n-1"}}}})"),
-                               "defaults"));
+                               "defaults")), "");
     const Root* configured = wobble::configuredRecord(&settings, wobble::kAdsConfigSetting);
     ASSERT_NE(configured, nullptr);
     EXPECT_EQ(configured->app_screenShow, 3);
@@ -34,7 +36,7 @@ TEST(ConfigRecordSettings, AreReadOnceIntoTypedRecordsThatALaterFileReplacesWhol
     EXPECT_EQ(configured->PLACEMENT->Admob->Native1, "n-1");
     EXPECT_EQ(wobble::configuredRecord(&settings, wobble::kDefaultConfigSetting), nullptr);
 
-    ASSERT_TRUE(settings.merge(nlohmann::json::parse(R"({"AdsConfig": {"app_exitAds": 1}})"), "file user.json"));
+    ASSERT_EQ(testsupport::failureOf(settings.merge(nlohmann::json::parse(R"({"AdsConfig": {"app_exitAds": 1}})"), "file user.json")), "");
     configured = wobble::configuredRecord(&settings, wobble::kAdsConfigSetting);
     ASSERT_NE(configured, nullptr);
     EXPECT_EQ(configured->app_exitAds, 1);
@@ -44,9 +46,10 @@ TEST(ConfigRecordSettings, AreReadOnceIntoTypedRecordsThatALaterFileReplacesWhol
     // A record that does not read fails the whole document: neither record nor any other
     // key of it changes.
     std::string error;
-    EXPECT_FALSE(settings.merge(nlohmann::json::parse(R"({"levelsURL": "changed", "AdsConfig": {"app_exitAds": 0},
+    error = testsupport::failureOf(settings.merge(nlohmann::json::parse(R"({"levelsURL": "changed", "AdsConfig": {"app_exitAds": 0},
         "defaultConfig": {"PLACEMENT": {"Unity": {"ad_showAdStatus": "on"}}}})"),
-                                "file bad.json", &error));
+                                "file bad.json"));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("settings file bad.json: \"defaultConfig\" is not a configuration record: "), std::string::npos)
         << error;
     EXPECT_EQ(wobble::configuredRecord(&settings, wobble::kAdsConfigSetting)->app_exitAds, 1);

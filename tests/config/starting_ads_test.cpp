@@ -28,6 +28,7 @@
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "platform/sdk/attribution.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "tls_identity.h"
 
@@ -139,8 +140,7 @@ class Exchange {
 public:
     explicit Exchange(const json& settingsJson, platform::AttributionScript script = {}) : engine(options()) {
         auto settings = std::make_shared<platform::Settings>();
-        std::string error;
-        EXPECT_TRUE(settings->merge(settingsJson, "test", &error)) << error;
+        EXPECT_EQ(testsupport::failureOf(settings->merge(settingsJson, "test")), "");
         engine.setService(settings);
         platform::HttpSettings http;
         http.caFile = settings->string("caFile");

@@ -12,6 +12,8 @@
 #include "platform/storage/key_value_store.h"
 #include "shell/shell_fixture.h"
 
+#include "support/failure_of.h"
+
 using namespace platform;
 using shelltest::ShellTest;
 using wobble::DDOL_Manager;
@@ -192,10 +194,10 @@ TEST(ShellSettings, SettingsWithValuesReplaceTheSceneValues) {
     engine.setService(std::make_shared<DataFolder>(DataFolder{dir.path()}));
     platform::http(engine).settings().offline = true;
     auto settings = std::make_shared<Settings>();
-    ASSERT_TRUE(settings->merge(platform::Json{{"levelsURL", "http://127.0.0.1:9/levels.json"},
+    ASSERT_EQ(testsupport::failureOf(settings->merge(platform::Json{{"levelsURL", "http://127.0.0.1:9/levels.json"},
                                  {"URL", nlohmann::json::array({"http://127.0.0.1:9/p0", "http://127.0.0.1:9/p1"})},
                                  {"storePageURL", ""}},
-                                "test"));
+                                "test")), "");
     engine.setService(settings);
 
     GameObject* object = engine.createObject("DDOL_Manager");

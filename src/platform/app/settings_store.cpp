@@ -111,10 +111,6 @@ std::string nearestKnownKey(const std::string& unknown) {
     return best;
 }
 
-void setError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
-
 }  // namespace
 
 namespace {
@@ -158,11 +154,10 @@ void registerSettings(std::initializer_list<SettingKey> keys) {
 
 const std::vector<SettingKey>& knownSettings() { return settingKeys(); }
 
-bool Settings::merge(JsonView view, const std::string& source, std::string* error) {
+Result<void> Settings::merge(JsonView view, const std::string& source) {
     const nlohmann::json& document = nlohmannOf(view);
     if (!document.is_object()) {
-        setError(error, "settings " + source + " must hold a JSON object, not " + jsonTypeName(document));
-        return false;
+        return Error{ErrorKind::BadData, "settings " + source + " must hold a JSON object, not " + jsonTypeName(document)};
     }
     // Check everything first, so that a bad document changes nothing.
     std::map<std::string, std::any> parsed;
@@ -170,25 +165,22 @@ bool Settings::merge(JsonView view, const std::string& source, std::string* erro
         const SettingKey* key = findKey(it.key());
         if (!key) continue;
         if (!kindMatches(key->kind, it.value())) {
-            setError(error, "settings " + source + ": \"" + it.key() + "\" must be " + kindName(key->kind) +
-                                ", not " + jsonTypeName(it.value()));
-            return false;
+            return Error{ErrorKind::BadData, "settings " + source + ": \"" + it.key() + "\" must be " + kindName(key->kind) +
+                                ", not " + jsonTypeName(it.value())};
         }
         if (!key->choices.empty()) {
             const std::string& text = it.value().get_ref<const std::string&>();
             bool allowed = false;
             for (const std::string& choice : key->choices) allowed = allowed || choice == text;
             if (!allowed) {
-                setError(error, "settings " + source + ": \"" + it.key() + "\" must be " +
-                                    joinChoices(key->choices) + ", not \"" + escapedExcerpt(text) + "\"");
-                return false;
+                return Error{ErrorKind::BadData, "settings " + source + ": \"" + it.key() + "\" must be " +
+                                    joinChoices(key->choices) + ", not \"" + escapedExcerpt(text) + "\""};
             }
         }
         if (key->parse) {
             std::string why;
             if (!key->parse(viewOf(it.value()), parsed[it.key()], why)) {
-                setError(error, "settings " + source + ": " + why);
-                return false;
+                return Error{ErrorKind::BadData, "settings " + source + ": " + why};
             }
         }
     }
@@ -211,10 +203,10 @@ bool Settings::merge(JsonView view, const std::string& source, std::string* erro
         }
         nlohmannOf(values_)[it.key()] = it.value();
     }
-    return true;
+    return {};
 }
 
-bool Settings::mergeFile(const std::string& path, std::string* error) {
+Result<void> Settings::mergeFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     errno = 0;
     const ReadResult read = readFileCapped(path, kMaxSettingsFileBytes, bytes);
@@ -222,26 +214,22 @@ bool Settings::mergeFile(const std::string& path, std::string* error) {
     switch (read) {
         case ReadResult::Ok: break;
         case ReadResult::TooLarge:
-            setError(error, "settings file " + path + " is too large to be a settings file");
-            return false;
+            return Error{ErrorKind::BadData, "settings file " + path + " is too large to be a settings file"};
         case ReadResult::Missing:
         case ReadResult::Unreadable:
-            setError(error, "cannot read settings file " + path + ": " +
-                                (reason != 0 ? std::strerror(reason) : "it is not a regular file"));
-            return false;
+            return Error{read == ReadResult::Missing ? ErrorKind::NotFound : ErrorKind::Io,
+                         "cannot read settings file " + path + ": " +
+                             (reason != 0 ? std::strerror(reason) : "it is not a regular file")};
         case ReadResult::NotAFile:
-            setError(error, "cannot read settings file " + path + ": it is not a regular file");
-            return false;
+            return Error{ErrorKind::Io, "cannot read settings file " + path + ": it is not a regular file"};
     }
     // The file may hold the secret: the parse error says where, never what is there.
     nlohmann::json document;
     std::string why;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!parseJson(text, document, why, {.maxBytes = kMaxSettingsFileBytes})) {
-        setError(error, "settings file " + path + " is " + why);
-        return false;
-    }
-    return merge(viewOf(document), "file " + path, error);
+    if (!parseJson(text, document, why, {.maxBytes = kMaxSettingsFileBytes}))
+        return Error{ErrorKind::BadData, "settings file " + path + " is " + why};
+    return merge(viewOf(document), "file " + path);
 }
 
 void Settings::applyEnvironment() {
@@ -299,8 +287,8 @@ std::string defaultSettingsPath(const std::string& assetsRoot) { return assetsRo
 Settings& settings(Engine& engine) {
     if (Settings* installed = engine.service<Settings>()) return *installed;
     auto fresh = std::make_shared<Settings>();
-    std::string error;
-    if (!fresh->mergeFile(defaultSettingsPath(engine.options().assetsRoot), &error)) log::warning(error);
+    if (Result<void> merged = fresh->mergeFile(defaultSettingsPath(engine.options().assetsRoot)); !merged)
+        log::warning(merged.error().message);
     fresh->applyEnvironment();
     engine.setService<Settings>(fresh);
     return *fresh;

@@ -14,6 +14,8 @@
 
 #include "platform/json/json_value.h"
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 class Engine;
@@ -51,11 +53,11 @@ public:
 
     // Lays the keys of `document` over the current values. `source` names the document in
     // messages. Unknown keys are logged as warnings and skipped. A document that is not an
-    // object, a value of the wrong type or outside its choices: returns false with `error`
-    // set and leaves every value as it was.
-    bool merge(JsonView document, const std::string& source, std::string* error = nullptr);
+    // object, a value of the wrong type or outside its choices: fails with the reason and
+    // leaves every value as it was.
+    Result<void> merge(JsonView document, const std::string& source);
     // Reads, parses and merges a settings file; a missing, unreadable or malformed file fails.
-    bool mergeFile(const std::string& path, std::string* error = nullptr);
+    Result<void> mergeFile(const std::string& path);
     // The environment's secret (WOBBLE_APP_SECRET, when set and not empty) wins over the files.
     void applyEnvironment();
 

@@ -8,6 +8,8 @@
 #include "platform/app/settings_store.h"
 #include "platform/json/json_nlohmann.h"
 
+#include "support/failure_of.h"
+
 namespace {
 
 using platform::SettingKind;
@@ -30,14 +32,16 @@ TEST(Registration, ALaterKeyOfTheSameNameReplacesTheEarlierOne) {
 
     Settings settings;
     std::string error;
-    EXPECT_FALSE(settings.merge(platform::Json{{"registrationTestKey", 3}}, "file n.json", &error));
+    error = testsupport::failureOf(settings.merge(platform::Json{{"registrationTestKey", 3}}, "file n.json"));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("\"registrationTestKey\" must be a string"), std::string::npos) << error;
-    ASSERT_TRUE(settings.merge(platform::Json{{"registrationTestKey", "a"}}, "file a.json", &error)) << error;
+    ASSERT_EQ(testsupport::failureOf(settings.merge(platform::Json{{"registrationTestKey", "a"}}, "file a.json")), "");
     ASSERT_NE(settings.parsed<std::string>("registrationTestKey"), nullptr);
     EXPECT_EQ(*settings.parsed<std::string>("registrationTestKey"), "parsed a");
     EXPECT_EQ(settings.parsed<int>("registrationTestKey"), nullptr);  // another type
 
-    EXPECT_FALSE(settings.merge(platform::Json{{"registrationTestKey", "b"}}, "file b.json", &error));
+    error = testsupport::failureOf(settings.merge(platform::Json{{"registrationTestKey", "b"}}, "file b.json"));
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(error, "settings file b.json: \"registrationTestKey\" b is refused");
     EXPECT_EQ(settings.string("registrationTestKey"), "a");
     EXPECT_EQ(*settings.parsed<std::string>("registrationTestKey"), "parsed a");

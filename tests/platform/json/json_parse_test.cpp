@@ -14,6 +14,7 @@
 #include "platform/storage/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
 #include "support/zip_builder.h"
@@ -183,7 +184,8 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
 
     writeText(dir.file("settings.json"), "{\"AdsConfig\":{\"x\":" + deep + "}}");
     platform::Settings settings;
-    EXPECT_FALSE(settings.mergeFile(dir.file("settings.json"), &error));
+    error = testsupport::failureOf(settings.mergeFile(dir.file("settings.json")));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("is too deeply nested"), std::string::npos) << error;
 
     writeText(dir.file("prefs.json"), "{\"Level\":" + deep + "}");
@@ -198,7 +200,8 @@ TEST(HostileJson, SettingsParseErrorNeverShowsTheSecret) {
     writeText(dir.file("s.json"), "{\"levelsURL\": \"http://x\",\n \"app_secret\": \"hunter2-hunter2\n}");
     platform::Settings settings;
     std::string error;
-    EXPECT_FALSE(settings.mergeFile(dir.file("s.json"), &error));
+    error = testsupport::failureOf(settings.mergeFile(dir.file("s.json")));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("is not valid JSON: syntax error at line 2"), std::string::npos) << error;
     EXPECT_EQ(error.find("hunter"), std::string::npos) << error;
 }
@@ -219,7 +222,8 @@ TEST(HostileJson, OversizedFilesAreRefusedBeforeReading) {
 
     platform::Settings settings;
     std::string error;
-    EXPECT_FALSE(settings.mergeFile(big, &error));
+    error = testsupport::failureOf(settings.mergeFile(big));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("too large to be a settings file"), std::string::npos) << error;
 
     const std::string prefs = dir.file("prefs.json");

@@ -12,6 +12,8 @@
 #include "platform/json/json_nlohmann.h"
 #include "platform/sdk/attribution.h"
 
+#include "support/failure_of.h"
+
 namespace {
 
 using platform::AttributionScript;
@@ -20,8 +22,7 @@ using nlohmann::json;
 struct Listening {
     explicit Listening(const json& settingsJson) {
         auto settings = std::make_shared<platform::Settings>();
-        std::string error;
-        EXPECT_TRUE(settings->merge(settingsJson, "test", &error)) << error;
+        EXPECT_EQ(testsupport::failureOf(settings->merge(settingsJson, "test")), "");
         engine.setService(settings);
         platform::AttributionSystem::install(engine);
         object = engine.createObject("AttributionObject");

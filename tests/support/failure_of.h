@@ -1,0 +1,14 @@
+#pragma once
+// What a failed call said, or "" when it succeeded: a test compares it with the reason it expects.
+#include <string>
+
+#include "platform/core/result.h"
+
+namespace testsupport {
+
+template <class T>
+std::string failureOf(const platform::Result<T>& result) {
+    return result ? std::string() : result.error().message;
+}
+
+}  // namespace testsupport
