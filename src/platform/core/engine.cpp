@@ -524,6 +524,7 @@ void Engine::advance(size_t index) {
     running_.pop_back();
     // The vector may have grown while the routine ran.
     auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineSlot& s) { return s.id == id; });
+    WOBBLE_ASSERT(it != routines_.end(), "a resumed routine's slot went while it ran");
     RoutineSlot& slot = *it;
     if (h.done() || slot.finished) {
         slot.finished = true;

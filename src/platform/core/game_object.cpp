@@ -129,6 +129,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (parent_) {
         auto& siblings = parent_->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
+        WOBBLE_ASSERT(it != siblings.end(), "an object missing from its parent's children");
         self = std::move(*it);
         siblings.erase(it);
     } else if (engine_) {
