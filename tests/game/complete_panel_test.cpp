@@ -69,7 +69,7 @@ TEST(CompletePanel, ShowsThePayoffFirstThenTheCardInTheQuestionsPlace) {
         GameObject* figure = engine.createObject("Figure", level);
         figure->transform().setPosition({0, c.figureY, 0});
         auto* sprite = figure->addComponent<platform::SpriteRenderer>();
-        ASSERT_TRUE(platform::Sprite::parse("emoji:🧑", sprite->picture, nullptr));
+        sprite->picture = platform::Sprite::emoji("🧑");
         sprite->size = {2.6f, 2.6f};
         GameObject* glider = engine.createObject("Glider", level);
         platform::tween::moveTo(*glider, {1, 1, 0}, 2.0f);

@@ -18,43 +18,31 @@ constexpr ShapeName kShapes[] = {{"rect", PictureKind::Rect},
 }  // namespace
 
 void Sprite::assignOrWarn(std::string_view name, Sprite& target, const std::string& owner) {
-    Sprite s;
-    std::string error;
-    if (!parse(name, s, &error)) {
-        log::warning(owner + ": " + error);
+    Result<Sprite> parsed = parse(name);
+    if (!parsed) {
+        log::warning(owner + ": " + parsed.error().message);
         return;
     }
-    target = std::move(s);
+    target = std::move(*parsed);
 }
 
-bool Sprite::parse(std::string_view name, Sprite& out, std::string* error) {
-    auto fail = [&](const char* why) {
-        if (error) *error = std::string(why) + ": \"" + std::string(name) + "\"";
-        return false;
-    };
-    if (name.empty() || name == "none") {
-        out = {};
-        return true;
-    }
+Result<Sprite> Sprite::parse(std::string_view name) {
+    auto fail = [&](const char* why) { return Error{ErrorKind::BadData, std::string(why) + ": \"" + std::string(name) + "\""}; };
+    if (name.empty() || name == "none") return Sprite{};
     if (name.starts_with("emoji:")) {
         if (name.size() == 6) return fail("empty emoji");
-        out = emoji(std::string(name.substr(6)));
-        return true;
+        return emoji(std::string(name.substr(6)));
     }
     if (name.starts_with("png:")) {
         std::string_view path = name.substr(4);
         if (path.empty()) return fail("empty picture path");
         // Pictures come from the assets folder only.
         if (path.front() == '/' || path.find("..") != std::string_view::npos) return fail("picture outside the assets");
-        out = png(std::string(path));
-        return true;
+        return png(std::string(path));
     }
     if (name.starts_with("shape:")) {
         for (auto& s : kShapes)
-            if (name.substr(6) == s.name) {
-                out = shape(s.kind);
-                return true;
-            }
+            if (name.substr(6) == s.name) return shape(s.kind);
         return fail("unknown shape (rect, roundedRect, circle, polygon)");
     }
     return fail("unknown picture (emoji:, png: or shape:)");

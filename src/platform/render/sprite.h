@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/field_codecs.h"
+#include "platform/core/result.h"
 #include "platform/json/json_value.h"
 
 namespace platform {
@@ -17,8 +18,8 @@ struct Sprite {
     PictureKind kind = PictureKind::None;
     std::string source;  // the emoji text or the PNG's asset path
 
-    // Parses a picture name; "" is no picture. False (and `error` set) for an unknown name.
-    static bool parse(std::string_view name, Sprite& out, std::string* error = nullptr);
+    // Parses a picture name; "" is no picture. An unknown name fails, saying why.
+    static Result<Sprite> parse(std::string_view name);
     // Sets `target` to the named picture, or logs a warning naming `owner` and keeps it.
     static void assignOrWarn(std::string_view name, Sprite& target, const std::string& owner);
     static Sprite emoji(std::string utf8) { return {PictureKind::Emoji, std::move(utf8)}; }
@@ -45,8 +46,9 @@ struct FieldCodec<Sprite> {
             return;
         }
         if (!j.is_string()) ctx.fail("expected a picture name such as \"emoji:🌳\" or \"shape:circle\"");
-        std::string error;
-        if (!Sprite::parse(j.get<std::string>(), out, &error)) ctx.fail(error);
+        Result<Sprite> parsed = Sprite::parse(j.get<std::string>());
+        if (!parsed) ctx.fail(parsed.error().message);
+        out = std::move(*parsed);
     }
 };
 

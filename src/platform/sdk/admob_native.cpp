@@ -137,9 +137,9 @@ struct IconTiles {
     const std::vector<std::uint8_t>& tile(Graphics& graphics, const std::string& picture, Color background) {
         for (const Tile& t : tiles)
             if (t.picture == picture && t.background == background) return t.pixels;
-        Sprite parsed;
         const SDL_Surface* emoji = nullptr;
-        if (Sprite::parse(picture, parsed) && parsed.kind == PictureKind::Emoji) emoji = graphics.emojiSurface(parsed.source);
+        if (Result<Sprite> parsed = Sprite::parse(picture); parsed && parsed->kind == PictureKind::Emoji)
+            emoji = graphics.emojiSurface(parsed->source);
         if (tiles.size() >= kKept) tiles.erase(tiles.begin());
         tiles.push_back({picture, background, iconPixels(emoji, background)});
         return tiles.back().pixels;

@@ -27,14 +27,13 @@ void RawImage::setTexture(Texture* texture) {
 }
 
 void RawImage::setTexture(const std::string& pictureName) {
-    Sprite s;
-    std::string error;
-    if (!Sprite::parse(pictureName, s, &error)) {
-        log::warning(gameObject().name + ": " + error);
+    Result<Sprite> parsed = Sprite::parse(pictureName);
+    if (!parsed) {
+        log::warning(gameObject().name + ": " + parsed.error().message);
         return;
     }
     texture_ = {};
-    picture = std::move(s);
+    picture = std::move(*parsed);
 }
 
 CachedTexture RawImage::textureFor(Graphics& graphics, const DrawState& s) const {

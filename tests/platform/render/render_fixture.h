@@ -33,8 +33,9 @@ protected:
         GameObject* g = engine.createObject(name, parent);
         g->transform().setPosition(position);
         auto* s = g->addComponent<SpriteRenderer>();
-        std::string error;
-        EXPECT_TRUE(Sprite::parse(picture, s->picture, &error)) << error;
+        Result<Sprite> parsed = Sprite::parse(picture);
+        EXPECT_TRUE(parsed) << parsed.error().message;
+        if (parsed) s->picture = *parsed;
         s->size = size;
         s->tint = color;
         return s;
