@@ -5,10 +5,7 @@
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> urls{"kept"};
-    std::string error;
-    if (!wobble::DDOL_Manager::readPackList(fuzzing::text(data, size), urls, error)) {
-        if (urls != std::vector<std::string>{"kept"} || error.size() > 512) std::abort();
-    }
+    const auto urls = wobble::DDOL_Manager::readPackList(fuzzing::text(data, size));
+    if (!urls && urls.error().message.size() > 512) std::abort();
     return 0;
 }

@@ -115,9 +115,9 @@ public:
             report_->set("frameTimes", frameTimes_->toJson());
         }
         if (options_.reportFile.empty()) return status;
-        std::string error;
-        if (!wobble::finishRunReport(*report_, engine_.get(), status, options_.reportFile, error)) {
-            platform::log::error("cannot write the run report: " + error);
+        if (platform::Result<void> written = wobble::finishRunReport(*report_, engine_.get(), status, options_.reportFile);
+            !written) {
+            platform::log::error("cannot write the run report: " + written.error().message);
             if (status == platform::exit_status::kOk) status = platform::exit_status::kRunFailed;
         }
         return status;

@@ -7,8 +7,8 @@
 
 namespace wobble {
 
-bool finishRunReport(platform::RunReport& report, const platform::Engine* engine, int exitStatus,
-                     const std::string& path, std::string& error) {
+platform::Result<void> finishRunReport(platform::RunReport& report, const platform::Engine* engine, int exitStatus,
+                                       const std::string& path) {
     if (engine) {
         report.recordFrames(*engine);
         // The store's values at exit are what the next run starts from.
@@ -18,9 +18,7 @@ bool finishRunReport(platform::RunReport& report, const platform::Engine* engine
     report.set("exitStatus", exitStatus);
     // Replaced atomically: a run killed while writing leaves the last whole report.
     const std::string body = report.text();
-    platform::Result<void> written = platform::writeFileAtomic(path, body.data(), body.size());
-    if (!written) error = written.error().message;
-    return written.ok();
+    return platform::writeFileAtomic(path, body.data(), body.size());
 }
 
 }  // namespace wobble

@@ -2,6 +2,7 @@
 // Writing the run report (--report FILE) when the run ends, however it ends.
 #include <string>
 
+#include "platform/core/result.h"
 #include "platform/core/run_report.h"
 
 namespace platform {
@@ -12,8 +13,8 @@ namespace wobble {
 
 // Completes the report with the frame count and game time (when an engine ran), the
 // stored "Level" and "FirstTime" (when the store is open) and the exit status, then
-// writes it atomically. False with `error` set when it cannot be written.
-bool finishRunReport(platform::RunReport& report, const platform::Engine* engine, int exitStatus,
-                     const std::string& path, std::string& error);
+// writes it atomically; fails when it cannot be written.
+platform::Result<void> finishRunReport(platform::RunReport& report, const platform::Engine* engine, int exitStatus,
+                                       const std::string& path);
 
 }  // namespace wobble

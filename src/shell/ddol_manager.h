@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/result.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
 
@@ -86,8 +87,8 @@ public:
     // Cache file of pack number i in the data folder.
     // `attempt` > 0 gives the fresh names used when a damaged file blocks the usual one.
     static std::string packCachePath(const std::string& dataFolder, int packNumber, int attempt = 0);
-    // The pack list document's URLs; false with `error` set when it does not read.
-    static bool readPackList(std::string_view text, std::vector<std::string>& urls, std::string& error);
+    // The pack list document's URLs, or why it does not read.
+    static platform::Result<std::vector<std::string>> readPackList(std::string_view text);
     // Removes the temp files of pack downloads cut short in an earlier run.
     static int removeLeftoverPackDownloads(const std::string& dataFolder);
     // The first pack number to load: the stored "Level" / 5, or 0 before the first run.

@@ -124,11 +124,11 @@ int DDOL_Manager::computeStartIndex() {
     return progress.hasLevel() ? std::max(progress.level(), 0) / 5 : 0;
 }
 
-bool DDOL_Manager::readPackList(std::string_view text, std::vector<std::string>& urls, std::string& error) {
+platform::Result<std::vector<std::string>> DDOL_Manager::readPackList(std::string_view text) {
     LevelURL document;
-    if (!platform::readJsonRecord(text, document, error)) return false;
-    urls = std::move(document.levelURL);
-    return true;
+    std::string error;
+    if (!platform::readJsonRecord(text, document, error)) return platform::Error{platform::ErrorKind::BadData, error};
+    return std::move(document.levelURL);
 }
 
 int DDOL_Manager::removeLeftoverPackDownloads(const std::string& dataFolder) {
@@ -144,10 +144,9 @@ platform::Routine DDOL_Manager::GetURLs() {
     co_await platform::waitFor(request);
     if (request->result() == platform::HttpResult::Success) {
         platform::log::info("777L " + request->text());
-        std::vector<std::string> urls;
-        std::string error;
-        if (readPackList(request->text(), urls, error)) URL = std::move(urls);
-        else platform::log::warning("777L Pack list not readable - " + error);
+        platform::Result<std::vector<std::string>> urls = readPackList(request->text());
+        if (urls) URL = std::move(urls).value();
+        else platform::log::warning("777L Pack list not readable - " + urls.error().message);
     } else {
         platform::log::warning("777L Failed to get URL - " + request->error());
     }

@@ -12,6 +12,7 @@
 #include "platform/json/json_nlohmann.h"
 #include "platform/storage/folder_lock.h"
 #include "platform/storage/key_value_store.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "wobble_process.h"
 
@@ -69,8 +70,8 @@ TEST_F(FinishReport, FillsFramesStoredCountersAndWritesAtomically) {
 
     RunReport report;
     report.append("levelsPlayed", "level08");
-    std::string path = dir.file("report.json"), error;
-    ASSERT_TRUE(wobble::finishRunReport(report, &engine, 0, path, error)) << error;
+    std::string path = dir.file("report.json");
+    ASSERT_EQ(testsupport::failureOf(wobble::finishRunReport(report, &engine, 0, path)), "");
     nlohmann::json written = readJson(path);
     expectRequiredFields(written);
     EXPECT_EQ(written["frames"], 90);
@@ -88,22 +89,20 @@ TEST_F(FinishReport, FillsFramesStoredCountersAndWritesAtomically) {
 
 TEST_F(FinishReport, WithoutAnEngineAndOnUnwritablePaths) {
     RunReport report;
-    std::string error;
-    ASSERT_TRUE(wobble::finishRunReport(report, nullptr, 2, dir.file("early.json"), error)) << error;
+    ASSERT_EQ(testsupport::failureOf(wobble::finishRunReport(report, nullptr, 2, dir.file("early.json"))), "");
     nlohmann::json written = readJson(dir.file("early.json"));
     expectRequiredFields(written);
     EXPECT_EQ(written["frames"], 0);
     EXPECT_EQ(written["exitStatus"], 2);
 
-    EXPECT_FALSE(wobble::finishRunReport(report, nullptr, 0, dir.file("no/such/folder/r.json"), error));
-    EXPECT_FALSE(error.empty());
+    const std::string error = testsupport::failureOf(wobble::finishRunReport(report, nullptr, 0, dir.file("no/such/folder/r.json")));
+    EXPECT_NE(error.find("no/such/folder/r.json"), std::string::npos) << error;
 }
 
 TEST_F(FinishReport, BadTextFromDataDoesNotLoseTheReport) {
     RunReport report;
     report.append("levelsPlayed", std::string("level\xff"));
-    std::string error;
-    ASSERT_TRUE(wobble::finishRunReport(report, nullptr, 0, dir.file("r.json"), error)) << error;
+    ASSERT_EQ(testsupport::failureOf(wobble::finishRunReport(report, nullptr, 0, dir.file("r.json"))), "");
     expectRequiredFields(readJson(dir.file("r.json")));
 }
 
