@@ -16,8 +16,8 @@
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/attribution.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/files.h"
 

@@ -4,8 +4,8 @@
 #include "platform/app/background_visits.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/attribution.h"
 #include "platform/storage/files.h"
 
 namespace wobble {

@@ -18,7 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"

@@ -8,7 +8,7 @@
 #include "ads/ad_network_adapter.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/sdk/admob_native.h"
+#include "sdk/admob_native.h"
 
 namespace platform {
 class RawImage;

@@ -75,7 +75,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine that last stepped (or the most recently constructed one still alive).
-    // Only for the SDK stand-ins in platform/sdk: a phone's ad, attribution and device
+    // Only for the SDK stand-ins (src/sdk, the layer above the engine): a phone's ad, attribution and device
     // SDKs are one per process and are called through static entry points that carry no
     // engine, so their simulations find it here. Everything else is handed its engine:
     // a component's engine(), a system's callbacks, an explicit parameter.

@@ -18,8 +18,8 @@
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"
 #include "platform/render/graphics.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/audience_network_sdk.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/audience_network_sdk.h"
 #include "shell/ddol_manager.h"
 #include "support/ad_screen.h"
 

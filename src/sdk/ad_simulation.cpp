@@ -1,4 +1,4 @@
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/ad_simulation_state.h"
-#include "platform/sdk/sdk_callbacks.h"
+#include "sdk/ad_simulation_state.h"
+#include "sdk/sdk_callbacks.h"
 
 namespace platform {
 namespace {

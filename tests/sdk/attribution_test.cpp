@@ -10,7 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 
 #include <memory>
 
