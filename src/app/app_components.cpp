@@ -4,10 +4,26 @@
 #include "app/frame_times.h"
 #include "app/gallery_exit.h"
 #include "app/run_director.h"
+#include "ads/ads_components.h"
+#include "config/config_components.h"
+#include "game/game_components.h"
 #include "levels/level_components.h"
 #include "platform/core/type_registry.h"
+#include "platform/engine_components.h"
+#include "sdk/sdk_settings.h"
+#include "shell/shell_components.h"
 
 namespace wobble {
+
+void registerGameComponents(platform::TypeRegistry& registry) {
+    platform::registerEngineComponents(registry);
+    platform::registerSdkSettings();
+    registerConfigComponents(registry);
+    registerAdsComponents(registry);
+    registerShellComponents(registry);
+    registerGameScreenComponents(registry);
+    registerLevelComponents(registry);
+}
 
 void registerAppComponents(platform::TypeRegistry& registry) {
     registerGameComponents(registry);

@@ -1,8 +1,5 @@
 #include "levels/level_components.h"
 
-#include "ads/ads_components.h"
-#include "config/config_components.h"
-#include "game/game_components.h"
 #include "levels/circle_script.h"
 #include "levels/drag_levels.h"
 #include "levels/eraser_script.h"
@@ -11,8 +8,6 @@
 #include "levels/scratch_levels.h"
 #include "levels/tap_levels.h"
 #include "platform/core/type_registry.h"
-#include "platform/engine_components.h"
-#include "shell/shell_components.h"
 
 namespace wobble {
 
@@ -63,15 +58,6 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Level_13>("Level_13");
     registry.add<Level_3>("Level_3");
     registry.add<Level_15>("Level_15");
-}
-
-void registerGameComponents(platform::TypeRegistry& registry) {
-    platform::registerEngineComponents(registry);
-    registerConfigComponents(registry);
-    registerAdsComponents(registry);
-    registerShellComponents(registry);
-    registerGameScreenComponents(registry);
-    registerLevelComponents(registry);
 }
 
 }  // namespace wobble

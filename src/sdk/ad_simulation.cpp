@@ -268,12 +268,10 @@ AdSimulation::~AdSimulation() {
 
 AdSimulation& AdSimulation::install(Engine& engine) {
     if (AdSimulation* existing = of(engine)) return *existing;
+    // The setting was read and checked when the settings were.
     AdSimulationSettings settings;
-    if (const Settings* s = engine.service<Settings>()) {
-        std::string error;
-        if (!AdSimulationSettings::read(s->json("adNetworks"), settings, error))
-            log::error("ad simulation: " + error + "; the ad networks keep their defaults");
-    }
+    if (const Settings* s = engine.service<Settings>())
+        if (const auto* fromSettings = s->parsed<AdSimulationSettings>("adNetworks")) settings = *fromSettings;
     return engine.addSystem<AdSimulation>(engine, std::move(settings), engine.options().seed);
 }
 
