@@ -32,10 +32,6 @@ using platform::Routine;
 
 namespace {
 
-void setShown(const GameScript::ObjectRef& object, bool shown) {
-    if (platform::GameObject* o = object.get()) o->setActive(shown);
-}
-
 // Without a shell the stored counter wraps at the built-in bound.
 int maxLevels() {
     DDOL_Manager* shell = DDOL_Manager::Instance.get();

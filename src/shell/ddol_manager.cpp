@@ -19,10 +19,6 @@ void call(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
-void setShown(const platform::Ref<platform::GameObject>& popup, bool shown) {
-    if (platform::GameObject* object = popup.get()) object->setActive(shown);
-}
-
 }  // namespace
 
 void registerShellSettings() {
@@ -132,6 +128,10 @@ Routine DDOL_Manager::StartLoader() {
     setShown(Loader, true);
     co_await platform::WaitSeconds{10.0f};
     setShown(Loader, false);
+}
+
+void DDOL_Manager::showLoaderFrom(platform::Component& adapter) {
+    if (DDOL_Manager* shell = Instance.get()) adapter.startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
 }
 
 Routine DDOL_Manager::AllowAppOpen(float t) {

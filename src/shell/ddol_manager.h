@@ -68,6 +68,9 @@ public:
     void UpdateClick();
     void ExitBtns(int num);
     platform::Routine StartLoader();
+    // The loader overlay while an ad comes up: StartLoader run on `adapter`, the component
+    // showing the ad, so that it ends with either of them. Nothing without a shell.
+    static void showLoaderFrom(platform::Component& adapter);
     platform::Routine AllowAppOpen(float t);
 
     // Loads the packs numbered start up to (not including) end.

@@ -47,7 +47,7 @@ bool isUuid(const std::string& id) {
 }  // namespace
 
 void FacebookAds::startLoader() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    DDOL_Manager::showLoaderFrom(*this);
 }
 
 namespace {

@@ -152,14 +152,14 @@ void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, c
 // --- shows ---------------------------------------------------------------------------------
 
 void UnityAds::ShowInterstitialAd() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    DDOL_Manager::showLoaderFrom(*this);
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
     // A placement that has nothing loaded answers through OnUnityAdsShowFailure.
     Advertisement::Show(_adUnitIdInterstitial, this);
 }
 
 void UnityAds::ShowRewardAd() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    DDOL_Manager::showLoaderFrom(*this);
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
     Advertisement::Show(_adUnitIdReward, this);
 }
