@@ -18,6 +18,11 @@ namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
+// Every live engine, oldest first: when the current one goes, the newest left takes over.
+std::vector<Engine*>& liveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 // Marks the stretch of a frame in which the engine walks its objects, and lifts the mark
 // at the points where it may swap the scene or delete objects (pending loads, the
@@ -56,7 +61,7 @@ bool readText(const std::string& path, std::string& out) {
 Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(options_.seed) {
     if (options_.assetsRoot.empty()) options_.assetsRoot = defaultAssetsRoot();
     camera_.screenSize = options_.screenSize;
-    previousCurrent_ = gCurrent;
+    liveEngines().push_back(this);
     gCurrent = this;
     sceneHandle_ = nextSceneHandle_++;
 }
@@ -74,7 +79,9 @@ Engine::~Engine() {
     routines_.clear();
     systems_.clear();
     services_.clear();
-    if (gCurrent == this) gCurrent = previousCurrent_;
+    std::vector<Engine*>& live = liveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (gCurrent == this) gCurrent = live.empty() ? nullptr : live.back();
 }
 
 Engine& Engine::current() {

@@ -206,6 +206,16 @@ public:
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    // The engine's T, made on first use: what a layer keeps per engine instead of per
+    // process (a registry, the seams an upper layer fills in for a lower one).
+    template <class T>
+    T& serviceOrMake() {
+        if (T* existing = service<T>()) return *existing;
+        auto made = std::make_shared<T>();
+        T& ref = *made;
+        setService(std::move(made));
+        return ref;
+    }
     // Headless runs draw only frames that are captured; a system asks for the next one.
     void requestRender() { renderRequested_ = true; }
     bool renderRequested() const { return renderRequested_; }
@@ -264,7 +274,6 @@ private:
     void finishPendingLoad();
 
     EngineOptions options_;
-    Engine* previousCurrent_ = nullptr;
     double time_ = 0;
     float deltaTime_ = static_cast<float>(kFixedStep);
     float realFrameTime_ = static_cast<float>(kFixedStep);
