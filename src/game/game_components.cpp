@@ -22,7 +22,6 @@ void registerGameScreenComponents(platform::TypeRegistry& registry) {
     registry.add<PuzzleScript>("PuzzleScript");
     registry.add<LevelScript>("LevelScript");
     registerPlayReportSection();
-    fillGameHooks();
 }
 
 }  // namespace wobble

@@ -56,9 +56,9 @@ bool playableLevel(platform::Engine& engine, const platform::Template& level, st
 }  // namespace
 
 // The shell's pack loader and the native ad panel sit below the game: they reach the
-// level list and the panel's widgets through these, filled in at program start.
-void fillGameHooks() {
-    DDOL_Manager::levelListHooks() = {
+// level list and the panel's widgets through these, filled in for the controller's engine.
+void fillGameHooks(platform::Engine& engine) {
+    DDOL_Manager::levelListHooks(engine) = {
         []() -> std::vector<platform::TemplatePtr>* {
             GameScript* game = GameScript::instance.get();
             return game ? &game->Levels : nullptr;
@@ -69,7 +69,7 @@ void fillGameHooks() {
         [] {
             if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
         }};
-    NativeAdsManager::panel() = [] {
+    NativeAdsManager::panel(engine) = [] {
         GameScript* game = GameScript::instance.get();
         if (!game) return NativeAdPanel{};
         return NativeAdPanel{game->AdsImage.get(), game->HeadText.get(), game->BodyText.get(), game->StoreText.get()};
@@ -126,6 +126,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
+    fillGameHooks(engine());
     StoredProgress progress(engine());
     // The first-run flag and the adjusted counter are one change of the stored progress.
     auto together = progress.together();

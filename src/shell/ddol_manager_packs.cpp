@@ -155,7 +155,7 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
         co_await platform::EndOfFrame{};
 
         if (bundle) {
-            const LevelListHooks& game = levelListHooks();
+            const LevelListHooks& game = levelListHooks(engine());
             if (std::vector<platform::TemplatePtr>* levels = game.levels ? game.levels() : nullptr) {
                 for (const std::string& name : bundle->assetNames()) {
                     platform::log::info("777L Name - " + name);

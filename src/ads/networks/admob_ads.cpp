@@ -60,7 +60,7 @@ void AdmobAds::PrintWarning(std::string_view msg) { platform::log::warning(std::
 // --- life -----------------------------------------------------------------------------------
 
 void AdmobAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Admob", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Admob", this);
 }
 
 void AdmobAds::start() {
@@ -68,7 +68,7 @@ void AdmobAds::start() {
     InitializeSdk();
 }
 
-void AdmobAds::onDestroy() { ad_networks::leave("Admob", this); }
+void AdmobAds::onDestroy() { ad_networks::leave(engine(), "Admob", this); }
 
 void AdmobAds::InitializeSdk() {
     if (_isInitialized) return;

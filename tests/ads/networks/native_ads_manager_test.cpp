@@ -102,6 +102,8 @@ struct PanelWorld {
         game->BodyText = label("Body");
         game->StoreText = label("Store");
         GameScript::instance = game;
+        // What the controller does for its engine when it wakes.
+        wobble::fillGameHooks(engine);
     }
     ~PanelWorld() { GameScript::instance = nullptr; }
 
