@@ -92,6 +92,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Scheduler;
     friend class TreeBuilder;
 
     GameObject* owner_ = nullptr;

@@ -69,14 +69,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
 Engine::~Engine() {
     WOBBLE_ASSERT(!stepping_, "an engine destroyed from inside its own frame");
     // Routines first: their frames may hold references into the objects.
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
-    invokes_.clear();
+    scheduler_.clear();
     while (!roots_.empty()) destroyNow(*roots_.back());
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
+    scheduler_.clear();
     systems_.clear();
     services_.clear();
     std::vector<Engine*>& live = liveEngines();
@@ -144,8 +139,8 @@ void Engine::step() {
     collectComponents(true);
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->update();
-    resumeRoutines(false);
-    runInvokes();
+    scheduler_.resumeRoutines(false);
+    scheduler_.runInvokes();
 
     collectComponents(true);
     for (Component* c : frameComponents_)
@@ -156,7 +151,7 @@ void Engine::step() {
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
         renderRequested_ = false;
     }
-    resumeRoutines(true);
+    scheduler_.resumeRoutines(true);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
     {
         FrameMark safePoint(stepping_, false);
@@ -499,103 +494,21 @@ GameObject* Engine::findByPath(const std::string& path) const {
     return nullptr;
 }
 
-// --- routines and delayed calls -----------------------------------------------------------
+// --- routines and delayed calls: the scheduler's -------------------------------------------
 
 RoutineId Engine::startRoutine(Component& owner, Routine routine, RoutineLink link) {
-    Routine::Handle h = routine.release();
-    if (!h) return 0;
-    if (!owner.owner_ || !owner.owner_->activeInHierarchy() || owner.destroyed_) {
-        log::warning("a routine cannot start on an inactive object" +
-                     (owner.owner_ ? std::string(" '") + owner.owner_->name + "'" : std::string()));
-        h.destroy();
-        return 0;
-    }
-    if (link.dead()) {
-        // It belongs to an object already gone: nothing of it may run.
-        h.destroy();
-        return 0;
-    }
-    RoutineId id = nextRoutineId_++;
-    h.promise().owner = &owner;
-    h.promise().link = std::move(link);
-    routines_.push_back(RoutineSlot{id, &owner, owner.lifeToken(), h});
-    advance(routines_.size() - 1);
-    return id;
+    return scheduler_.startRoutine(owner, std::move(routine), std::move(link));
 }
-
-void Engine::advance(size_t index) {
-    Routine::Handle h = routines_[index].handle;
-    RoutineId id = routines_[index].id;
-    running_.push_back(id);
-    h.resume();
-    running_.pop_back();
-    // The vector may have grown while the routine ran.
-    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineSlot& s) { return s.id == id; });
-    RoutineSlot& slot = *it;
-    if (h.done() || slot.finished) {
-        slot.finished = true;
-        if (slot.handle) slot.handle.destroy();
-        slot.handle = {};
-        return;
-    }
-    RoutineWait& w = h.promise().wait;
-    w.suspendedFrame = frame_;
-    if (w.kind == RoutineWait::Kind::EndOfFrame && inEndOfFrame_) w.suspendedFrame = frame_ + 1;
-    if (w.kind == RoutineWait::Kind::Seconds) w.until = time_ + w.seconds;
+void Engine::stopRoutine(RoutineId id) { scheduler_.stopRoutine(id); }
+void Engine::stopRoutinesOf(const Component& owner) { scheduler_.stopRoutinesOf(owner); }
+bool Engine::isRoutineRunning(RoutineId id) const { return scheduler_.isRoutineRunning(id); }
+std::size_t Engine::routineCount() const { return scheduler_.routineCount(); }
+void Engine::invoke(Component& owner, const std::string& method, float seconds) {
+    scheduler_.invoke(owner, method, seconds);
 }
-
-void Engine::resumeRoutines(bool endOfFrame) {
-    inEndOfFrame_ = endOfFrame;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& slot = routines_[i];
-        if (slot.finished) continue;
-        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy() ||
-            slot.handle.promise().link.dead()) {
-            slot.finished = true;
-            if (slot.handle) slot.handle.destroy();
-            slot.handle = {};
-            continue;
-        }
-        RoutineWait& w = slot.handle.promise().wait;
-        bool ready = false;
-        switch (w.kind) {
-            case RoutineWait::Kind::Run: ready = !endOfFrame; break;
-            case RoutineWait::Kind::Seconds:
-                ready = !endOfFrame && frame_ > w.suspendedFrame && time_ + kTimeEpsilon >= w.until;
-                break;
-            case RoutineWait::Kind::NextFrame: ready = !endOfFrame && frame_ > w.suspendedFrame; break;
-            case RoutineWait::Kind::Condition:
-                ready = !endOfFrame && frame_ > w.suspendedFrame && (!w.condition || w.condition());
-                break;
-            case RoutineWait::Kind::EndOfFrame: ready = endOfFrame && w.suspendedFrame <= frame_; break;
-        }
-        if (ready) advance(i);
-    }
-    inEndOfFrame_ = false;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return s.finished; }),
-                    routines_.end());
-}
-
-void Engine::stopRoutine(RoutineId id) {
-    for (auto& slot : routines_) {
-        if (slot.id != id || slot.finished) continue;
-        slot.finished = true;
-        bool running = std::find(running_.begin(), running_.end(), id) != running_.end();
-        if (!running && slot.handle) {
-            slot.handle.destroy();
-            slot.handle = {};
-        }
-    }
-}
-
-void Engine::stopRoutinesOf(const Component& owner) {
-    for (auto& slot : routines_)
-        if (slot.owner == &owner && !slot.finished) stopRoutine(slot.id);
-}
-
-bool Engine::isRoutineRunning(RoutineId id) const {
-    return std::any_of(routines_.begin(), routines_.end(),
-                       [id](const RoutineSlot& s) { return s.id == id && !s.finished; });
+void Engine::cancelInvoke(const Component& owner, const std::string& method) { scheduler_.cancelInvoke(owner, method); }
+bool Engine::isInvoking(const Component& owner, const std::string& method) const {
+    return scheduler_.isInvoking(owner, method);
 }
 
 namespace detail {
@@ -613,50 +526,6 @@ RoutineId startChildRoutine(Component* owner, const RoutineLink& link, Routine::
 bool routineRunning(const Component& owner, RoutineId id) { return owner.engine().isRoutineRunning(id); }
 
 }  // namespace detail
-
-std::size_t Engine::routineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.finished; }));
-}
-
-void Engine::invoke(Component& owner, const std::string& method, float seconds) {
-    const ComponentType* type = owner.type_ ? owner.type_ : TypeRegistry::global().findFor(owner);
-    if (!type || !type->method(method)) {
-        log::warning("no method '" + method + "' to call later on " + (type ? type->name : std::string("a component")));
-        return;
-    }
-    invokes_.push_back(InvokeSlot{&owner, owner.lifeToken(), method, time_ + seconds});
-}
-
-void Engine::cancelInvoke(const Component& owner, const std::string& method) {
-    for (auto& s : invokes_)
-        if (s.owner == &owner && (method.empty() || s.method == method)) s.finished = true;
-}
-
-bool Engine::isInvoking(const Component& owner, const std::string& method) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeSlot& s) {
-        return !s.finished && s.owner == &owner && (method.empty() || s.method == method);
-    });
-}
-
-void Engine::runInvokes() {
-    for (size_t i = 0; i < invokes_.size(); ++i) {
-        InvokeSlot& s = invokes_[i];
-        if (s.finished) continue;
-        if (!s.ownerToken->object || s.owner->destroyed_) {
-            s.finished = true;
-            continue;
-        }
-        if (time_ + kTimeEpsilon < s.at) continue;
-        s.finished = true;
-        Component* owner = s.owner;
-        const ComponentType* type = owner->type_ ? owner->type_ : TypeRegistry::global().findFor(*owner);
-        std::string method = s.method;  // the slot may move while the method runs
-        if (const MethodInfo* m = type ? type->method(method) : nullptr) m->call(*owner, JsonView());
-    }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.finished; }),
-                   invokes_.end());
-}
 
 // --- assets and scenes -------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "platform/core/reference_screen.h"
 #include "platform/core/result.h"
 #include "platform/core/routine.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/template.h"
 #include "platform/json/json_value.h"
 
@@ -220,7 +221,7 @@ public:
     void requestRender() { renderRequested_ = true; }
     bool renderRequested() const { return renderRequested_; }
 
-    // --- routines and delayed calls (used through Component) ------------------------------
+    // --- routines and delayed calls (used through Component; kept by the Scheduler) --------
     RoutineId startRoutine(Component& owner, Routine routine, RoutineLink link = {});
     void stopRoutine(RoutineId id);
     void stopRoutinesOf(const Component& owner);
@@ -238,21 +239,6 @@ public:
     std::unique_ptr<GameObject> releaseRoot(GameObject& root);
 
 private:
-    struct RoutineSlot {
-        RoutineId id;
-        Component* owner;
-        std::shared_ptr<LifeToken> ownerToken;
-        Routine::Handle handle;
-        bool finished = false;
-    };
-    struct InvokeSlot {
-        Component* owner;
-        std::shared_ptr<LifeToken> ownerToken;
-        std::string method;
-        double at;
-        bool finished = false;
-    };
-
     TemplateLoader templateLoader();
     // Puts a detached tree under `parent` (null: the scene root) and wakes it if active.
     GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent);
@@ -264,9 +250,6 @@ private:
     // The active components in tree order; `tickingOnly` leaves out those without update()
     // or lateUpdate() of their own.
     void collectComponents(bool tickingOnly);
-    void resumeRoutines(bool endOfFrame);
-    void runInvokes();
-    void advance(size_t index);
     void processDestroyQueue();
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& component);
@@ -305,11 +288,7 @@ private:
     std::vector<Component*> frameComponents_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<RoutineSlot> routines_;
-    std::vector<InvokeSlot> invokes_;
-    RoutineId nextRoutineId_ = 1;
-    std::vector<RoutineId> running_;
-    bool inEndOfFrame_ = false;
+    Scheduler scheduler_{*this};
     bool stepping_ = false;  // inside step(), away from its safe points
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
