@@ -17,7 +17,7 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Level_23>("Level_23");
     registry.add<Level_24>("Level_24");
     registry.add<Level_25>("Level_25");
-    registry.add<Level_25_Dummny_Object>("Level_25_Dummny_Object");
+    registry.add<Level_25_Dummy_Object>("Level_25_Dummny_Object");
     registry.add<Level_29>("Level_29");
     registry.add<Level_30>("Level_30");
     registry.add<Level_31>("Level_31");
