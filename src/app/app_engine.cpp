@@ -11,15 +11,18 @@
 #include "platform/anim/tween.h"
 #include "platform/app/application.h"
 #include "platform/app/launch_options.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/large_pictures.h"
 #include "platform/render/render_system.h"
 #include "sdk/ad_simulation.h"
 #include "sdk/attribution.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/files.h"
+#include "shell/sound_preferences.h"
 
 namespace wobble {
 namespace {
@@ -101,13 +104,21 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     engine->addSystem<platform::PhysicsSystem>();
     engine->addSystem<platform::TweenSystem>();
 
-    auto& renderer = platform::RenderSystem::install(*engine, launch.headless, kWindowTitle);
+    platform::WindowDrawing drawing = platform::WindowDrawing::Auto;
+    platform::parseWindowDrawing(settings.string("windowRenderer", "auto"), drawing);
+    auto& renderer = platform::RenderSystem::install(*engine, launch.headless, kWindowTitle, drawing);
     if (!renderer.ok() && !launch.headless)
         return failed(platform::exit_status::kRunFailed,
                       renderer.error() + " (--headless runs without a window)");
+    if (renderer.drawsOwnCanvas()) platform::mapLargePicturesApart();
 
     // Above the renderer's layers: the ads draw over every canvas.
     platform::AdSimulation::install(*engine);
+
+    // Headless runs play on SDL's dummy driver; the player's choices hold unless --mute.
+    platform::Audio::install(*engine);
+    SoundPreferences(*engine).apply();
+    platform::audio(*engine).setMuted(launch.mute);
 
     platform::log::info("wobble " + platform::Application::versionText() + (launch.headless ? ", headless" : "") +
                         ", seed " + std::to_string(launch.seed));

@@ -1,7 +1,10 @@
 #include "platform/engine_components.h"
 
 #include "platform/anim/animator.h"
+#include "platform/app/settings_store.h"
 #include "platform/anim/tween_on_enable.h"
+#include "platform/audio/audio.h"
+#include "platform/haptics/haptics.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/reveal_mask.h"
@@ -40,6 +43,10 @@ void registerEngineComponents(platform::TypeRegistry& registry) {
     registry.add<TextLabel>("TextLabel");
     registry.add<UiImage>("UiImage");
     registry.add<UiRect>("UiRect");
+    registerAudioReportSection();
+    registerHapticsReportSection();
+    // What draws a window (platform/render/window_drawing.h).
+    registerSetting({"windowRenderer", SettingKind::String, {"auto", "software", "accelerated"}});
 }
 
 }  // namespace platform

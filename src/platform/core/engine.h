@@ -90,6 +90,7 @@ public:
     float deltaTime() const { return deltaTime_; }     // game seconds of the current frame (0 while frozen)
     // The device's own clock: runs on while game time is frozen (a full-screen ad's countdown).
     double unscaledTime() const { return unscaledTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     // While frozen, game time stands still from the next frame on: no time passes for
     // timed waits, delayed calls, tweens, animation or physics; frames still run.
     void setGameTimeFrozen(bool frozen) { timeFrozen_ = frozen; }
