@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/assert.h"
 #include "platform/core/field_codecs.h"
@@ -11,8 +9,6 @@
 #include "platform/core/tree_builder.h"
 #include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/json/json_parse.h"
-#include "platform/storage/relative_path.h"
 
 namespace platform {
 namespace {
@@ -45,15 +41,6 @@ constexpr double kTimeEpsilon = 1e-5;
 std::string defaultAssetsRoot() {
     if (const char* env = std::getenv("WOBBLE_ASSETS"); env && *env) return env;
     return WOBBLE_BUILD_ASSETS;
-}
-
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 }  // namespace
@@ -529,47 +516,22 @@ bool routineRunning(const Component& owner, RoutineId id) { return owner.engine(
 
 // --- assets and scenes -------------------------------------------------------------------
 
-std::string Engine::assetPath(const std::string& relative) const { return options_.assetsRoot + "/" + relative; }
+std::string Engine::assetPath(const std::string& relative) const { return scenes_.assetPath(relative); }
 
-Result<TemplatePtr> Engine::loadTemplate(const std::string& name) {
-    if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
-    // Names come from templates, packs' among them: only files inside the assets folder.
-    if (const char* why = unsafeRelativePathReason(name))
-        return Error{ErrorKind::BadData, "template name \"" + escapedExcerpt(name) + "\" " + why};
-    std::string text;
-    std::string path = assetPath(name + ".json");
-    if (!readText(path, text)) return Error{ErrorKind::NotFound, name + ": no such template (" + path + ")"};
-    // Parsed when first copied: loading the game scene does not parse every level.
-    TemplatePtr t = deferTemplate(name, std::move(text));
-    templateCache_[name] = t;
-    return t;
-}
+Result<TemplatePtr> Engine::loadTemplate(const std::string& name) { return scenes_.loadTemplate(name); }
 
-void Engine::loadScene(const std::string& name) { pendingSceneLoad_ = name; }
+void Engine::loadScene(const std::string& name) { scenes_.ask(name); }
 
-std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
-    auto load = std::make_shared<SceneLoad>();
-    load->name = name;
-    pendingAsync_ = load;
-    pendingAsyncDoc_ = nullptr;
-    pendingAsyncFrame_ = frame_;
-    return load;
-}
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) { return scenes_.begin(name, frame_); }
 
 Result<void> Engine::loadSceneNow(const std::string& name) {
     WOBBLE_ASSERT(!stepping_, "loadSceneNow while the frame runs: loadScene() switches at the next frame");
-    std::string text;
-    std::string path = assetPath("scenes/" + name + ".json");
-    Error problem;
-    if (!readText(path, text)) {
-        problem = {ErrorKind::Io, "scenes/" + name + ".json: cannot read the scene file"};
-    } else {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) problem = {ErrorKind::BadData, "scenes/" + name + ".json: not valid JSON"};
-        else return loadSceneFromJson(name, "scenes/" + name + ".json", viewOf(doc));
+    Result<Json> doc = scenes_.readScene(name);
+    if (!doc) {
+        log::error(doc.error().message);
+        return doc.error();
     }
-    log::error(problem.message);
-    return problem;
+    return loadSceneFromJson(name, "scenes/" + name + ".json", *doc);
 }
 
 Result<void> Engine::loadSceneFromJson(const std::string& name, const std::string& source, JsonView doc) {
@@ -607,36 +569,14 @@ void Engine::tearDownScene() {
 }
 
 void Engine::finishPendingLoad() {
-    if (!pendingSceneLoad_.empty()) {
-        std::string name = std::move(pendingSceneLoad_);
-        pendingSceneLoad_.clear();
-        loadSceneNow(name);
+    if (std::string name = scenes_.takeAsked(); !name.empty()) loadSceneNow(name);
+    Json doc;
+    if (std::shared_ptr<SceneLoad> load = scenes_.due(frame_, doc)) {
+        const bool ok = loadSceneFromJson(load->name, "scenes/" + load->name + ".json", doc).ok();
+        load->failed = !ok;
+        load->progress = 1;
+        load->isDone = true;
     }
-    if (!pendingAsync_ || frame_ <= pendingAsyncFrame_) return;
-    SceneLoad& load = *pendingAsync_;
-    if (pendingAsyncDoc_.is_null()) {
-        std::string text;
-        std::string path = assetPath("scenes/" + load.name + ".json");
-        nlohmann::json parsed;
-        if (!readText(path, text) || (parsed = nlohmann::json::parse(text, nullptr, false)).is_discarded()) {
-            log::error("scenes/" + load.name + ".json: cannot load the scene");
-            load.failed = load.isDone = true;
-            pendingAsync_.reset();
-            pendingAsyncDoc_ = nullptr;
-            return;
-        }
-        pendingAsyncDoc_ = fromNlohmann(std::move(parsed));
-        load.progress = 0.9f;
-        return;
-    }
-    if (!load.allowSceneActivation) return;
-    auto keep = pendingAsync_;
-    pendingAsync_.reset();
-    const bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_).ok();
-    pendingAsyncDoc_ = nullptr;
-    keep->failed = !ok;
-    keep->progress = 1;
-    keep->isDone = true;
 }
 
 }  // namespace platform

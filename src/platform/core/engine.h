@@ -17,6 +17,7 @@
 #include "platform/core/reference_screen.h"
 #include "platform/core/result.h"
 #include "platform/core/routine.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/template.h"
 #include "platform/json/json_value.h"
@@ -58,15 +59,6 @@ struct EngineOptions {
 // Why the application counts as paused. The game hears one pause when the first cause
 // begins and one resume when the last one ends.
 enum class PauseCause : unsigned { System = 1u, FullScreenAd = 2u };
-
-// A scene load in the background: parsed on a later frame, switched in once allowed.
-struct SceneLoad {
-    std::string name;
-    float progress = 0;
-    bool isDone = false;
-    bool failed = false;
-    bool allowSceneActivation = true;
-};
 
 class Engine {
 public:
@@ -160,7 +152,7 @@ public:
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
-    // --- assets, templates and scenes -------------------------------------------------
+    // --- assets, templates and scenes (read and kept by the SceneLoader) ------------------
     std::string assetPath(const std::string& relative) const;
     // "levels/level01" -> assets/levels/level01.json, parsed once and cached.
     Result<TemplatePtr> loadTemplate(const std::string& name);
@@ -278,16 +270,13 @@ private:
     std::string sceneName_;
     int sceneHandle_ = 0;
     int nextSceneHandle_ = 1;
-    std::string pendingSceneLoad_;
-    std::shared_ptr<SceneLoad> pendingAsync_;
-    Json pendingAsyncDoc_;
-    std::uint64_t pendingAsyncFrame_ = 0;
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> frameComponents_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     Scheduler scheduler_{*this};
+    SceneLoader scenes_{options_.assetsRoot};
     bool stepping_ = false;  // inside step(), away from its safe points
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
@@ -297,7 +286,6 @@ private:
         return ++counter;
     }
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::unordered_map<std::string, TemplatePtr> templateCache_;
 };
 
 }  // namespace platform
