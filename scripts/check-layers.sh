@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform config shell ads game levels app)
+layers=(platform sdk config shell ads game levels app)
 
 rank() {
     local i
@@ -30,8 +30,8 @@ for layer in "${layers[@]}"; do
 done
 
 # Inside the engine the same holds for its folders. Folders of one step sit side by side
-# and include none of each other. Files at the engine's top (its registration) and the SDK
-# stand-ins may include every folder; nothing below includes them.
+# and include none of each other. Files at the engine's top (its registration) may include
+# every folder; nothing below includes them.
 inner=(json core "storage net physics anim audio haptics" render ui app)
 
 inner_rank() {
@@ -61,6 +61,14 @@ for step in "${inner[@]}"; do
                      --include='*.h' --include='*.cpp' || true)
     done
 done
+
+# A phone's SDKs are called through static entry points that carry no engine, so only their
+# stand-ins look the engine up; everything else is handed the engine it runs in.
+while IFS= read -r hit; do
+    echo "$hit: only the SDK stand-ins (src/sdk) may use Engine::current()" >&2
+    status=1
+done < <(grep -rnE 'Engine::current(OrNull)?\(' src --include='*.h' --include='*.cpp' \
+             | grep -vE '^src/(sdk/|platform/core/engine\.(h|cpp):)' || true)
 
 if (( status == 0 )); then
     echo "layers: ${layers[*]} (each includes only itself and the ones before it)"
