@@ -104,13 +104,11 @@ Result<std::unique_ptr<Bundle>> Bundle::open(const std::string& path, const Bund
 
     auto manifestEntry = bundle->entryIndex_.find(kManifestName);
     if (manifestEntry == bundle->entryIndex_.end()) return fail("no manifest.json");
-    std::string manifestText;
-    std::string readError;
-    if (!bundle->readEntry(manifestEntry->second, kManifestName, manifestText, readError))
-        return Error{ErrorKind::BadData, readError};
+    Result<std::string> manifestText = bundle->readEntry(manifestEntry->second, kManifestName);
+    if (!manifestText) return manifestText.error();
     nlohmann::json manifest;
     std::string parseError;
-    if (!parseJson(manifestText, manifest, parseError)) return fail("manifest.json " + parseError);
+    if (!parseJson(*manifestText, manifest, parseError)) return fail("manifest.json " + parseError);
     if (!manifest.is_object()) return fail("manifest.json is not a JSON object");
     auto assets = manifest.find("assets");
     if (assets == manifest.end() || !assets->is_array()) {
@@ -153,18 +151,12 @@ Result<std::string> Bundle::readAsset(const std::string& name, std::string& sour
     if (std::find(assetNames_.begin(), assetNames_.end(), name) == assetNames_.end())
         return Error{ErrorKind::NotFound, source + ": no such asset in the bundle"};
     auto entry = entryIndex_.find(name + ".json");  // every listed asset has one (checked at open)
-    std::string text;
-    std::string error;
-    if (!readEntry(entry->second, entry->first, text, error)) return Error{ErrorKind::BadData, error};
-    return text;
+    return readEntry(entry->second, entry->first);
 }
 
-bool Bundle::readEntry(std::uint64_t index, const std::string& entryName, std::string& out,
-                       std::string& error) {
+Result<std::string> Bundle::readEntry(std::uint64_t index, const std::string& entryName) {
     auto fail = [&](const std::string& what) {
-        error = path_ + ": entry " + quoted(entryName) + " " + what;
-        out.clear();
-        return false;
+        return Error{ErrorKind::BadData, path_ + ": entry " + quoted(entryName) + " " + what};
     };
     zip_stat_t st;
     zip_stat_init(&st);
@@ -176,7 +168,7 @@ bool Bundle::readEntry(std::uint64_t index, const std::string& entryName, std::s
     const std::uint64_t cap = std::min<std::uint64_t>(st.size, limits_.maxEntrySize);
     zip_file_t* file = zip_fopen_index(archive_, index, 0);
     if (!file) return fail(std::string("cannot be opened: ") + zip_strerror(archive_));
-    out.clear();
+    std::string out;
     out.reserve(static_cast<std::size_t>(cap));
     char chunk[16384];
     for (;;) {
@@ -195,7 +187,7 @@ bool Bundle::readEntry(std::uint64_t index, const std::string& entryName, std::s
     }
     zip_fclose(file);
     if (out.size() != st.size) return fail("is shorter than it declares");
-    return true;
+    return out;
 }
 
 }  // namespace platform

@@ -54,8 +54,7 @@ public:
 
 private:
     Bundle() = default;
-    bool readEntry(std::uint64_t index, const std::string& entryName, std::string& out,
-                   std::string& error);
+    Result<std::string> readEntry(std::uint64_t index, const std::string& entryName);
 
     ::zip* archive_ = nullptr;
     std::string path_;
