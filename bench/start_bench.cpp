@@ -52,9 +52,8 @@ void loadGameScene(benchmark::State& state, bool parseEveryLevel) {
         }
         levels = game->Levels.size();
         if (parseEveryLevel) {
-            std::string error;
             for (const platform::TemplatePtr& level : game->Levels)
-                if (level) benchmark::DoNotOptimize(level->tree(error));
+                if (level) benchmark::DoNotOptimize(level->tree().ok());
         }
         state.PauseTiming();
         engine.reset();

@@ -434,8 +434,9 @@ Routine Autoplayer::play() {
             if (!playing) continue;
             const platform::TemplatePtr& source =
                 game->lvl >= 0 && game->lvl < static_cast<int>(game->Levels.size()) ? game->Levels[game->lvl] : nullptr;
-            std::string unreadable;
-            const platform::Json* tree = source ? source->tree(unreadable) : nullptr;
+            const platform::Json* tree = nullptr;
+            if (source)
+                if (platform::Result<const platform::Json*> read = source->tree()) tree = *read;
             platform::Json solution = tree ? platform::Json((*tree)["solution"]) : platform::Json();
             if (solution.is_null())
                 platform::log::warning("autoplay: level '" + level->name + "' has no solution");

@@ -18,10 +18,9 @@ bool endsWith(std::string_view text, std::string_view tail) {
 }
 
 bool declaresSolution(const platform::Template& level) {
-    std::string error;
-    const platform::Json* tree = level.tree(error);
+    platform::Result<const platform::Json*> tree = level.tree();
     if (!tree) return false;
-    platform::JsonView solution = (*tree)["solution"];
+    platform::JsonView solution = (**tree)["solution"];
     return solution.is_array() && !solution.empty();
 }
 

@@ -327,10 +327,9 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 namespace {
 
 const nlohmann::json& treeOrThrow(const Template& source) {
-    std::string error;
-    const Json* tree = source.tree(error);
-    if (!tree) throw LoadError(error);
-    return nlohmannOf(*tree);
+    Result<const Json*> tree = source.tree();
+    if (!tree) throw LoadError(tree.error().message);
+    return nlohmannOf(**tree);
 }
 
 }  // namespace

@@ -7,9 +7,8 @@ namespace platform {
 
 std::string Template::name() const {
     if (deferred_ && !deferred_->parsed && deferred_->name) return *deferred_->name;
-    std::string unused;
-    if (const Json* tree = this->tree(unused))
-        if (JsonView name = (*tree)["name"]; name.is_string()) return name.get<std::string>();
+    if (Result<const Json*> tree = this->tree())
+        if (JsonView name = (**tree)["name"]; name.is_string()) return name.get<std::string>();
     // A bundle asset ("pack.zip:levelA") is named after the asset; a file after its stem.
     auto colon = source.rfind(':');
     auto slash = source.find_last_of('/');
@@ -46,7 +45,7 @@ bool parseRoot(const std::string& source, const std::string& text, nlohmann::jso
 
 }  // namespace
 
-const Json* Template::tree(std::string& error) const {
+Result<const Json*> Template::tree() const {
     if (!deferred_) return &root;
     Deferred& d = *deferred_;
     if (!d.parsed) {
@@ -54,10 +53,7 @@ const Json* Template::tree(std::string& error) const {
         parseRoot(source, d.text, nlohmannOf(const_cast<Json&>(root)), d.error);
         d.text = std::string();  // the tree holds it now
     }
-    if (!d.error.empty()) {
-        error = d.error;
-        return nullptr;
-    }
+    if (!d.error.empty()) return Error{ErrorKind::BadData, d.error};
     return &root;
 }
 

@@ -21,9 +21,9 @@ struct Template {
     Json root;
     // Name of the root object (the asset name inside a bundle, the file stem otherwise).
     std::string name() const;
-    // The root object, its text parsed on first use. Null with `error` ("<source>: <what is
-    // wrong>") when that text is not a template; later calls give the same error.
-    const Json* tree(std::string& error) const;
+    // The root object, its text parsed on first use. Fails ("<source>: <what is wrong>")
+    // when that text is not a template; later calls give the same error.
+    Result<const Json*> tree() const;
 
 private:
     friend std::shared_ptr<const Template> deferTemplate(std::string source, std::string text,

@@ -236,11 +236,10 @@ private:
         if (!includes_ || name.rfind(kIncludeFolder, 0) != 0 || unsafeRelativePathReason(name)) return nullptr;
         Result<TemplatePtr> part = includes_(name);
         if (!part) return nullptr;  // the tree builder says why
-        std::string error;
-        const Json* tree = (*part)->tree(error);
+        Result<const Json*> tree = (*part)->tree();
         if (!tree) return nullptr;
         kept_.push_back(*part);  // the tree lives as long as its template
-        return &nlohmannOf(*tree);
+        return &nlohmannOf(**tree);
     }
 
     void count(std::size_t& counter, std::size_t limit, const char* what) {
@@ -266,9 +265,9 @@ private:
 
 Result<TemplateCost> checkTemplateBudget(const Template& tree, const TemplateBudget& budget,
                                          const TemplateLoader& includes, const ComponentRule& rule) {
-    std::string error;
-    const Json* root = tree.tree(error);
-    if (!root) return Error{ErrorKind::BadData, error};
+    Result<const Json*> parsed = tree.tree();
+    if (!parsed) return parsed.error();
+    const Json* root = *parsed;
     try {
         BudgetWalk walk(tree.source, budget, includes, rule);
         walk.countIncludes(nlohmannOf(*root));

@@ -48,10 +48,9 @@ nlohmann::json TreeBuilder::expandInclude(const nlohmann::json& node, int depth)
     if (!loader_) ctx.fail("templates cannot be included here");
     Result<TemplatePtr> included = loader_(it->get<std::string>());
     if (!included) ctx.fail(included.error().message);
-    std::string error;
-    const Json* includedTree = (*included)->tree(error);
-    if (!includedTree) ctx.fail(error);
-    nlohmann::json merged = expandInclude(nlohmannOf(*includedTree), depth + 1);
+    Result<const Json*> includedTree = (*included)->tree();
+    if (!includedTree) ctx.fail(includedTree.error().message);
+    nlohmann::json merged = expandInclude(nlohmannOf(**includedTree), depth + 1);
     if (!merged.is_object()) ctx.fail("the included template is not an object");
     for (auto& [key, value] : node.items()) {
         if (key == "include") continue;

@@ -39,15 +39,14 @@ TEST(TemplateParse, NamesAndErrors) {
         ASSERT_NE(deferred, nullptr);
         EXPECT_EQ(deferred->source, c.source);
         for (int use = 0; use < 2; ++use) {
-            std::string later;
-            const platform::Json* tree = deferred->tree(later);
+            platform::Result<const platform::Json*> tree = deferred->tree();
             if (c.name) {
-                ASSERT_NE(tree, nullptr) << later;
-                EXPECT_EQ(*tree, (*t)->root);
+                ASSERT_TRUE(tree) << tree.error().message;
+                EXPECT_EQ(**tree, (*t)->root);
                 EXPECT_EQ(deferred->name(), c.name);
             } else {
-                EXPECT_EQ(tree, nullptr);
-                EXPECT_EQ(later, t.error().message);
+                ASSERT_FALSE(tree);
+                EXPECT_EQ(tree.error().message, t.error().message);
                 EXPECT_FALSE(deferred->name().empty()) << "named after its source";
             }
         }
