@@ -168,7 +168,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     callMain(commandLine(location.search, Module.wobbleSettingsFile));
   };
   Module.onExit = publishReport;
-  Module.print = function (text) { console.log(text); };
-  Module.printErr = function (text) { console.error(text); };
+  // The log's own level decides the console's.
+  function toConsole(text) {
+    if (/^error: /.test(text)) console.error(text);
+    else if (/^warning: /.test(text)) console.warn(text);
+    else console.log(text);
+  }
+  Module.print = toConsole;
+  Module.printErr = toConsole;
   Module.canvas = document.getElementById('canvas');
 })();
