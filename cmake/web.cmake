@@ -49,7 +49,8 @@ function(wobble_web_program target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMAXIMUM_MEMORY=536870912 -sTOTAL_STACK=2097152
     -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sMODULARIZE=0 -sINVOKE_RUN=0
-    "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','IDBFS']"
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','IDBFS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+    "-sEXPORTED_FUNCTIONS=['_main','_wobble_probe','_malloc','_free']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
     --preload-file "${WOBBLE_WEB_ASSETS}@/assets")

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/app/page_probe_web.h"
 #include "platform/app/sdl_events.h"
 #include "platform/core/log.h"
 
@@ -76,9 +77,11 @@ WindowedSession::WindowedSession(Engine& engine) : pump_(std::make_unique<SdlEve
         log::warning(std::string("SDL events unavailable: ") + SDL_GetError());
     ticksPerSecond_ = static_cast<double>(SDL_GetPerformanceFrequency());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    setProbedEngine(&engine);
 }
 
 WindowedSession::~WindowedSession() {
+    setProbedEngine(nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
