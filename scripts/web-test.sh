@@ -3,6 +3,7 @@
 # server, serves the page over HTTPS on 127.0.0.1, and plays it in headless Chromium as a
 # phone (tests/web/web_test.mjs, puppeteer-core pinned in tests/web/package-lock.json).
 # Ends with "N passed, N failed". WOBBLE_WEB_TESTS=word,word runs only tests named so.
+#   scripts/web-test.sh --bench   the browser figures instead (tests/web/web_bench.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${WOBBLE_JOBS:-6}"
@@ -54,8 +55,10 @@ head -n 1 "$work/server.log" >"$work/desktop-settings.json"
 base="$(head -n 1 "$work/server.log" | sed -E 's/.*"configServerURL":"([^"]+)".*/\1/')"
 echo "web-test: page at $base (server log $work/server.log)"
 
+program=tests/web/web_test.mjs
+if [ "${1:-}" = "--bench" ]; then program=tests/web/web_bench.mjs; fi
 status=0
 WOBBLE_BASE_URL="$base" WOBBLE_WEB_DIR="$work/web" WOBBLE_DESKTOP="$PWD/build/release/wobble" \
 WOBBLE_DESKTOP_SETTINGS="$work/desktop-settings.json" WOBBLE_ARTIFACTS="$work/artifacts" \
-  node tests/web/web_test.mjs || status=$?
+  node "$program" || status=$?
 exit "$status"
