@@ -7,15 +7,45 @@
 #   FUZZ_TARGETS="pack_list" scripts/fuzz.sh 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage() {
+  echo "usage: $0 [SECONDS]   (SECONDS: a whole number of at least 1, default 60;" >&2
+  echo "       FUZZ_TARGETS=\"NAME ...\" picks targets, FUZZ_JOBS=N runs N at a time)" >&2
+  exit 2
+}
+case "${1:-}" in -h | --help) usage ;; esac
+[ $# -le 1 ] || usage
 seconds="${1:-60}"
 build=build/fuzz
 jobs="${FUZZ_JOBS:-4}"
+# libFuzzer takes 0 as "no limit": a mistyped time would run forever.
+if ! [[ "$seconds" =~ ^[0-9]{1,7}$ ]] || [ "$((10#$seconds))" -lt 1 ]; then
+  echo "$0: SECONDS must be a whole number of at least 1, not '$seconds'" >&2
+  usage
+fi
+seconds=$((10#$seconds))
+if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$((10#$jobs))" -lt 1 ]; then
+  echo "$0: FUZZ_JOBS must be a whole number of at least 1, not '$jobs'" >&2
+  exit 2
+fi
+known=($(cd fuzz/corpus && ls))
+targets=(${FUZZ_TARGETS:-${known[*]}})
+for name in "${targets[@]}"; do
+  if ! [[ " ${known[*]} " == *" $name "* ]]; then
+    echo "$0: unknown fuzz target '$name' (known: ${known[*]})" >&2
+    exit 2
+  fi
+done
+for tool in clang clang++; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$0: $tool is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 2
+  fi
+done
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOBBLE_FUZZ=ON \
   -DWOBBLE_SANITIZE=ON -DWOBBLE_TESTS=OFF -DWOBBLE_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzz_targets >/dev/null
+cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-${JOBS:-$(nproc)}}" --target fuzz_targets >/dev/null
 
-targets=(${FUZZ_TARGETS:-$(cd fuzz/corpus && ls)})
 mkdir -p "$build/logs" "$build/crashes"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Wobble builds and runs with (only those missing).
+# Installs the Debian packages Wobble builds and runs with (only those missing), and the
+# tools the scripts use: ImageMagick (compare-screenshots.sh), bc and GNU time (bench.sh).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -8,6 +9,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  imagemagick bc time
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +20,17 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "$0: these packages are missing and installing them needs root (no sudo here): ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "$0: no apt-get on this machine; install these (Debian names) another way: ${missing[*]}" >&2
+  exit 1
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,9 +1,12 @@
 #include "app/app_engine.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <utility>
 
 #include "app/autoplayer.h"
+#include "app/gallery_exit.h"
 #include "app/run_director.h"
 #include "platform/anim/tween.h"
 #include "platform/app/application.h"
@@ -30,6 +33,19 @@ CreatedEngine failed(int status, std::string error) {
     return result;
 }
 
+// Before anything reads the store: the run starts as the very first one did.
+bool resetProgress(const std::string& storePath, std::string& error) {
+    std::error_code ec;
+    const bool removed = std::filesystem::remove(storePath, ec);
+    if (ec) {
+        error = "--reset-progress: cannot remove " + storePath + ": " + ec.message();
+        return false;
+    }
+    platform::log::notice(removed ? "progress reset: " + storePath + " removed"
+                                  : "progress reset: nothing was stored yet (" + storePath + ")");
+    return true;
+}
+
 bool sceneExists(const platform::Engine& engine, const std::string& name) {
     return platform::fileExists(engine.assetPath("scenes/" + name + ".json"));
 }
@@ -47,10 +63,12 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     // Headless runs are reproducible without --seed; a played game varies.
     if (!options.seedGiven && !launch.headless) launch.seed = std::random_device{}();
 
-    for (const std::string* dir : {&options.dataDir, static_cast<const std::string*>(&launch.screenshotsDir)}) {
+    const std::pair<const char*, const std::string*> folders[] = {{"--data-dir", &options.dataDir},
+                                                                  {"--screenshots", &launch.screenshotsDir}};
+    for (const auto& [option, dir] : folders) {
         if (dir->empty()) continue;
         if (platform::Result<void> made = platform::createDirectories(*dir); !made)
-            return failed(platform::exit_status::kBadUsage, "cannot create the folder " + *dir + ": " + made.error().message);
+            return failed(platform::exit_status::kBadUsage, std::string(option) + ": " + made.error().message);
     }
 
     platform::EngineOptions engineOptions;
@@ -63,6 +81,12 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     engine->setService(setup.settings ? setup.settings : std::make_shared<platform::Settings>());
     engine->setService(setup.report ? setup.report : std::make_shared<platform::RunReport>());
     if (!options.dataDir.empty()) engine->setService(std::make_shared<platform::DataFolder>(platform::DataFolder{options.dataDir}));
+    platform::log::info("data folder: " + platform::dataFolder(*engine) + " (progress in " +
+                        platform::prefsPath(*engine) + ")");
+    if (options.resetProgress) {
+        if (std::string error; !resetProgress(platform::prefsPath(*engine), error))
+            return failed(platform::exit_status::kRunFailed, error);
+    }
     platform::Application::install(*engine, launch.headless ? platform::Application::UrlMode::Record
                                                             : platform::Application::UrlMode::Launch);
 
@@ -112,7 +136,12 @@ StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& op
         error = loaded.error().message;
         return StartScene::Failed;
     }
-    if (scene == kGallerySceneName) return StartScene::Gallery;
+    if (scene == kGallerySceneName) {
+        platform::GameObject* exit = engine.createObject("Gallery exit");
+        engine.dontDestroyOnLoad(exit);
+        exit->addComponent<GalleryExit>();
+        return StartScene::Gallery;
+    }
 
     // The run's own watcher (level limit, screenshots) and, if asked, the autoplayer live
     // on a kept object of their own, outside the game's scenes.

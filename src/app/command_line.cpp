@@ -47,7 +47,7 @@ std::string needsPath(const std::string& value, std::string& target) {
 
 const std::vector<OptionEntry>& optionTable() {
     static const std::vector<OptionEntry> table = {
-        {"--headless", nullptr, "run without a window on the fixed 1/60 s clock",
+        {"--headless", nullptr, "run without a window on the fixed 1/60 s clock (with --autoplay, --levels or --gallery)",
          [](CommandLineOptions& o, const std::string&) { return o.launch.headless = true, std::string(); }},
         {"--autoplay", nullptr, "play the intro and the levels automatically",
          [](CommandLineOptions& o, const std::string&) { return o.launch.autoplay = true, std::string(); }},
@@ -65,10 +65,12 @@ const std::vector<OptionEntry>& optionTable() {
              o.launch.startLevel = v;
              return std::string();
          }},
-        {"--gallery", nullptr, "show the engine gallery scene",
+        {"--gallery", nullptr, "show the engine gallery scene (Escape leaves)",
          [](CommandLineOptions& o, const std::string&) { return o.launch.gallery = true, std::string(); }},
-        {"--data-dir", "DIR", "folder for the progress store and the level-pack cache",
+        {"--data-dir", "DIR", "folder for the progress store and the level-pack cache (default below)",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.dataDir); }},
+        {"--reset-progress", nullptr, "forget the progress kept in the data folder and start as on the first run",
+         [](CommandLineOptions& o, const std::string&) { return o.resetProgress = true, std::string(); }},
         {"--settings", "FILE", "JSON settings file overriding the shipped settings",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.settingsFile); }},
         {"--seed", "N", "seed of the game's randomness (0 to 4294967295)",
@@ -152,7 +154,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return invalid(name + " needs a value (" + name + " " + option->valueName + ")");
         if (std::string problem = option->apply(result.options, value); !problem.empty()) return invalid(problem);
     }
-    if (help) result.outcome = ParsedCommandLine::Outcome::ShowHelp;
+    if (help) {
+        result.outcome = ParsedCommandLine::Outcome::ShowHelp;
+        return result;
+    }
+    const platform::LaunchOptions& launch = result.options.launch;
+    // Without a window nobody plays: such a run would wait for its time limit.
+    if (launch.headless && !launch.autoplay && launch.levels == 0 && !launch.gallery)
+        return invalid("--headless needs --autoplay or --levels N (or --gallery): without a window nobody plays");
     return result;
 }
 
@@ -174,6 +183,9 @@ std::string helpText() {
     }
     for (std::size_t i = 0; i < left.size(); ++i)
         text += "  " + left[i] + std::string(width - left[i].size() + 2, ' ') + optionTable()[i].help + "\n";
+    text += "\nProgress (the level reached, the intro seen) is kept in prefs.json in the data folder,\n"
+            "by default $XDG_DATA_HOME/Kavro/Wobble (~/.local/share/Kavro/Wobble); --verbose prints\n"
+            "the one in use, --reset-progress starts afresh, --data-dir DIR keeps a run apart.\n";
     text += "\nExit status: 0 done, 1 the run failed, 2 bad command line or settings.\n";
     return text;
 }

@@ -16,6 +16,7 @@ struct CommandLineOptions {
     std::string reportFile;
     std::string logFile;
     bool verbose = false;  // every info line on the console, not only warnings, errors and level lines
+    bool resetProgress = false;  // forget the stored progress before the run starts
 };
 
 struct ParsedCommandLine {

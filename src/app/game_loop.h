@@ -15,6 +15,8 @@ class Engine;
 
 namespace wobble {
 
+class FrameTimes;
+
 struct LoopOptions {
     bool headless = true;
     // Headless safety cap: a run still going after this much game time has hung.
@@ -27,6 +29,8 @@ struct LoopOptions {
     std::vector<platform::BackgroundVisit> background;
     // Called after each frame, once it has been presented (start-up timings are taken here).
     std::function<void()> afterFrame;
+    // When set, hears how long each frame took from its start until it was presented.
+    FrameTimes* frameTimes = nullptr;
 };
 
 inline constexpr int kInterruptedStatus = 130;

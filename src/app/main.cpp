@@ -1,8 +1,10 @@
 // wobble: the game. Reads the command line and the settings, creates the engine, plays
 // until the game (or the player) ends the run, and writes the run report.
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "app/app_components.h"
 #include "app/app_engine.h"
+#include "app/frame_times.h"
 #include "app/command_line.h"
 #include "app/game_loop.h"
 #include "app/run_director.h"
@@ -53,7 +56,7 @@ public:
     int play() {
         platform::log::setVerbose(options_.verbose);
         if (!options_.logFile.empty() && !platform::log::openFile(options_.logFile)) {
-            startFailure("cannot open the log file " + options_.logFile);
+            startFailure("cannot open the log file " + options_.logFile + ": " + std::strerror(errno));
             return platform::exit_status::kBadUsage;
         }
         std::string assetsRoot = wobble::appAssetsRoot();
@@ -86,6 +89,7 @@ public:
             };
         loop.headless = options_.launch.headless;
         loop.interrupted = &gInterrupted;
+        loop.frameTimes = frameTimes_.get();
         if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;
         // Read and checked with the settings above.
         if (std::string why; !platform::readBackgroundVisits(settings->json("background"), loop.background, why))
@@ -107,6 +111,10 @@ public:
 
     // The report is written however the run ended; a report that cannot be written fails the run.
     int finish(int status) {
+        if (frameTimes_->summary().frames > 0) {
+            platform::log::notice(frameTimes_->line());
+            report_->set("frameTimes", frameTimes_->toJson());
+        }
         if (options_.reportFile.empty()) return status;
         std::string error;
         if (!wobble::finishRunReport(*report_, engine_.get(), status, options_.reportFile, error)) {
@@ -122,6 +130,7 @@ public:
 private:
     wobble::CommandLineOptions options_;
     std::shared_ptr<platform::RunReport> report_ = std::make_shared<platform::RunReport>();
+    std::unique_ptr<wobble::FrameTimes> frameTimes_ = std::make_unique<wobble::FrameTimes>();
     std::unique_ptr<platform::Engine> engine_;
 };
 

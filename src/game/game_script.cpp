@@ -111,6 +111,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
         .field("GirlNumber", &GameScript::GirlNumber)
         .field("AllSelectedOptions", &GameScript::AllSelectedOptions)
         .field("EaraserObj", &GameScript::EaraserObj)
+        .field("HintIcon", &GameScript::HintIcon)
         .field("lvl", &GameScript::lvl)
         .field("FirstTxt", &GameScript::FirstTxt)
         .field("LastTxt", &GameScript::LastTxt)

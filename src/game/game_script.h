@@ -37,6 +37,7 @@ public:
     std::vector<Ref<platform::UiImage>> GirlImage;
     std::vector<std::string> GirlSprites;  // picture names, one per card
     ObjectRef EaraserObj;
+    ObjectRef HintIcon;  // the bulb on the Hint button; a level may take it (level 31)
     int lvl = 0;
     ObjectRef currentObject;
     Ref<platform::RawImage> AdsImage;
@@ -57,6 +58,7 @@ public:
     void leveComplete();
     // The stored "Level" after a next-level step, for the counter bound `maxLevels`.
     static int nextStoredLevel(int stored, int maxLevels);
+    platform::GameObject* hintIcon() const { return HintIcon.get(); }
 
     // Intro screens.
     void CardClick(int card);

@@ -38,6 +38,9 @@ public:
     void onPointerDrag() override;
     void onTriggerEnter(platform::Collider2D& other) override;
 
+    platform::Vec3 startSpot() const { return StartPostion; }
+    // Moves the spot the piece returns to; a piece resting on the old spot goes along.
+    void setStartSpot(platform::Vec3 spot);
 
 protected:
     DragToTarget(OwnCollider collider, LaterContacts later, PanelWait panel = PanelWait::gameController())
@@ -239,6 +242,68 @@ public:
     void follow(platform::Vec3 pointer) override;
     bool touchTarget(platform::GameObject& target) override;
     void Wait();
+};
+
+// A wrong move that answers back: when the piece it sits on (a decoy, or the main piece
+// before the level is solved) is let go, `Reaction` plays once from its start (its
+// animations and tweens restart) and goes again after `seconds`. A reaction inside a
+// group that is hidden at the time stays unseen, so a part of the picture can end it.
+class SnapBackReaction : public platform::Component {
+public:
+    ObjectRef Reaction;
+    float seconds = 1.4f;
+
+    static void describe(platform::TypeBuilder<SnapBackReaction>& t);
+    void onPointerDrag() override { dragged_ = true; }
+    void update() override;
+
+private:
+    bool dragged_ = false;
+    float showing_ = 0;  // seconds the reaction has left
+};
+
+// A part that must be fitted before the level's piece can work (the hose onto the pool's
+// valve). Dragged like a piece it snaps back when let go elsewhere; once it touches
+// `Socket` it stays: its own drawing and collider go, `Fitted` shows, `Loose` goes.
+class FittedPart : public platform::Component {
+public:
+    ObjectRef Socket, Fitted, Loose;
+    bool isFitted = false;
+
+    static void describe(platform::TypeBuilder<FittedPart>& t);
+    void start() override;
+    void update() override;
+    void onPointerDrag() override;
+    void onTriggerEnter(platform::Collider2D& other) override;
+
+private:
+    platform::Vec3 home_{};
+};
+
+// A hose or cord drawn between two objects, sagging a little, that follows them as they
+// move (the loose hose stays on its nozzle while the nozzle is dragged).
+class TetherLine : public platform::Component {
+public:
+    ObjectRef from, to;
+    float sag = 0.25f;  // world units the middle hangs below the straight line
+
+    static void describe(platform::TypeBuilder<TetherLine>& t);
+    void lateUpdate() override;
+};
+
+// A piece that lives on the game screen's Hint button (level 31's bulb is the button's
+// own). At rest it sits over the button's icon, which draws it; taken away, the level
+// draws it and the button's icon stays empty until it is back. The button's place may
+// change with the layout, so the piece's start spot follows it while nothing is held.
+class TakenFromHintButton : public platform::Component {
+public:
+    static void describe(platform::TypeBuilder<TakenFromHintButton>& t);
+    void update() override;
+    void onDestroy() override;
+
+private:
+    void showIcon(bool shown);
+    platform::Ref<platform::GameObject> icon_;
 };
 
 // A piece that stays where it is dropped; tagged "cloud" it completes the level at its

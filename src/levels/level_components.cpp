@@ -31,11 +31,16 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Level_34>("Level_34");
     registry.add<Level_36>("Level_36");
     registry.add<Moveobject>("Moveobject");
+    registry.add<SnapBackReaction>("SnapBackReaction");
+    registry.add<FittedPart>("FittedPart");
+    registry.add<TetherLine>("TetherLine");
+    registry.add<TakenFromHintButton>("TakenFromHintButton");
     registry.add<EraserScript>("EraserScript");
     registry.add<Level_17>("Level_17");
     registry.add<Level_18>("Level_18");
     registry.add<Level_26>("Level_26");
     registry.add<Level_28>("Level_28");
+    registry.add<KeptStroke>("KeptStroke");
     registry.add<Level_16>("Level_16");
     registry.add<RubAwayArt>("RubAwayArt");
     registry.add<Scratch>("Scratch");

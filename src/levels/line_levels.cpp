@@ -1,5 +1,7 @@
 #include "levels/line_levels.h"
 
+#include <algorithm>
+
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
@@ -89,6 +91,45 @@ void Level_26::describe(platform::TypeBuilder<Level_26>& t) {
 
 void Level_26::showStartState() { switchPicture({shown(Bg1), hidden(Bg2), hidden(animGirl)}); }
 void Level_26::showAfterState() { switchPicture({hidden(Bg1), shown(Bg2), shown(animGirl)}); }
+
+// --- the kept stroke ---------------------------------------------------------------------
+
+void KeptStroke::describe(platform::TypeBuilder<KeptStroke>& t) {
+    t.field("stroke", &KeptStroke::stroke).field("rider", &KeptStroke::rider).field("seconds", &KeptStroke::seconds);
+}
+
+void KeptStroke::onEnable() {
+    auto* kept = gameObject().getComponent<platform::LineRenderer>();
+    const platform::LineRenderer* drawn = stroke.get();
+    if (!kept || !drawn) return;
+    kept->setPositionCount(drawn->positionCount());
+    for (int i = 0; i < drawn->positionCount(); ++i) kept->setPosition(i, drawn->position(i));
+    travelled_ = 0;
+    if (const platform::GameObject* moving = rider.get()) riderStart_ = moving->transform().position();
+}
+
+void KeptStroke::update() {
+    const auto* kept = gameObject().getComponent<platform::LineRenderer>();
+    platform::GameObject* moving = rider.get();
+    const int count = kept ? kept->positionCount() : 0;
+    if (!moving || count < 1 || !(seconds > 0)) return;
+    travelled_ = std::min(seconds, travelled_ + engine().deltaTime());
+    // The ride starts where the rider stands, wherever the line was begun.
+    auto point = [&](int i) { return i == 0 ? riderStart_ : kept->position(i - 1); };
+    float length = 0;
+    for (int i = 1; i <= count; ++i) length += platform::distance(point(i - 1), point(i));
+    float left = length * travelled_ / seconds;
+    for (int i = 1; i <= count; ++i) {
+        const Vec3 a = point(i - 1), b = point(i);
+        const float piece = platform::distance(a, b);
+        if (left <= piece || i == count) {
+            const float t = piece > 0 ? std::min(1.0f, left / piece) : 1.0f;
+            moving->transform().setPosition({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0});
+            return;
+        }
+        left -= piece;
+    }
+}
 
 // --- Level_28: one long unbroken path around the lake ---------------------------------------
 

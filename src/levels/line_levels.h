@@ -75,6 +75,25 @@ public:
     void showAfterState() override;
 };
 
+// The player's line, kept: when its object is shown (at the after-state) it takes the
+// points of `stroke`, the line still held at the moment the level is solved, and draws
+// them as its own; `rider` then travels along them from first point to last in `seconds`
+// (the car over the bridge the player drew), starting from where it stands.
+class KeptStroke : public platform::Component {
+public:
+    platform::Ref<platform::LineRenderer> stroke;
+    ObjectRef rider;
+    float seconds = 2.0f;
+
+    static void describe(platform::TypeBuilder<KeptStroke>& t);
+    void onEnable() override;
+    void update() override;
+
+private:
+    float travelled_ = 0;
+    platform::Vec3 riderStart_{};
+};
+
 // One long unbroken path around the lake.
 class Level_28 : public LineTraceLevel {
 public:

@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::string> kAllOptions = {"--headless", "--autoplay", "--levels",      "--level",
                                               "--gallery",  "--data-dir", "--settings",    "--seed",
                                               "--screenshots", "--report", "--log",        "--verbose",
-                                              "--help"};
+                                              "--reset-progress", "--help"};
 
 struct ValidCase {
     std::vector<std::string> args;
@@ -38,11 +38,16 @@ TEST(CommandLine, ValidArgumentLists) {
              EXPECT_FALSE(o.seedGiven);
              EXPECT_TRUE(o.reportFile.empty());
              EXPECT_FALSE(o.verbose);
+             EXPECT_FALSE(o.resetProgress);
          }},
+        // A headless run with something to do.
+        {{"--headless", "--levels", "2"}, [](const CommandLineOptions& o) { EXPECT_EQ(o.launch.levels, 2); }},
+        {{"--headless", "--gallery"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.launch.gallery); }},
         {{"--headless", "--autoplay", "--levels", "3", "--level", "level07", "--gallery", "--data-dir", "d",
-          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose"},
+          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose", "--reset-progress"},
          [](const CommandLineOptions& o) {
              EXPECT_TRUE(o.verbose);
+             EXPECT_TRUE(o.resetProgress);
              EXPECT_TRUE(o.launch.headless);
              EXPECT_TRUE(o.launch.autoplay);
              EXPECT_TRUE(o.launch.gallery);
@@ -122,6 +127,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineMessages) {
         {{"--"}, "unexpected argument '--'"},
         {{"-x"}, "unexpected argument '-x'"},
         {{"--levels", "2\n3"}, "not '2?3'"},
+        // Nobody would play: say so now, not after an hour of game time.
+        {{"--headless"}, "--headless needs --autoplay or --levels N"},
+        {{"--headless", "--level", "level07", "--seed", "3"}, "--headless needs --autoplay or --levels N"},
     };
     for (const InvalidCase& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -173,15 +181,17 @@ TEST_F(WobbleProgram, UnusableFoldersAndLogFileExitWithStatusTwo) {
     std::string plainFile = dir.file("plain");
     apptest::writeText(plainFile, "x");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--headless", "--data-dir", plainFile + "/data"}, "wobble: cannot create the folder " + plainFile + "/data"},
-        {{"--headless", "--screenshots", plainFile}, "wobble: cannot create the folder " + plainFile},
-        {{"--headless", "--log", dir.path()}, "wobble: cannot open the log file " + dir.path()},
+        {{"--headless", "--gallery", "--data-dir", plainFile + "/data"},
+         "wobble: --data-dir: cannot create folder " + plainFile + "/data: "},
+        {{"--headless", "--gallery", "--screenshots", plainFile}, "wobble: --screenshots: cannot create folder " + plainFile + ": "},
+        {{"--headless", "--gallery", "--log", dir.path()}, "wobble: cannot open the log file " + dir.path()},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
         apptest::ProcessResult run = apptest::runWobble(args, dir.path());
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("cannot", run.err.find("cannot") + 1), std::string::npos) << "said once: " << run.err;
     }
 }
 

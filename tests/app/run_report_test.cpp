@@ -116,7 +116,7 @@ TEST_F(FinishReport, TheProgramWritesItOnSuccessAndOnFailure) {
 
     std::string settings = dir.file("bad.json"), failed = dir.file("failed.json");
     apptest::writeText(settings, R"({"offline": "no"})");
-    run = apptest::runWobble({"--headless", "--settings", settings, "--report", failed}, dir.path());
+    run = apptest::runWobble({"--headless", "--autoplay", "--settings", settings, "--report", failed}, dir.path());
     ASSERT_EQ(run.status, 2) << run.err;
     written = readJson(failed);
     expectRequiredFields(written);

@@ -96,10 +96,15 @@ TEST_F(SettingsTest, UserFileOverridesDefaultsKeyByKey) {
 TEST_F(SettingsTest, UnknownKeysWarnAndAreSkipped) {
     platform::log::Capture log;
     Settings settings;
-    ASSERT_TRUE(settings.merge(platform::Json{{"colour", "red"}, {"TestMode", true}, {"testmode", false}}, "file u.json"));
-    EXPECT_TRUE(log.containsPart("warning: settings file u.json: unknown key \"colour\""));
-    EXPECT_TRUE(log.containsPart("unknown key \"testmode\""));  // keys are exact
+    ASSERT_TRUE(settings.merge(
+        platform::Json{{"colour", "red"}, {"TestMode", true}, {"testmode", false}, {"ofline", true}}, "file u.json"));
+    EXPECT_TRUE(log.containsPart("warning: settings file u.json: unknown key \"colour\" ignored"));
+    EXPECT_FALSE(log.containsPart("\"colour\" ignored (did you mean")) << "nothing known is close";
+    // Keys are exact; a near one is offered.
+    EXPECT_TRUE(log.containsPart("unknown key \"testmode\" ignored (did you mean \"TestMode\"?)"));
+    EXPECT_TRUE(log.containsPart("unknown key \"ofline\" ignored (did you mean \"offline\"?)"));
     EXPECT_FALSE(settings.has("colour"));
+    EXPECT_FALSE(settings.boolean("offline"));
     EXPECT_TRUE(settings.boolean("TestMode"));
 }
 
@@ -175,8 +180,8 @@ TEST_F(SettingsTest, UnusableFilesAreErrorsNamingTheFile) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {dir.file("missing.json"), "cannot read settings file"},
-        {dir.path(), "cannot read settings file"},
+        {dir.file("missing.json"), ": No such file or directory"},
+        {dir.path(), ": it is not a regular file"},
         {file("broken.json", "{\"TestMode\": tru"), "is not valid JSON"},
         {file("empty.json", ""), "is not valid JSON"},
         {file("list.json", "[1, 2]"), "must hold a JSON object, not an array"},
@@ -184,6 +189,9 @@ TEST_F(SettingsTest, UnusableFilesAreErrorsNamingTheFile) {
         {file("record.json", R"({"AdsConfig": {"app_screenShow": "five"}})"),
          "\"AdsConfig\" is not a configuration record: app_screenShow"},
         {file("attribution.json", R"({"attribution": {"outcome": "sometimes"}})"), "\"attribution.outcome\" must be"},
+        // Inside the values read as records a typo is an error, not a quiet default.
+        {file("nested.json", R"({"adNetworks": {"Admob": {"interstitial": {"fil": 0.5}}}})"),
+         "adNetworks.Admob.interstitial.fil is not a known key (fill, "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -266,7 +274,7 @@ TEST_F(SettingsProgram, BadSettingsExitWithStatusTwo) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("wobble: settings file " + user), std::string::npos) << run.err;
     }
-    apptest::ProcessResult run = apptest::runWobble({"--headless", "--settings", dir.file("nope.json")}, dir.path());
+    apptest::ProcessResult run = apptest::runWobble({"--headless", "--autoplay", "--settings", dir.file("nope.json")}, dir.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("wobble: cannot read settings file"), std::string::npos) << run.err;
 }

@@ -69,13 +69,16 @@ public:
     }
 
     // The game scene with `level` as its only level; returns the level copy once it exists.
-    GameObject* play(const json& level) {
-        json scene = {{"name", "Game"},
-                      {"components", json::array({{{"type", "GameScript"},
-                                                   {"levelParent", "LevelParent"},
-                                                   {"gameComplete", "Complete"},
-                                                   {"Levels", json::array({level})}}})},
-                      {"children", json::array({{{"name", "LevelParent"}}, {{"name", "Complete"}, {"active", false}}})}};
+    // `sceneParts` join the scene beside the level parent, `gameFields` the game controller's settings.
+    GameObject* play(const json& level, const json& sceneParts = json::array(), const json& gameFields = json::object()) {
+        json controller = {{"type", "GameScript"},
+                           {"levelParent", "LevelParent"},
+                           {"gameComplete", "Complete"},
+                           {"Levels", json::array({level})}};
+        controller.update(gameFields);
+        json children = json::array({{{"name", "LevelParent"}}, {{"name", "Complete"}, {"active", false}}});
+        for (const json& part : sceneParts) children.push_back(part);
+        json scene = {{"name", "Game"}, {"components", json::array({controller})}, {"children", children}};
         platform::Template t;
         t.source = "test:Wobble";
         t.root = scene;

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Level_22", "Level_27", "Level_35", "RubAwayArt", "Moveobject_Level_5", "Level_23", "Level_24",
                       "Level_25", "Level_25_Dummny_Object", "Level_29", "Level_30", "Level_31", "Level_32", "Level_33",
                       "Level_34", "Level_36", "Moveobject", "Level_17", "Level_18", "Level_26", "Level_28", "Level_16",
-                      "Level_8", "Level_10", "Level_11", "Level_13", "Level_3", "Level_15"),
+                      "Level_8", "Level_10", "Level_11", "Level_13", "Level_3", "Level_15", "SnapBackReaction", "FittedPart",
+                      "TetherLine", "TakenFromHintButton", "KeptStroke"),
     [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

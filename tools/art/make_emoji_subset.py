@@ -84,6 +84,9 @@ def twemoji_name(glyph):
 
 
 def fetch_package(workdir):
+    if shutil.which("npm") is None:
+        sys.exit("make_emoji_subset.py: npm is not installed (apt-get install npm), "
+                 "or give --package FOLDER of an unpacked @twemoji/svg")
     out = subprocess.run(["npm", "pack", PACKAGE, "--silent"], cwd=workdir, check=True,
                          capture_output=True, text=True).stdout.strip().splitlines()[-1]
     with tarfile.open(os.path.join(workdir, out)) as tar:

@@ -25,6 +25,8 @@ constexpr const char* kMask = "***";
 // A "huge" answer is larger than any client should accept as a configuration or a pack.
 constexpr size_t kHugeBytes = 80u << 20;
 constexpr size_t kHugeChunk = 1u << 16;
+// A hanging answer sends one byte this often.
+constexpr double kHangBeatSeconds = 0.25;
 
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -258,13 +260,14 @@ bool DevServer::misbehave(const std::string& endpoint, httplib::Response& res) {
             }
             return false;
         case Fault::Kind::Hang:
-            // Headers go out, then the body stalls: a space a second keeps the stall honest
-            // and tells when the client has gone.
+            // Headers go out, then the body stalls: a space every quarter second keeps the
+            // stall honest (far below any client's low-speed limit) and finds out within
+            // half a second that the client has gone (the write after its reset fails).
             res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
                 const auto limit = std::chrono::duration<double>(options_.hangLimitSeconds);
                 const auto start = std::chrono::steady_clock::now();
                 while (std::chrono::steady_clock::now() - start < limit) {
-                    if (!pause(1.0) || !sink.write(" ", 1)) return false;
+                    if (!pause(kHangBeatSeconds) || !sink.write(" ", 1)) return false;
                 }
                 return false;
             });

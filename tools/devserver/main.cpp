@@ -34,7 +34,9 @@ constexpr const char* kUsage =
     "  --config FILE       configuration record to answer (default: the shipped sample)\n"
     "  --geo FILE          geo-lookup answer (default: the shipped sample)\n"
     "  --test-config FILE  test-mode document (default: the configuration record)\n"
-    "  --secret S          answer 403 to a configuration request whose app_secret differs\n"
+    "  --secret-file F     answer 403 to a configuration request whose app_secret is not\n"
+    "                      the first line of F\n"
+    "  --secret S          the same with S (other users can read a command line: prefer a file)\n"
     "  --tls               HTTPS with a certificate for 127.0.0.1/localhost made now;\n"
     "                      prints the CA file a game must trust (its caFile setting)\n"
     "  --cert F --key F    HTTPS with this certificate chain and key\n"
@@ -65,6 +67,17 @@ bool readText(const std::string& path, std::string& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// The first line of the file, without its line end; false when there is none.
+bool readSecret(const std::string& path, std::string& secret) {
+    std::string text;
+    if (!readText(path, text)) return false;
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty()) return false;
+    secret = std::move(text);
+    return true;
 }
 
 bool knownEndpoint(const std::string& name) {
@@ -118,6 +131,8 @@ int main(int argc, char** argv) {
             testFile = value;
         } else if (arg == "--secret") {
             options.secret = value;
+        } else if (arg == "--secret-file") {
+            if (!readSecret(value, options.secret)) return fail("cannot read a secret from " + value);
         } else if (arg == "--cert") {
             options.certFile = value;
         } else if (arg == "--key") {

@@ -1,7 +1,10 @@
 #include "platform/app/settings_store.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -73,6 +76,39 @@ std::string joinChoices(const std::vector<std::string>& choices) {
         text += "\"" + choices[i] + "\"";
     }
     return text;
+}
+
+// Edits (insert, delete, replace, letter case aside) from one name to the other.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known key an unknown one was most likely meant to be; empty when none is close.
+std::string nearestKnownKey(const std::string& unknown) {
+    // Long names may be further off; a short one that needs many edits is another word.
+    const std::size_t allowed = unknown.size() <= 4 ? 1 : unknown.size() <= 9 ? 2 : 3;
+    std::string best;
+    std::size_t bestDistance = allowed + 1;
+    for (const SettingKey& key : knownSettings()) {
+        const std::size_t distance = editDistance(unknown, key.name);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = key.name;
+        }
+    }
+    return best;
 }
 
 void setError(std::string* error, std::string text) {
@@ -159,7 +195,9 @@ bool Settings::merge(JsonView view, const std::string& source, std::string* erro
     for (auto& [key, value] : parsed) parsed_[key] = std::move(value);
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (!findKey(it.key())) {
-            log::warning("settings " + source + ": unknown key \"" + escapedExcerpt(it.key()) + "\" ignored");
+            const std::string nearest = nearestKnownKey(it.key());
+            log::warning("settings " + source + ": unknown key \"" + escapedExcerpt(it.key()) + "\" ignored" +
+                         (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
             continue;
         }
         if (it.key() == kSecretKey) {
@@ -178,13 +216,19 @@ bool Settings::merge(JsonView view, const std::string& source, std::string* erro
 
 bool Settings::mergeFile(const std::string& path, std::string* error) {
     std::vector<std::uint8_t> bytes;
-    switch (readFileCapped(path, kMaxSettingsFileBytes, bytes)) {
+    errno = 0;
+    const ReadResult read = readFileCapped(path, kMaxSettingsFileBytes, bytes);
+    const int reason = errno;
+    switch (read) {
         case ReadResult::Ok: break;
         case ReadResult::TooLarge:
             setError(error, "settings file " + path + " is too large to be a settings file");
             return false;
         case ReadResult::Missing:
-        case ReadResult::Unreadable: setError(error, "cannot read settings file " + path); return false;
+        case ReadResult::Unreadable:
+            setError(error, "cannot read settings file " + path + ": " +
+                                (reason != 0 ? std::strerror(reason) : "it is not a regular file"));
+            return false;
     }
     // The file may hold the secret: the parse error says where, never what is there.
     nlohmann::json document;

@@ -204,6 +204,9 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
                 if (!renderer_) error_ = std::string("cannot create a renderer: ") + SDL_GetError();
                 else SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+                SDL_RendererInfo info;
+                if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+                    presentWaits_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             }
         }
     }
@@ -376,6 +379,10 @@ void Graphics::present() {
     if (!renderer_) return;
     if (!headless_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
+}
+
+void Graphics::flush() {
+    if (renderer_) SDL_RenderFlush(renderer_);
 }
 
 void Graphics::setOffscreen(bool offscreen) {

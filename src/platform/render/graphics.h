@@ -81,6 +81,10 @@ public:
     void setFullRedraw(bool on) { fullRedraw_ = on; }
     const DrawList::FrameStats& lastFrameStats() const { return drawList_.lastFrame(); }
     void present();  // windowed: shows the frame; headless: the surface keeps it
+    // Carries out the drawing queued so far (present does too).
+    void flush();
+    // True when present waits for the display's next refresh (a vsync'd window).
+    bool presentWaitsForDisplay() const { return presentWaits_; }
     // --- drawings kept from frame to frame ----------------------------------------------
     // While the frame's draws are collected, a drawable whose key is unchanged may take its
     // drawing of the last frame again instead of drawing (the render system does that).
@@ -280,6 +284,7 @@ private:
     void dropIdleEmojiCopies();
 
     bool headless_;
+    bool presentWaits_ = false;
     std::string assetsRoot_;
     std::string error_;
     SDL_Window* window_ = nullptr;

@@ -253,7 +253,13 @@ void RenderSystem::keptMismatch(Drawable& d) {
 
 void RenderSystem::render(Engine& engine) {
     drawFrame(engine);
+    const bool waits = graphics_->presentWaitsForDisplay();
+    if (waits) {
+        graphics_->flush();
+        frameWorkEnded_ = std::chrono::steady_clock::now();
+    }
     graphics_->present();
+    if (!waits) frameWorkEnded_ = std::chrono::steady_clock::now();
     graphics_->endFrame();
     if (removedSinceTrim_ >= kRemovalsBeforeTrim) {
         removedSinceTrim_ = 0;

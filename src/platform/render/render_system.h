@@ -2,6 +2,7 @@
 // Owns the Graphics and draws every registered Drawable once per rendered frame (each
 // frame windowed; headless only frames asked for with Engine::requestRender, and
 // screenshots). Keeps the set of active reveal masks for masked sprites.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ public:
 
     // Draws the current state now (clear, sorted drawables) without presenting.
     void drawFrame(Engine& engine);
+    // When the last presented frame's own work ended: once presented, or, where presenting
+    // waits for the display's refresh (vsync), once its drawing was handed over.
+    std::chrono::steady_clock::time_point lastFrameWorkEnded() const { return frameWorkEnded_; }
     // Renders the current state right now (headless too) and writes it as a PNG.
     bool captureScreenshot(const std::string& pngPath, std::string* error = nullptr);
     // The same, but the PNG is compressed on a worker thread (a run taking many pictures
@@ -105,6 +109,7 @@ private:
     std::vector<RevealMask*> masks_;
     std::uint64_t maskRevision_ = 1;
     std::uint64_t framesDrawn_ = 0;
+    std::chrono::steady_clock::time_point frameWorkEnded_{};
     int treeCounter_ = 0;
     // Drawables gone since the heap last gave its free pages back (a level or screen swap).
     std::size_t removedSinceTrim_ = 0;

@@ -15,8 +15,10 @@ const std::string& dataFolder(Engine& engine) {
 
 KeyValueStore& prefs(Engine& engine) {
     if (!engine.service<KeyValueStore>())
-        engine.setService(std::make_shared<KeyValueStore>(dataFolder(engine) + "/prefs.json"));
+        engine.setService(std::make_shared<KeyValueStore>(prefsPath(engine)));
     return *engine.service<KeyValueStore>();
 }
+
+std::string prefsPath(Engine& engine) { return dataFolder(engine) + "/prefs.json"; }
 
 }  // namespace platform

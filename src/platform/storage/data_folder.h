@@ -14,7 +14,9 @@ struct DataFolder {
 
 // The engine's data folder (the default user data folder if none was set).
 const std::string& dataFolder(Engine& engine);
-// The engine's key-value store ("prefs.json" in the data folder).
+// The engine's key-value store, kept in prefsPath(engine).
 KeyValueStore& prefs(Engine& engine);
+// The key-value store's file: "prefs.json" in the data folder.
+std::string prefsPath(Engine& engine);
 
 }  // namespace platform

@@ -101,8 +101,12 @@ void KeyValueStore::save() {
     unsaved_ = !saved;
     if (saved) {
         onDisk_ = std::move(text);
-    } else {
-        log::warning("key-value store " + filePath_ + " not saved: " + saved.error().message);
+        failureLogged_ = false;
+    } else if (!failureLogged_) {
+        // A read-only folder fails every write: once says it all.
+        failureLogged_ = true;
+        log::warning("key-value store " + filePath_ + " not saved: " + saved.error().message +
+                     "; the progress of this run is not kept");
     }
 }
 

@@ -24,8 +24,8 @@ public:
     bool hasKey(const std::string& key) const;
     int getInt(const std::string& key, int fallback = 0) const;
     // Both write the whole file before returning (unless a Batch is open). A failed write
-    // is logged as a warning; the value is still kept for this run and the next change
-    // writes again.
+    // is logged as a warning (once, until a write works again); the value is still kept
+    // for this run and the next change writes again.
     void setInt(const std::string& key, int value);
     void deleteKey(const std::string& key);
 
@@ -56,6 +56,7 @@ private:
     std::string filePath_;
     std::map<std::string, int> values_;
     bool unsaved_ = false;  // the last write failed: the file lags behind values_
+    bool failureLogged_ = false;  // since the last write that worked
     // The file's bytes as last read or written, so a write that would not change them is skipped.
     std::optional<std::string> onDisk_;
     int batchDepth_ = 0;

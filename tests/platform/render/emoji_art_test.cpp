@@ -15,6 +15,13 @@
 namespace rendertest {
 namespace {
 
+// The assets folder of the build (ctest sets WOBBLE_ASSETS); empty when unset.
+std::filesystem::path assetsFolder() {
+    const char* root = std::getenv("WOBBLE_ASSETS");
+    return root && *root ? std::filesystem::path(root) : std::filesystem::path();
+}
+constexpr const char* kNoAssets = "WOBBLE_ASSETS must name the build's assets folder (ctest sets it)";
+
 TEST(EmojiArt, FileNamesFollowTwemoji) {
     const struct {
         const char* glyph;
@@ -94,8 +101,9 @@ TEST_F(RenderTest, ABigEmojiSpriteHasCrispEdges) {
 TEST_F(RenderTest, AGlyphWithoutAnSvgComesFromTheFont) {
     Graphics& g = graphics();
     const char* dinosaur = "🦖";  // not drawn by the game, so not in the subset
-    ASSERT_FALSE(std::filesystem::exists(std::string(std::getenv("WOBBLE_ASSETS")) + "/emoji/" +
-                                         EmojiArt::fileName(dinosaur)));
+    const std::filesystem::path assets = assetsFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(assets / "emoji")) << kNoAssets;
+    ASSERT_FALSE(std::filesystem::exists(assets / "emoji" / EmojiArt::fileName(dinosaur)));
     CachedTexture a = g.emojiTexture(dinosaur, 800);
     ASSERT_TRUE(a);
     EXPECT_LT(a.w, 200) << "the font's one strike";
@@ -130,7 +138,8 @@ void collectGlyphs(const nlohmann::json& j, std::set<std::string>& out) {
 
 // tools/art/make_emoji_subset.py has been run since the last glyph was added.
 TEST(EmojiArt, EveryGlyphTheGameDrawsHasItsSvg) {
-    const std::filesystem::path assets = std::getenv("WOBBLE_ASSETS");
+    const std::filesystem::path assets = assetsFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(assets / "emoji")) << kNoAssets;
     std::set<std::string> glyphs;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
         if (entry.path().extension() != ".json") continue;

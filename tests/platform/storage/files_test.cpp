@@ -1,7 +1,9 @@
 #include "platform/storage/files.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -29,6 +32,24 @@ bool writeText(const std::string& path, const std::string& text, std::string* er
     Result<void> written = writeFileAtomic(path, text.data(), text.size());
     if (!written && error) *error = written.error().message;
     return written.ok();
+}
+
+// Runs `body` on a thread of its own that has given up the right to ignore file permissions
+// (root has it; CI runs as root), so a read-only folder refuses it as it refuses a player.
+// Capabilities belong to the thread that sets them: the rest of the test program keeps its own.
+bool runObeyingFilePermissions(const std::function<void()>& body) {
+    bool dropped = false;
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0) return;
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            data[capability / 32].effective &= ~(1u << (capability % 32));
+        if (::syscall(SYS_capset, &header, data) != 0) return;
+        dropped = true;
+        body();
+    }).join();
+    return dropped;
 }
 
 // Anything besides the given names in the folder is a leftover temp file.
@@ -123,15 +144,17 @@ TEST(AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTempFile) {
 }
 
 TEST(AtomicWrite, ReadOnlyFolderFailsCleanly) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     const auto sub = dir.file("locked");
     fs::create_directories(sub);
     ASSERT_TRUE(writeText(sub + "/store.json", "old content"));
     fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
-    EXPECT_FALSE(writeText(sub + "/store.json", "new content", &error));
+    bool written = true;
+    const bool ran = runObeyingFilePermissions([&] { written = writeText(sub + "/store.json", "new content", &error); });
     fs::permissions(sub, fs::perms::owner_all);
+    ASSERT_TRUE(ran) << "could not give up the file capabilities";
+    EXPECT_FALSE(written);
     EXPECT_NE(error.find("store.json"), std::string::npos) << error;
     EXPECT_EQ(readText(sub + "/store.json"), "old content");
     EXPECT_TRUE(strayFiles(sub, {"store.json"}).empty());

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -206,8 +207,19 @@ TEST_F(KeyValueStoreTest, AFailedWriteIsTriedAgainEvenWhenTheValueReturns) {
     const auto later = dir.file("blocker/prefs.json");
     KeyValueStore store(later);
     store.setInt("Level", 2);
-    ASSERT_TRUE(logs.containsPart("not saved"));
+    store.setInt("Level", 3);
+    store.setInt("Level", 2);
+    const auto warnings = [&] {
+        return std::count_if(logs.lines().begin(), logs.lines().end(),
+                             [](const std::string& line) { return line.find("not saved") != std::string::npos; });
+    };
+    EXPECT_EQ(warnings(), 1) << "one warning for a folder that refuses every write";
+    EXPECT_TRUE(logs.containsPart("; the progress of this run is not kept"));
     fs::remove(dir.file("blocker"));
     store.setInt("Level", 2);  // the file still lags behind: this writes
     EXPECT_EQ(readText(later), "{\"Level\":2}");
+    fs::remove_all(dir.file("blocker"));
+    writeRaw(dir.file("blocker"), "in the way again");
+    store.setInt("Level", 4);
+    EXPECT_EQ(warnings(), 2) << "a new failure after a write that worked is told again";
 }

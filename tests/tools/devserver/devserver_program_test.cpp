@@ -1,7 +1,7 @@
 // The wobble-devserver program as a developer starts it: the first line is the settings
 // that point a game at it, --tls makes a certificate a client can verify, bad options
-// are refused, Ctrl-C (SIGTERM) stops it cleanly and takes the certificate along; and a
-// hanging answer ends once the client has gone.
+// are refused, the secret can come from a file, Ctrl-C (SIGTERM) stops it cleanly and takes
+// the certificate along; and a hanging answer ends once the client has gone.
 #include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -115,6 +115,7 @@ TEST(DevServerProgram, RefusesBadOptions) {
              {"--config", "/no/such/record.json"},
              {"--cert", "/tmp/only-a-cert.pem"},
              {"--port", "70000"},
+             {"--secret-file", "/no/such/secret"},
          }) {
         DevServerProcess server(arguments);
         EXPECT_EQ(server.wait(), 2) << arguments[0] << " " << arguments[1];
@@ -125,6 +126,8 @@ TEST(DevServerFaults, AHangingAnswerEndsWhenTheClientGoesAway) {
     testsupport::TempDir dir;
     devserver::DevServerOptions options;
     options.packsDir = dir.path();
+    // Far longer than the wait below: only the client's leaving can end the answer in time.
+    options.hangLimitSeconds = 600;
     devserver::Fault hang;
     ASSERT_TRUE(devserver::Fault::parse("hang", hang));
     options.faults["levels"] = hang;
@@ -139,19 +142,57 @@ TEST(DevServerFaults, AHangingAnswerEndsWhenTheClientGoesAway) {
     std::thread serving([&] { server.run(); });
     {
         httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(1, 0);
-        auto res = client.Get("/levels.json");
-        EXPECT_FALSE(res && res->status == 200 && !res->body.empty()) << "no pack list while hanging";
+        int status = 0;
+        // The client hangs up as soon as the headers are in, before any of the body.
+        auto res = client.Get(
+            "/levels.json",
+            [&](const httplib::Response& response) {
+                status = response.status;
+                return false;
+            },
+            [](const char*, size_t) { return true; });
+        EXPECT_EQ(status, 200) << "the headers of a hanging answer go out";
+        EXPECT_FALSE(res) << "the client left before the body";
     }
     bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
         std::lock_guard<std::mutex> lock(mutex);
         ended = !lines.empty();
     }
-    EXPECT_TRUE(ended) << "the answer gave up within seconds of the client leaving";
+    EXPECT_TRUE(ended) << "the answer ends once the client has gone, not at the hang limit";
     server.stop();
     serving.join();
+}
+
+TEST(DevServerProgram, ReadsTheSecretFromAFile) {
+    testsupport::TempDir dir;
+    const std::string secretFile = dir.file("secret");
+    {
+        std::FILE* f = std::fopen(secretFile.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("from-a-file\n", f);
+        std::fclose(f);
+    }
+    DevServerProcess server({"--port", "0", "--packs", dir.path(), "--secret-file", secretFile});
+    const nlohmann::json settings = nlohmann::json::parse(server.line(), nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    const std::string base = settings.value("configServerURL", "");
+    httplib::Client client("127.0.0.1", std::stoi(base.substr(base.rfind(':') + 1)));
+    const struct {
+        const char* body;
+        int status;
+    } cases[] = {
+        {R"({"app_secret":"from-a-file"})", 200},
+        {R"({"app_secret":"from-a-file\n"})", 403},
+        {R"({"app_secret":""})", 403},
+    };
+    for (const auto& c : cases) {
+        auto res = client.Post("/game/api.php?p=kavroWobble", c.body, "application/json");
+        ASSERT_TRUE(res) << c.body;
+        EXPECT_EQ(res->status, c.status) << c.body;
+    }
+    EXPECT_EQ(server.stop(), 0);
 }
 
 }  // namespace

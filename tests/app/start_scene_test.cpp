@@ -1,0 +1,82 @@
+// A run's engine as the command line makes it: the data folder named in the log, stored
+// progress forgotten on --reset-progress and kept without it, and the gallery left with
+// the back key (Escape).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_engine.h"
+#include "app/command_line.h"
+#include "app/game_loop.h"
+#include "app/settings.h"
+#include "platform/core/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/key_value_store.h"
+#include "support/temp_dir.h"
+#include "wobble_process.h"
+
+namespace {
+
+class AppRun : public ::testing::Test {
+protected:
+    // The engine of `wobble --headless ARGS`; null (with a failure) when it cannot be made.
+    std::unique_ptr<platform::Engine> engine(std::vector<std::string> args, wobble::CommandLineOptions* used = nullptr) {
+        args.insert(args.begin(), "--headless");
+        wobble::ParsedCommandLine parsed = wobble::parseCommandLine(args);
+        EXPECT_EQ(parsed.outcome, wobble::ParsedCommandLine::Outcome::Run) << parsed.error;
+        std::string error;
+        auto settings = wobble::loadRunSettings(wobble::appAssetsRoot(), "", error);
+        EXPECT_TRUE(settings) << error;
+        wobble::CreatedEngine created = wobble::createAppEngine({parsed.options, wobble::appAssetsRoot(), settings, nullptr});
+        EXPECT_TRUE(created.engine) << created.error;
+        if (used) *used = parsed.options;
+        return std::move(created.engine);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(AppRun, ResetProgressForgetsTheStoreAndOnlyThen) {
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    const struct {
+        bool reset;
+        int level;
+        const char* logged;
+    } cases[] = {
+        {false, 7, nullptr},
+        {true, 0, "progress reset: "},
+        {true, 0, "progress reset: nothing was stored yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reset ? "reset" : "kept");
+        if (c.level == 7) platform::KeyValueStore(data + "/prefs.json").setInt("Level", 7);
+        platform::log::Capture log;
+        std::vector<std::string> args = {"--autoplay", "--data-dir", data};
+        if (c.reset) args.push_back("--reset-progress");
+        auto made = engine(args);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(log.containsPart("info: data folder: " + data + " (progress in " + data + "/prefs.json)"));
+        EXPECT_EQ(platform::prefs(*made).getInt("Level", 0), c.level);
+        if (c.logged) EXPECT_TRUE(log.containsPart(c.logged));
+        else EXPECT_FALSE(log.containsPart("progress reset"));
+    }
+}
+
+TEST_F(AppRun, TheBackKeyLeavesTheGallery) {
+    wobble::CommandLineOptions options;
+    auto made = engine({"--gallery", "--data-dir", dir.file("data")}, &options);
+    ASSERT_TRUE(made);
+    std::string error;
+    ASSERT_EQ(wobble::loadStartScene(*made, options, error), wobble::StartScene::Gallery) << error;
+    for (int i = 0; i < 5; ++i) made->step();
+    EXPECT_FALSE(made->quitRequested());
+    made->input().queueBack();
+    wobble::LoopOptions loop;
+    loop.maxGameSeconds = 10;  // a gallery that ignored the key would end here, failing
+    EXPECT_EQ(wobble::runGameLoop(*made, loop), 0);
+    EXPECT_LT(made->frameCount(), 10u);
+}
+
+}  // namespace
