@@ -236,7 +236,7 @@ function desktopReport(levels, seed) {
   const report = path.join(artifacts, `desktop-${levels}-${seed}.json`);
   execFileSync(process.env.WOBBLE_DESKTOP, ['--headless', '--autoplay', '--levels', String(levels), '--seed', String(seed),
     '--settings', process.env.WOBBLE_DESKTOP_SETTINGS, '--data-dir', dataDir, '--report', report],
-  { stdio: ['ignore', 'ignore', 'inherit'], timeout: 300000 });
+  { stdio: ['ignore', 'ignore', 'pipe'], timeout: 300000 });
   return JSON.parse(fs.readFileSync(report, 'utf8'));
 }
 
