@@ -1,10 +1,12 @@
 // Figures of the browser build in headless Chromium (scripts/web-test.sh --bench runs it):
 // a cold load to the first level frame, what went over the wire, frame times over an
 // autoplay of LEVELS levels (36 by default) and the WebAssembly memory at its end.
-import { GamePage, launch } from './browser.mjs';
+import { GamePage, PHONE, launch } from './browser.mjs';
 
 const base = process.env.WOBBLE_BASE_URL;
 const levels = Number(process.env.WOBBLE_BENCH_LEVELS || 36);
+// Another pixel ratio shows how much of a frame is the canvas's size.
+const ratio = Number(process.env.WOBBLE_BENCH_DPR || PHONE.deviceScaleFactor);
 
 // Every animation frame the game waits for, from its callback to the next request: the
 // game's own work per frame, and the spacing of frames as the page shows them.
@@ -36,7 +38,10 @@ const percentile = (values, p) => {
 const { browser } = await launch();
 try {
   const url = `${base}/?autoplay&levels=${levels}&seed=7&verbose&settings=web-settings.json`;
-  const game = await GamePage.open(browser, url, (page) => page.evaluateOnNewDocument(recordFrames));
+  const game = await GamePage.open(browser, url, async (page) => {
+    await page.setViewport({ ...PHONE, deviceScaleFactor: ratio });
+    await page.evaluateOnNewDocument(recordFrames);
+  });
   const marks = {};
   const at = async (name, pattern) => {
     await game.waitForLine(pattern, 120000);
@@ -56,6 +61,7 @@ try {
   // The first second holds start-up work (fonts, first pictures): the steady figures leave it out.
   const steady = (values) => values.slice(60);
   const mb = (b) => (b / 1048576).toFixed(2);
+  console.log(`pixel ratio ${ratio}, ${levels} levels`);
   console.log(`load, navigation to the first level frame: ${(marks['first level frame'] / 1000).toFixed(2)} s`);
   console.log(`  game's own line: "${firstLevelLine}"; "${startLine}"`);
   console.log(`transferred: ${transfer.map((t) => `${t.name} ${mb(t.bytes)} MB (${mb(t.body)} MB unpacked)`).join(', ')}`);
