@@ -63,9 +63,9 @@ export class GamePage {
     const seen = this.lines.find(test);
     if (seen) return Promise.resolve(seen);
     return new Promise((resolve, reject) => {
-      const waiter = { test, resolve };
+      const waiter = { test, resolve: (text) => { clearTimeout(timer); resolve(text); } };
       this.waiters.push(waiter);
-      setTimeout(() => {
+      const timer = setTimeout(() => {
         this.waiters = this.waiters.filter((w) => w !== waiter);
         reject(new Error(`no console line like ${pattern} within ${timeoutMs / 1000} s; last lines:\n    ` +
           this.lines.slice(-8).join('\n    ')));

@@ -74,3 +74,4 @@ try {
 } finally {
   await browser.close();
 }
+process.exit(0);

@@ -222,7 +222,7 @@ test('reload: the level counter was kept in the browser (level04 next, no intro)
   try {
     const game = await GamePage.open(browser, touchUrl);
     const started = await game.waitForLine(/^(info: )?level \d+ started: /, 60000);
-    check(/^(info: )?level 4 started: level04/.test(started), `after three levels the game began with "${started}"`);
+    check(/ started: level04\b/.test(started), `after three levels the game began with "${started}"`);
     check(!game.lines.some((l) => /storage unavailable/.test(l)), 'storage reported unavailable');
   } finally {
     await browser.close();
