@@ -217,13 +217,17 @@ test('touch: a card, the jigsaw and three levels (rub, rub, drag) by finger; the
   }
 });
 
-test('reload: the level counter was kept in the browser (level04 next, no intro)', async () => {
+test('reload: the level counter was kept in the browser (level04 next, no intro); back asks to leave', async () => {
   const { browser } = await launch(touchProfile);
   try {
     const game = await GamePage.open(browser, touchUrl);
     const started = await game.waitForLine(/^(info: )?level \d+ started: /, 60000);
     check(/ started: level04\b/.test(started), `after three levels the game began with "${started}"`);
     check(!game.lines.some((l) => /storage unavailable/.test(l)), 'storage reported unavailable');
+    // The phone's back gesture walks the page's history: the game asks whether to leave.
+    await sleep(1500);
+    await game.page.evaluate(() => history.back());
+    await game.probeUntil('ExitPopup', (a) => a.some((p) => p.w > 0), 10000);
   } finally {
     await browser.close();
   }
@@ -265,6 +269,30 @@ test('autoplay of 12 levels through the URL reports the same config and ads as t
       check(a === b, `"${section}" differs:\n    page:    ${a.slice(0, 600)}\n    desktop: ${b.slice(0, 600)}`);
     }
     check(await game.page.evaluate(() => window.wobbleExitStatus) === 0, 'the run did not end with status 0');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a hidden tab pauses the game; on return the app-open ad shows, as after a lost window focus', async () => {
+  const { browser } = await launch();
+  try {
+    const game = await GamePage.open(browser, `${base}/?autoplay&seed=7&verbose&settings=web-settings.json`);
+    await game.waitForLine(/App open ad loaded/, 60000);
+    await game.waitForLine(/ level 1 started: /, 60000);
+    const setHidden = (hidden) => game.page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(300);
+    const seen = game.lines.length;
+    await sleep(2000);
+    check(!game.lines.slice(seen).some((l) => / (started|completed): /.test(l)), 'the game played on in a hidden tab');
+    check(!game.lines.some((l) => /Showing app open ad/.test(l)), 'the app-open ad showed before the return');
+    await setHidden(false);
+    await game.waitForLine(/Showing app open ad/, 15000);
   } finally {
     await browser.close();
   }
