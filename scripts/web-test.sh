@@ -59,6 +59,7 @@ program=tests/web/web_test.mjs
 if [ "${1:-}" = "--bench" ]; then program=tests/web/web_bench.mjs; fi
 status=0
 WOBBLE_BASE_URL="$base" WOBBLE_WEB_DIR="$work/web" WOBBLE_DESKTOP="$PWD/build/release/wobble" \
+WOBBLE_DEVSERVER="$PWD/build/release/tools/devserver/wobble-devserver" \
 WOBBLE_DESKTOP_SETTINGS="$work/desktop-settings.json" WOBBLE_ARTIFACTS="$work/artifacts" \
   node "$program" || status=$?
 exit "$status"

@@ -5,7 +5,7 @@
 //   WOBBLE_DESKTOP           the desktop game, for the same run to compare with
 //   WOBBLE_DESKTOP_SETTINGS  settings pointing the desktop game at the same server
 //   WOBBLE_ARTIFACTS         where screenshots and reports are left
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -340,6 +340,37 @@ test('a dead configuration server: the shipped record, as on the desktop', async
     check(report.config.source === 'default', `the record came from "${report.config.source}"`);
   } finally {
     await browser.close();
+  }
+});
+
+// A second server whose configuration endpoint misbehaves; the page on it.
+async function faultyServer(fault) {
+  const server = spawn(process.env.WOBBLE_DEVSERVER, ['--port', '0', '--tls', '--web', webDir, '--packs', webDir,
+    '--fault', fault], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let out = '';
+  const origin = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /"configServerURL":"([^"]+)"/.exec(out);
+      if (m && /the game's page/.test(out)) resolve(m[1]);
+    });
+    server.on('exit', () => reject(new Error(`the server with ${fault} did not start: ${out}`)));
+  });
+  return { origin, stop: () => server.kill() };
+}
+
+test('an answer over the size cap is refused as on the desktop: the shipped record plays', async () => {
+  const server = await faultyServer('config=huge');
+  const { browser } = await launch();
+  try {
+    const game = await GamePage.open(browser, `${server.origin}/?autoplay&levels=1&seed=5&verbose&settings=web-settings.json`);
+    await game.waitForLine(/^report: /, 180000);
+    const report = await game.page.evaluate(() => window.wobbleReport);
+    check(report.config.source === 'default', `the record came from "${report.config.source}"`);
+    check(game.lines.some((l) => /too large/.test(l)), 'no line says the answer was too large');
+  } finally {
+    await browser.close();
+    server.stop();
   }
 });
 
