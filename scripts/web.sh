@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="${WOBBLE_JOBS:-6}"
 
-packages=(emscripten python3-fonttools fonts-dejavu-core cmake make gzip)
+packages=(emscripten python3-fonttools fonts-dejavu-core fonts-noto-color-emoji cmake make gzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,15 +26,16 @@ fi
 scripts/web-deps.sh
 
 # What the page packs: the assets the game reads (not the development server's own files),
-# and the text fonts cut down to the characters the game's texts use. Picture glyphs are
-# the emoji SVGs; the colour emoji font is not shipped.
+# and the fonts cut down to the characters the game's texts use: pictures are drawn from
+# the emoji SVGs, and the colour emoji font keeps only the few pictures that have none.
 build="$PWD/build/wasm"
 assets="$build/web-assets"
 rm -rf "$assets.new" && mkdir -p "$assets.new/fonts"
 cp -r assets/. "$assets.new/"
 rm -rf "$assets.new/devserver"
 /usr/bin/python3 tools/web/subset_fonts.py "$assets.new/fonts" assets src \
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+  --emoji /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf assets/emoji
 # Only a changed set of assets makes the program link again.
 if ! diff -rq "$assets.new" "$assets" >/dev/null 2>&1; then
   rm -rf "$assets" && mv "$assets.new" "$assets" && touch "$assets/.stamp"

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Cuts fonts down to the characters the game can show.
 
-    subset_fonts.py OUT_DIR TEXT_DIR... FONT...
+    subset_fonts.py OUT_DIR TEXT_DIR... FONT... [--emoji FONT SVG_DIR]
 
 Every character of the text files under the TEXT_DIRs (levels, scenes, templates, the
 engine's and the game's sources) is kept, with printable ASCII and Latin-1 for texts
-that come from outside (server answers, packs). Writes OUT_DIR/<font file name>."""
+that come from outside (server answers, packs). Writes OUT_DIR/<font file name>.
+--emoji: the colour emoji font keeps only the pictures the texts use that have no SVG in
+SVG_DIR (the game draws the others from their SVGs)."""
 import os
 import sys
 
@@ -26,24 +28,54 @@ def characters(dirs):
     return {c for c in chars if ord(c) >= 0x20}
 
 
+def without_svg(chars, svg_dir):
+    """Picture characters (from the arrows block up) with no SVG of their own or as a sequence's first."""
+    names = [n[:-4] for n in os.listdir(svg_dir) if n.endswith(".svg")]
+    joiners = {0x200D, 0xFE0F, 0x2640, 0x2642} | set(range(0x1F1E6, 0x1F200)) | set(range(0x1F3FB, 0x1F400))
+    keep = set()
+    for c in chars:
+        code = ord(c)
+        if code < 0x2190 or code in joiners:
+            continue
+        hexed = "%x" % code
+        if not any(n == hexed or n.startswith(hexed + "-") for n in names):
+            keep.add(c)
+    return keep
+
+
+def subset_font(font, text, out):
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    loaded = subset.load_font(font, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(loaded)
+    subset.save_font(loaded, os.path.join(out, os.path.basename(font)), options)
+
+
 def main(argv):
-    if len(argv) < 4:
+    args = argv[1:]
+    emoji = None
+    if "--emoji" in args:
+        i = args.index("--emoji")
+        emoji = args[i + 1:i + 3]
+        del args[i:i + 3]
+    if len(args) < 3 or (emoji is not None and len(emoji) != 2):
         print(__doc__, file=sys.stderr)
         return 2
-    out = argv[1]
-    dirs = [a for a in argv[2:] if os.path.isdir(a)]
-    fonts = [a for a in argv[2:] if os.path.isfile(a)]
-    text = "".join(sorted(characters(dirs)))
+    out = args[0]
+    dirs = [a for a in args[1:] if os.path.isdir(a)]
+    fonts = [a for a in args[1:] if os.path.isfile(a)]
+    chars = characters(dirs)
+    text = "".join(sorted(chars))
+    if emoji:
+        pictures = without_svg(chars, emoji[1])
+        if pictures:
+            subset_font(emoji[0], "".join(sorted(pictures)), out)
     for font in fonts:
-        options = subset.Options()
-        options.layout_features = ["*"]
-        options.name_IDs = ["*"]
-        options.notdef_outline = True
-        loaded = subset.load_font(font, options)
-        subsetter = subset.Subsetter(options)
-        subsetter.populate(text=text)
-        subsetter.subset(loaded)
-        subset.save_font(loaded, os.path.join(out, os.path.basename(font)), options)
+        subset_font(font, text, out)
     return 0
 
 
