@@ -16,6 +16,7 @@ void registerAdsComponents(platform::TypeRegistry& registry) {
     registry.add<NativeAdsManager>("NativeAdsManager");
     registry.add<UnityAds>("UnityAds");
     registerAdsReportSection();
+    registerAdsSettings();
     fillAdsHooks();
 }
 

@@ -48,9 +48,11 @@ void fillAdsHooks() {
                       AdsManager* core = AdsManager::Instance.get();
                       return core ? &core->AdsConfig : nullptr;
                   },
-                  [](platform::Component& applier) {
-                      if (AdsManager* core = AdsManager::Instance.get())
-                          applier.startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
+                  [](platform::Component& applier, bool startUpOver) -> platform::RoutineId {
+                      AdsManager* core = AdsManager::Instance.get();
+                      if (!core) return 0;
+                      if (startUpOver) core->startUpAlreadyOver_ = true;
+                      return applier.startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
                   }});
     DDOL_Manager::adHooks() = {
         [] {
@@ -62,6 +64,12 @@ void fillAdsHooks() {
         [] {
             if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
         }};
+}
+
+void registerAdsSettings() {
+    platform::registerSettings({
+        {"adLoadTimeoutSeconds", platform::SettingKind::Integer},  // a load without answer then counts as failed
+    });
 }
 
 // Every report has the ads section, empty in a run that showed none.
@@ -84,14 +92,22 @@ void AdsManager::awake() {
     if (!platform::keepFirstInstance(*this, Instance)) return;
     // The record configured with the core is a setting: the run's settings replace the
     // scene's value when they carry one.
-    if (const Root* configured = configuredRecord(engine().service<platform::Settings>(), kAdsConfigSetting))
-        AdsConfig = *configured;
+    const platform::Settings* settings = engine().service<platform::Settings>();
+    if (const Root* configured = configuredRecord(settings, kAdsConfigSetting)) AdsConfig = *configured;
+    if (settings && settings->has("adLoadTimeoutSeconds")) {
+        const int seconds = settings->integer("adLoadTimeoutSeconds");
+        if (seconds > 0) loadTimeoutSeconds_ = seconds;
+        else platform::log::warning("777F adLoadTimeoutSeconds must be above 0; " +
+                                    std::to_string(kDefaultLoadTimeoutSeconds) + " s it is");
+    }
 }
 
 void AdsManager::lateUpdate() {
+    if (Instance.get() != this) return;
+    failLoadsPastTheirTime();
     // The start-up phase may end in the core, in an adapter or in the shell itself: the
     // moment is noted when it is seen, in the frame it happened.
-    if (startupNoted_ || Instance.get() != this) return;
+    if (startupNoted_) return;
     DDOL_Manager* shell = DDOL_Manager::Instance.get();
     if (!shell || !shell->isGameStart) return;
     startupNoted_ = true;
@@ -188,9 +204,17 @@ void AdsManager::request(Kind kind, bool alter) {
     }
     const std::string name = sequence.front();
     loaded.push_back(name);
+    // Banners are not waited for: the next level asks for one anew.
+    LoadWait& wait = loads_[static_cast<size_t>(kind)];
+    ++wait.number;
+    wait.waiting = kind != Kind::Banner;
+    wait.deadline = engine().time() + loadTimeoutSeconds_;
     AdNetworkAdapter* adapter = ad_networks::find(name);
     if (!adapter) {
-        platform::log::warning("777F no " + name + " adapter to load the " + kindName(static_cast<int>(kind)) + " ad");
+        if (!adaptersCreated_)  // the update popup holds them back: asked again once they are there
+            platform::log::info("777F no " + name + " adapter yet for the " + kindName(static_cast<int>(kind)) + " ad");
+        else
+            platform::log::warning("777F no " + name + " adapter to load the " + kindName(static_cast<int>(kind)) + " ad");
         return;
     }
     switch (kind) {
@@ -198,6 +222,42 @@ void AdsManager::request(Kind kind, bool alter) {
         case Kind::Interstitial: adapter->loadInterstitial(); break;
         case Kind::Reward: adapter->loadRewarded(); break;
     }
+}
+
+bool AdsManager::acceptLoadAnswer(Kind kind, int load, const char* network) {
+    LoadWait& wait = loads_[static_cast<size_t>(kind)];
+    if (load != wait.number) {
+        platform::log::info(std::string("777F A late ") + network + " " + kindName(static_cast<int>(kind)) +
+                            " load answer (load " + std::to_string(load) + ", now " + std::to_string(wait.number) +
+                            ") is ignored");
+        return false;
+    }
+    wait.waiting = false;
+    return true;
+}
+
+void AdsManager::failLoadsPastTheirTime() {
+    for (Kind kind : {Kind::Interstitial, Kind::Reward}) {
+        LoadWait& wait = loads_[static_cast<size_t>(kind)];
+        if (!wait.waiting || engine().time() < wait.deadline) continue;
+        wait.waiting = false;
+        const std::vector<std::string>& loaded = listsOf(kind).loaded;
+        platform::log::warning("777F The " + (loaded.empty() ? std::string("?") : loaded.front()) + " " +
+                               kindName(static_cast<int>(kind)) + " load gave no answer within " +
+                               std::to_string(static_cast<int>(loadTimeoutSeconds_)) + " s; trying the next network");
+        request(kind, true);
+    }
+}
+
+void AdsManager::noteAppOpenShown(bool shown) {
+    appOpenUp_ = shown;
+    if (!shown) appOpenEndedAt_ = engine().time();
+}
+
+bool AdsManager::tooSoonAfterAppOpen() {
+    if (!appOpenUp_ && engine().time() - appOpenEndedAt_ >= kSecondsAfterAppOpen) return false;
+    platform::log::info("777F An app-open ad is up or has just closed: no interstitial now");
+    return true;
 }
 
 // --- shows -----------------------------------------------------------------------------
@@ -220,8 +280,11 @@ void AdsManager::showPending(Kind kind) {
         return;
     }
     if (CheckOffline()) return;  // the pending entry stays for a later show
+    // Two full-screen ads back to back: the pending entry stays for a later show.
+    if (kind == Kind::Interstitial && tooSoonAfterAppOpen()) return;
     const std::string name = loaded.front();
     loaded.clear();
+    loads_[static_cast<size_t>(kind)].waiting = false;  // whatever the network has now is what shows
     AdNetworkAdapter* adapter = ad_networks::find(name);
     if (!adapter) {
         platform::log::warning("777F no " + name + " adapter to show the " + kindName(static_cast<int>(kind)) + " ad");
@@ -278,15 +341,38 @@ Routine AdsManager::AfterRemoteConfig() {
     }
     remoteConfigApplied_ = true;
     // Run on the start-up exchange's object, linked to this core: it ends with either.
+    // A record that came after the loading screen had gone brings no start-up ad: the
+    // player is already in the game.
+    if (startUpAlreadyOver_) {
+        AdsConfig.app_splashAd = 3;
+        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+    }
     SetSequence();
+    noteWhenNoAds();
     co_await waitForUpdatePopup();
     createAdapters();
+    adaptersCreated_ = true;
+    // The game may have asked for its banner while the update popup held the adapters back.
+    if (!BannerAdsLoaded.empty()) LoadBannerAd(false);
     if (!(isAdmob() || isUnity() || isFacebook()) || !(isAppOpen() || isOpenInt())) {
         // No start-up ad can come: the loading screen may open the game at once.
         if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
     }
     InterstitialRequest(false);
     RewardRequest(false);
+}
+
+void AdsManager::noteWhenNoAds() const {
+    if (!Intersitial_Sequence.empty()) return;
+    const std::optional<std::string>& text =
+        AdsConfig.app_howShowAd == 0 ? AdsConfig.app_adPlatformSequence : AdsConfig.app_alernateAdShow;
+    if (AdsConfig.app_adShowStatus != 1) {
+        platform::log::info("777F No ads this run: the record switches ads off (app_adShowStatus " +
+                            std::to_string(AdsConfig.app_adShowStatus) + ")");
+        return;
+    }
+    platform::log::warning(std::string("777F No ads this run: the ad sequence \"") + text.value_or(std::string()) +
+                           "\" names no enabled network");
 }
 
 Routine AdsManager::waitForUpdatePopup() {

@@ -33,6 +33,14 @@ public:
 
     static inline platform::Ref<AdsManager> Instance;
 
+    // One kind of ad as the request algorithm sees it.
+    enum class Kind { Banner = 0, Interstitial = 1, Reward = 2 };
+
+    // A load that gives no answer for this long (game time) counts as failed; a setting.
+    static constexpr int kDefaultLoadTimeoutSeconds = 30;
+    // An interstitial waits at least this long after an app-open ad has closed.
+    static constexpr double kSecondsAfterAppOpen = 3.0;
+
     static void describe(platform::TypeBuilder<AdsManager>& t);
     void awake() override;
     void lateUpdate() override;
@@ -68,9 +76,15 @@ public:
     };
     const RequestCounts& requestCounts() const { return counts_; }
 
+    // Every load the core asks a network for is numbered per kind. An adapter keeps the
+    // number of the load it started and hands it back with the answer: an answer to a
+    // load the core has since moved on from is logged and must be ignored (false).
+    int currentLoad(Kind kind) const { return loads_[static_cast<size_t>(kind)].number; }
+    bool acceptLoadAnswer(Kind kind, int load, const char* network);
+    // The AdMob adapter's app-open ad went up or came down.
+    void noteAppOpenShown(bool shown);
+
 private:
-    // One kind of ad as the request algorithm sees it.
-    enum class Kind { Banner = 0, Interstitial = 1, Reward = 2 };
 
     bool isAdmob() const;
     bool isUnity() const;
@@ -88,11 +102,30 @@ private:
     KindLists listsOf(Kind kind);
     platform::Routine waitForUpdatePopup();
     void createAdapters();
+    // Says once when the record leaves no network to serve any ad.
+    void noteWhenNoAds() const;
+    friend void fillAdsHooks();
 
     std::vector<std::string> charArr;
     RequestCounts counts_;
     bool startupNoted_ = false;
     bool remoteConfigApplied_ = false;
+    bool startUpAlreadyOver_ = false;  // the record came after the loading screen had gone
+    bool adaptersCreated_ = false;
+
+    // The load each kind waits for: its number, and when it counts as failed.
+    struct LoadWait {
+        int number = 0;
+        bool waiting = false;
+        double deadline = 0;
+    };
+    LoadWait loads_[3];
+    double loadTimeoutSeconds_ = kDefaultLoadTimeoutSeconds;
+    void failLoadsPastTheirTime();
+    bool appOpenUp_ = false;
+    double appOpenEndedAt_ = -1e9;
+    // True (and said) when an interstitial would come too soon after an app-open ad.
+    bool tooSoonAfterAppOpen();
 };
 
 // Performs the start-up release: ends the start-up phase if it has not ended yet.
@@ -101,6 +134,8 @@ void StartUpRelease();
 // The report's ads section, and the seams through which the configuration layer and the
 // shell reach the core.
 void registerAdsReportSection();
+// The core's settings keys (the load time-out).
+void registerAdsSettings();
 void fillAdsHooks();
 
 }  // namespace wobble

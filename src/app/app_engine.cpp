@@ -11,6 +11,7 @@
 #include "platform/anim/tween.h"
 #include "platform/app/application.h"
 #include "platform/app/launch_options.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
@@ -20,6 +21,7 @@
 #include "platform/sdk/attribution.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/files.h"
+#include "shell/sound_preferences.h"
 
 namespace wobble {
 namespace {
@@ -108,6 +110,11 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
 
     // Above the renderer's layers: the ads draw over every canvas.
     platform::AdSimulation::install(*engine);
+
+    // Headless runs play on SDL's dummy driver; the player's choices hold unless --mute.
+    platform::Audio::install(*engine);
+    SoundPreferences(*engine).apply();
+    platform::audio(*engine).setMuted(launch.mute);
 
     platform::log::info("wobble " + platform::Application::versionText() + (launch.headless ? ", headless" : "") +
                         ", seed " + std::to_string(launch.seed));

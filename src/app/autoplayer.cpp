@@ -20,6 +20,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_rect.h"
+#include "shell/ddol_manager.h"
 
 namespace wobble {
 
@@ -408,6 +409,15 @@ Routine Autoplayer::play() {
     int levelsSeen = 0;
     for (;;) {
         co_await NextFrame{};
+        // An update offer is put off ("not now"), as a player who wants to play does: while
+        // it is up the level gets no touch.
+        DDOL_Manager* shell = DDOL_Manager::Instance.get();
+        GameObject* update = shell ? shell->UpdatePopup.get() : nullptr;
+        if (update && update->activeInHierarchy()) {
+            co_await WaitSeconds{3.0f};  // reads it first
+            if (tapButtonIn(update->find("Card/Close"))) co_await tap(pendingTap_);
+            continue;
+        }
         GameScript* game = GameScript::instance.get();
         if (!game) continue;
         if (!game->AllPanels.empty() && !(game->AllPanels[0] && game->AllPanels[0]->activeInHierarchy())) {

@@ -87,6 +87,8 @@ const std::vector<OptionEntry>& optionTable() {
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.reportFile); }},
         {"--log", "FILE", "also append the log to FILE",
          [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.logFile); }},
+        {"--mute", nullptr, "play without sound or music (the player's sound settings stay as they are)",
+         [](CommandLineOptions& o, const std::string&) { return o.launch.mute = true, std::string(); }},
         {"--verbose", nullptr, "also show the step-by-step log lines on the console (the log file always has them)",
          [](CommandLineOptions& o, const std::string&) { return o.verbose = true, std::string(); }},
         {"--help", nullptr, "show this list and exit", nullptr},

@@ -9,7 +9,7 @@
 namespace wobble {
 
 struct CommandLineOptions {
-    platform::LaunchOptions launch;  // headless, autoplay, gallery, levels, startLevel, screenshotsDir, seed
+    platform::LaunchOptions launch;  // headless, autoplay, gallery, levels, startLevel, screenshotsDir, seed, mute
     bool seedGiven = false;
     std::string dataDir;
     std::string settingsFile;

@@ -44,7 +44,9 @@ void RunDirector::writePicture(const std::string& name) {
 void RunDirector::capture(const std::string& moment) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", levelNumber_);
-    writePicture(std::string(number) + "_" + (level_ ? level_->name : std::string("loading")) + "_" + moment);
+    // Before the first level: the loading screen's start-up ad, or one in the intro screens.
+    const char* before = engine().activeSceneName() == "Wobble" ? "intro" : "loading";
+    writePicture(std::string(number) + "_" + (level_ ? level_->name : std::string(before)) + "_" + moment);
 }
 
 // Each intro screen once its pop-in has played; the jigsaw also once its pieces have
@@ -117,7 +119,12 @@ void RunDirector::noteFullScreenAd() {
                             {"atSeconds", engine().time()},
                             {"deviceSeconds", engine().unscaledTime()}};
     platform::runReport(engine()).append("fullScreenAds", std::move(entry));
-    capture(std::string("ad_") + platform::adKindName(ad->kind()));
+    // Several ads can come up before the first level (the intro's): none overwrites another.
+    std::string moment = std::string("ad_") + platform::adKindName(ad->kind());
+    const std::string key = (level_ ? level_->name : std::string()) + std::to_string(levelNumber_) + moment +
+                            engine().activeSceneName();
+    if (const int seen = adShots_[key]++; seen > 0) moment += "_" + std::to_string(seen + 1);
+    capture(moment);
 }
 
 namespace {

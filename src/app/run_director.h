@@ -5,6 +5,7 @@
 // level, and of every full-screen ad, which the report lists with the level it came up on
 // (--screenshots DIR). Lives on a kept object of its own.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/core/component.h"
@@ -42,6 +43,8 @@ private:
     bool jigsawScatteredShot_ = false;
     bool jigsawSolvedShot_ = false;
     bool adOnScreen_ = false;
+    // Ads caught so far by picture name: a second one of a name gets a number of its own.
+    std::map<std::string, int> adShots_;
     // Windowed: the frame count at which the first level was on screen, until logged.
     std::uint64_t firstLevelFrame_ = 0;
     bool firstLevelFrameLogged_ = false;

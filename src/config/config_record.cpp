@@ -63,8 +63,8 @@ const Root& currentConfig() {
     return live ? *live : defaults;
 }
 
-void startAfterConfigApplied(platform::Component& applier) {
-    if (keeper().afterApplied) keeper().afterApplied(applier);
+platform::RoutineId startAfterConfigApplied(platform::Component& applier, bool startUpOver) {
+    return keeper().afterApplied ? keeper().afterApplied(applier, startUpOver) : 0;
 }
 
 }  // namespace wobble

@@ -11,6 +11,7 @@
 
 #include "config/root.h"
 #include "platform/core/component.h"
+#include "platform/core/routine.h"
 
 namespace platform {
 class Settings;
@@ -30,8 +31,9 @@ struct ConfigKeeper {
     // The live record's slot; null while no keeper runs.
     std::function<Root*()> slot;
     // Begins what runs on a freshly applied record, as a routine of `applier` (the object
-    // that applied it) linked to whatever it belongs to.
-    std::function<void(platform::Component& applier)> afterApplied;
+    // that applied it) linked to whatever it belongs to; 0 when nothing began.
+    // `startUpOver`: the loading screen has already gone, so no start-up ad may come.
+    std::function<platform::RoutineId(platform::Component& applier, bool startUpOver)> afterApplied;
 };
 
 // Fills in (or replaces) the keeper of the live record.
@@ -43,8 +45,8 @@ const Root& currentConfig();
 // The live record's slot for its two writers (the start-up exchange, the start-up
 // release); null while no keeper runs.
 Root* liveConfigSlot();
-// Begins, on `applier`, what runs once a record has been applied; nothing without a keeper.
-void startAfterConfigApplied(platform::Component& applier);
+// Begins, on `applier`, what runs once a record has been applied; nothing (0) without a keeper.
+platform::RoutineId startAfterConfigApplied(platform::Component& applier, bool startUpOver);
 
 // The record settings (`AdsConfig`, `defaultConfig`), read into a typed record when merged.
 void registerConfigRecordSettings();

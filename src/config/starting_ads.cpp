@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
+#include "platform/json/json_value.h"
 #include "platform/net/http_system.h"
 #include "platform/sdk/device_integrity.h"
 
@@ -78,10 +79,32 @@ void StartingAds::applySettings() {
 void StartingAds::start() {
     // A run that ends before the exchange does still says so in its report.
     platform::runReport(engine()).set("config", {{"source", nullptr}, {"writeDataCount", 0}, {"appliedAtSeconds", nullptr}});
+    // A slow network must not cost the run its record (and so its ads): the loading
+    // screen may go before the answer comes.
+    // The attribution listener holds what the request will carry: it stays as long.
+    ownScene_ = engine().activeSceneHandle();
+    engine().dontDestroyOnLoad(&gameObject());
+    attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
+    if (AttributionObjectScript* listener = attributionListener_.get()) engine().dontDestroyOnLoad(&listener->gameObject());
     startRoutine(Start());
 }
 
+void StartingAds::update() {
+    if (engine().activeSceneHandle() == ownScene_ || !finished()) return;
+    if (AttributionObjectScript* listener = attributionListener_.get()) engine().destroy(&listener->gameObject());
+    engine().destroy(&gameObject());
+}
+
+bool StartingAds::finished() const {
+    return writeDataCount_ > 0 && (coreStart_ == 0 || !engine().isRoutineRunning(coreStart_));
+}
+
 Routine StartingAds::Start() {
+    // With nowhere to ask there is nothing to wait for.
+    if (TestMode ? JsonUrl.empty() : configServerURL.empty()) {
+        applyDefaultWithoutServer(TestMode ? "JsonUrl" : "configServerURL");
+        co_return;
+    }
     // Nothing leaves the device before it can reach the network.
     platform::WaitUntil online{[this] { return platform::http(engine()).isReachable(); }};
     co_await online;
@@ -89,14 +112,26 @@ Routine StartingAds::Start() {
     else startRoutine(GetRequest(geoLookupURL));
 }
 
+void StartingAds::applyDefaultWithoutServer(const char* settingKey) {
+    platform::log::info(std::string("777F No ") + settingKey + " is set: nothing sent, defaultConfig applied");
+    platform::log::notice("No configuration server is set: the game plays on its default record");
+    WriteData(defaultConfig, ConfigSource::Default);
+}
+
 Routine StartingAds::GetRequest(std::string uri) {
-    platform::HttpRequestPtr request = platform::http(engine()).get(uri);
-    co_await platform::waitFor(request);
-    readLookupAnswer(*request, uri);
-    request->dispose();
+    if (uri.empty()) {
+        platform::log::info("777F No geoLookupURL is set: the request goes without a location");
+    } else {
+        platform::HttpRequestOptions lookup;
+        lookup.totalTimeoutMs = kLookupTimeoutMs;
+        platform::HttpRequestPtr request = platform::http(engine()).get(uri, lookup);
+        co_await platform::waitFor(request);
+        readLookupAnswer(*request, uri);
+        request->dispose();
+    }
     fillRequest();
 
-    attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
+    if (!attributionListener_) attributionListener_ = engine().findObjectOfType<AttributionObjectScript>(true);
     attributionDeadline_ = engine().time() + kAttributionWaitSeconds;
     co_await platform::WaitUntil{[this] { return attributionFetched() || engine().time() >= attributionDeadline_; }};
     if (attributionFetched()) {
@@ -117,11 +152,11 @@ void StartingAds::readLookupAnswer(const platform::HttpRequest& request, const s
     const std::string label = slash == std::string::npos ? uri : uri.substr(slash + 1);
     switch (request.result()) {
         case HttpResult::Success: {
-            platform::log::info(label + ":\nReceived: " + request.text());
+            platform::log::info(label + ":\nReceived: " + withSecretMasked(request.text()));
             RecievedData answer;
             std::string error;
             if (platform::readJsonRecord(request.text(), answer, error)) recievedData = answer;
-            else platform::log::warning("777F Location answer not readable - " + error);
+            else platform::log::warning("777F Location answer not readable - " + withSecretMasked(error));
             break;
         }
         case HttpResult::ProtocolError: platform::log::error(label + ": HTTP Error: " + request.error()); break;
@@ -152,10 +187,25 @@ void StartingAds::fillRequest() {
     response.device_status = platform::isUsbDebuggingEnabled() ? 1 : 0;
 }
 
+std::string StartingAds::withSecretMasked(std::string text) const {
+    const std::string& secret = response.app_secret.value_or(std::string());
+    if (secret.empty()) return text;
+    // As sent, and as a JSON string would carry it back.
+    const std::string quoted = platform::Json(secret).dump();
+    std::string escaped = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : secret;
+    const std::string* copies[] = {&secret, &escaped};
+    for (const std::string* copy : copies) {
+        for (size_t at = text.find(*copy); at != std::string::npos; at = text.find(*copy, at + 3))
+            text.replace(at, copy->size(), platform::Settings::kMask);
+    }
+    return text;
+}
+
 std::string StartingAds::maskedRequestText() const {
     Response masked = response;
     if (masked.app_secret) masked.app_secret = platform::Settings::kMask;
-    return platform::writeJsonRecord(masked);
+    // The lookup's answer goes into the request too.
+    return withSecretMasked(platform::writeJsonRecord(masked));
 }
 
 Routine StartingAds::CreateRequest() {
@@ -169,19 +219,22 @@ Routine StartingAds::CreateRequest() {
     platform::log::info("777F JsonData  = " + maskedRequestText());
     std::string base = configServerURL;
     if (base.back() == '/') base.pop_back();
-    platform::HttpRequestPtr request =
-        platform::http(engine()).post(base + kConfigPath, platform::writeJsonRecord(response), "application/json");
+    // The body carries the secret: a redirect could take it elsewhere, or in the clear.
+    platform::HttpRequestOptions noRedirect;
+    noRedirect.redirects = platform::HttpRedirects::None;
+    platform::HttpRequestPtr request = platform::http(engine()).post(
+        base + kConfigPath, platform::writeJsonRecord(response), "application/json", noRedirect);
     co_await platform::waitFor(request);
 
     if (request->result() != HttpResult::Success) {
-        platform::log::error("Error: " + request->error());
+        platform::log::error("Error: " + withSecretMasked(request->error()));
         request->dispose();
         WriteData(defaultConfig, ConfigSource::Default);
         co_return;
     }
     responseData = request->text();
     request->dispose();
-    platform::log::info("777FResponse: " + responseData);
+    platform::log::info("777FResponse: " + withSecretMasked(responseData));
     applyRecordText(responseData, ConfigSource::Server);
 }
 
@@ -189,7 +242,7 @@ Routine StartingAds::GetConfig() {
     platform::HttpRequestPtr request = platform::http(engine()).get(JsonUrl);
     co_await platform::waitFor(request);
     if (request->result() == HttpResult::Success) {
-        platform::log::info("777C " + request->text());
+        platform::log::info("777C " + withSecretMasked(request->text()));
         applyRecordText(request->text(), ConfigSource::Test);
     } else {
         platform::log::warning("777L Failed to get URL - " + request->error());
@@ -202,7 +255,7 @@ void StartingAds::applyRecordText(const std::string& text, ConfigSource source) 
     Root record;
     std::string error;
     if (!platform::readJsonRecord(text, record, error)) {
-        platform::log::warning("Failed to write data - " + error);
+        platform::log::warning("Failed to write data - " + withSecretMasked(error));
         WriteData(defaultConfig, ConfigSource::Default);
         return;
     }
@@ -211,6 +264,10 @@ void StartingAds::applyRecordText(const std::string& text, ConfigSource source) 
 }
 
 void StartingAds::WriteData(const Root& config, ConfigSource source) {
+    if (writeDataCount_ > 0) {
+        platform::log::warning("777F A second configuration record is ignored: one is applied per run");
+        return;
+    }
     ++writeDataCount_;
     platform::runReport(engine()).set("config", {{"source", sourceName(source)},
                                                  {"writeDataCount", writeDataCount_},
@@ -221,7 +278,13 @@ void StartingAds::WriteData(const Root& config, ConfigSource source) {
         return;
     }
     *live = config;
-    startAfterConfigApplied(*this);
+    const bool late = engine().activeSceneHandle() != ownScene_;
+    if (late) {
+        static const char* const kWhich[] = {"the server's record", "the test record", "defaultConfig"};
+        platform::log::info(std::string("777F The start-up exchange ended after the loading screen had gone: ") +
+                            kWhich[static_cast<int>(source)] + " is applied now");
+    }
+    coreStart_ = startAfterConfigApplied(*this, late);
 }
 
 }  // namespace wobble

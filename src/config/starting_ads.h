@@ -40,9 +40,13 @@ public:
     static constexpr float kAttributionWaitSeconds = 5.0f;
     static constexpr const char* kConfigPath = "/game/api.php?p=kavroWobble";
 
+    // The lookup is optional: it gets a shorter time limit than the request itself.
+    static constexpr long kLookupTimeoutMs = 10000;
+
     static void describe(platform::TypeBuilder<StartingAds>& t);
     void awake() override;
     void start() override;
+    void update() override;
 
     platform::Routine GetConfig();
     int writeDataCount() const { return writeDataCount_; }
@@ -62,10 +66,21 @@ private:
     bool attributionFetched() const;
     // The request as logged: the secret replaced as a whole.
     std::string maskedRequestText() const;
+    // Text from a server as logged: a server that echoes the request would put the secret
+    // in the log, so every copy of it is masked.
+    std::string withSecretMasked(std::string text) const;
+    // Nothing to ask: applies defaultConfig and says so once on the console.
+    void applyDefaultWithoutServer(const char* settingKey);
+    // The work is done once the record is applied and the core's start has run through.
+    bool finished() const;
 
     std::optional<RecievedData> recievedData;
     std::string responseData;
     int writeDataCount_ = 0;
+    // The exchange outlives the loading scene it starts in, so that a slow answer is
+    // still applied; it leaves once its work is done and that scene has gone.
+    int ownScene_ = 0;
+    platform::RoutineId coreStart_ = 0;
     platform::Ref<AttributionObjectScript> attributionListener_;
     double attributionDeadline_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/sdk/ad_simulation.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_graphic.h"
+#include "platform/ui/ui_rect.h"
 
 namespace wobble {
 
@@ -43,6 +44,8 @@ Rect grown(const Rect& r, float by) { return {r.x - by, r.y - by, r.width + 2 * 
 
 void CompletePanel::describe(platform::TypeBuilder<CompletePanel>& t) {
     t.field("Card", &CompletePanel::Card)
+        .field("Slot", &CompletePanel::Slot)
+        .field("AdStrips", &CompletePanel::AdStrips)
         .field("Headline", &CompletePanel::Headline)
         .field("Headlines", &CompletePanel::Headlines)
         .field("Decorations", &CompletePanel::Decorations)
@@ -97,7 +100,17 @@ void CompletePanel::figuresOf(platform::Engine& engine, const GameObject& level,
         Vec2 size = renderer->measureText(text->text, style);
         add(camera.worldToScreen(text->transform().position()), size.x, size.y, false);
     }
-    // A drawn line (a kite's string, a path home) is a figure along its whole length.
+    // A level's own buttons and pictures on its canvas (answer cards) are figures too.
+    std::vector<platform::UiGraphic*> graphics2d;
+    level.getComponentsInChildren(graphics2d, false);
+    for (platform::UiGraphic* g : graphics2d) {
+        if (!g->enabled() || g->tint.a <= 0.05f) continue;
+        if (auto* rect = g->gameObject().getComponent<platform::UiRect>()) {
+            const Rect r = rect->screenRect();
+            add(r.center(), r.width, r.height, false);
+        }
+    }
+        // A drawn line (a kite's string, a path home) is a figure along its whole length.
     std::vector<platform::LineRenderer*> lines;
     level.getComponentsInChildren(lines, false);
     for (platform::LineRenderer* line : lines) {
@@ -133,32 +146,27 @@ platform::Routine CompletePanel::present() {
 void CompletePanel::showCard(GameObject* level) {
     if (level) figuresOf(engine(), *level, figures_);
     else figures_.clear();
-    banner_ = {};
-    if (const auto* ads = platform::AdSimulation::of(engine())) ads->bannerRect(banner_);
+    adStrips_.clear();
+    Rect banner;
+    if (const auto* ads = platform::AdSimulation::of(engine()); ads && ads->bannerRect(banner)) adStrips_.push_back(banner);
+    for (const ObjectRef& strip : AdStrips)
+        if (GameObject* s = strip.get(); s && s->activeInHierarchy())
+            if (auto* r = s->getComponent<platform::UiRect>()) adStrips_.push_back(r->screenRect());
+
     GameObject* card = Card.get();
     auto* rect = card ? card->getComponent<platform::UiRect>() : nullptr;
     auto* panelRect = gameObject().getComponent<platform::UiRect>();
-    if (rect && panelRect) {
-        // Where it hides least of the figures (scenery counts less); nearer the bottom,
-        // where the thumb is, on a tie.
-        const float panelH = std::max(1.0f, platform::UiRect::sizeOf(gameObject()).y);
-        const float scale = panelRect->screenRect().height / panelH;
-        const float margin = kMargin / std::max(scale, 1e-3f);
-        const float lowest = -(panelH - rect->sizeDelta().y) * 0.5f + margin;
-        float bestY = lowest, bestCost = 0;
-        bool first = true;
-        for (float y = lowest; y <= -lowest + 0.5f; y += 20) {
-            rect->setAnchoredPosition({0, y});
-            const Rect onScreen = rect->screenRect();
-            // An ad banner lies over everything: the card's button must never be under it.
-            if (banner_.width > 0 && overlap(onScreen, banner_) > 0) continue;
-            float cost = (y - lowest) * 12;  // the bottom wins unless the top hides clearly less
-            for (const Figure& f : figures_)
-                if (!f.backdrop) cost += overlap(onScreen, f.rect) * (f.scenery ? 0.3f : 1.0f);
-            if (first || cost < bestCost) bestY = y, bestCost = cost, first = false;
+    GameObject* slot = Slot.get();
+    auto* slotRect = slot ? slot->getComponent<platform::UiRect>() : nullptr;
+    if (rect && panelRect && slotRect) {
+        // The card takes the question card's place and size, wherever the banner put it.
+        const Rect where = slotRect->screenRect();
+        const float scale = panelRect->screenRect().height / std::max(1.0f, platform::UiRect::sizeOf(gameObject()).y);
+        Vec2 centre;  // the card hangs from the panel's middle
+        if (panelRect->screenPointToLocal(where.center(), centre)) {
+            rect->setAnchoredPosition(centre);
+            rect->setSizeDelta({where.width / std::max(scale, 1e-3f), where.height / std::max(scale, 1e-3f)});
         }
-        onTop_ = bestY > 0;
-        rect->setAnchoredPosition({0, bestY});
     }
     if (!Headlines.empty())
         if (GameObject* headline = Headline.get())
@@ -175,7 +183,7 @@ void CompletePanel::placeDecorations() {
     if (!panelRect || Decorations.empty()) return;
     std::vector<Rect> taken, backdrops;
     for (const Figure& f : figures_) (f.backdrop ? backdrops : taken).push_back(f.rect);
-    if (banner_.width > 0) taken.push_back(banner_);
+    taken.insert(taken.end(), adStrips_.begin(), adStrips_.end());
     if (cardRect) taken.push_back(grown(cardRect->screenRect(), 24));
     const Rect cardOnScreen = cardRect ? cardRect->screenRect() : Rect{0, kScreenH, kScreenW, 0};
     // Spots over the whole screen in a seeded order, those near the card first.

@@ -8,6 +8,7 @@
 #include "game/jigsaw_puzzle.h"
 #include "game/level_script.h"
 #include "game/progress_report.h"
+#include "game/sound_settings.h"
 #include "platform/core/type_registry.h"
 
 namespace wobble {
@@ -21,6 +22,7 @@ void registerGameScreenComponents(platform::TypeRegistry& registry) {
     registry.add<DropController>("DropController");
     registry.add<PuzzleScript>("PuzzleScript");
     registry.add<LevelScript>("LevelScript");
+    registry.add<SoundSettings>("SoundSettings");
     registerPlayReportSection();
     fillGameHooks();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/ads_manager.h"
+#include "platform/net/http_system.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/reference_screen.h"
 #include "platform/ui/ui_rect.h"
@@ -16,7 +18,9 @@ constexpr float kReferenceHeight = platform::kReferenceScreenHeight;
 }
 
 void GameScreenLayout::describe(platform::TypeBuilder<GameScreenLayout>& t) {
-    t.field("playAreaTop", &GameScreenLayout::playAreaTop).field("playAreaBottom", &GameScreenLayout::playAreaBottom);
+    t.field("playAreaTop", &GameScreenLayout::playAreaTop)
+        .field("playAreaBottom", &GameScreenLayout::playAreaBottom)
+        .field("bannerStrip", &GameScreenLayout::bannerStrip);
 }
 
 Camera GameScreenLayout::fittedCamera(const Camera& base, ScreenInsets insets, float playTop, float playBottom) {
@@ -40,13 +44,24 @@ Camera GameScreenLayout::fittedCamera(const Camera& base, ScreenInsets insets, f
 void GameScreenLayout::onEnable() {
     base_ = engine().camera();
     holdsCamera_ = true;
-    applied_ = {-1, -1};  // lay out on the first frame whatever the strips are
+    // Laid out at once: the screen's first frame already has its final shape.
+    apply(wanted());
+}
+
+ScreenInsets GameScreenLayout::wanted() const {
+    ScreenInsets held = engine().heldScreenInsets();
+    const AdsManager* ads = AdsManager::Instance.get();
+    if (!ads || ads->Banner_Sequence.empty() || !platform::http(engine()).isReachable()) return held;
+    // The same side the networks put their banner on.
+    float& side = ads->AdsConfig.app_dualAds == 1 ? held.top : held.bottom;
+    side = std::max(side, bannerStrip * engine().camera().screenSize.y / kReferenceHeight);
+    return held;
 }
 
 void GameScreenLayout::update() {
-    const ScreenInsets held = engine().heldScreenInsets();
-    if (held == applied_) return;
-    apply(held);
+    const ScreenInsets insets = wanted();
+    if (insets == applied_) return;
+    apply(insets);
 }
 
 void GameScreenLayout::onDisable() {

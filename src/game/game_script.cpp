@@ -12,13 +12,18 @@
 #include "ads/networks/native_ads_manager.h"
 #include "config/config_record.h"
 #include "game/level_script.h"
+#include "game/level_sounds.h"
+#include "game/pack_levels.h"
 #include "game/progress_report.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/run_report.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
+#include "platform/haptics/haptics.h"
 #include "platform/sdk/attribution.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"
@@ -42,19 +47,19 @@ int maxLevels() {
     return shell ? shell->MaxLevels : 5;
 }
 
-// A pack's level is built once off-scene when the pack opens, so that a wrong field
-// shows now and not when play reaches the level.
-bool playableLevel(platform::Engine& engine, const platform::Template& level, std::string& error) {
-    platform::Result<std::unique_ptr<platform::GameObject>> tree = engine.buildOffScene(level);
-    if (!tree) {
-        error = tree.error().message;
-        return false;
-    }
-    if (!(*tree)->getComponent<LevelScript>()) {
-        error = level.source + ": the root object carries no LevelScript";
-        return false;
-    }
-    return true;
+// The game screen's canvas, which a pack level's canvases must stay under: the one of
+// the complete panel (its Next button must always take the tap).
+int gameCanvasOrder(const GameScript& game) {
+    constexpr int kShippedOrder = 10;  // assets/scenes/Wobble.json
+    const platform::GameObject* panel = game.gameComplete.get();
+    platform::Canvas* canvas = panel ? platform::Canvas::of(*panel) : nullptr;
+    if (canvas) canvas = canvas->rootCanvas();
+    return canvas ? canvas->sortingOrder : kShippedOrder;
+}
+
+bool playableLevel(GameScript& game, const platform::Template& level, std::string& error) {
+    error = packLevelProblem(game.engine(), level, gameCanvasOrder(game));
+    return error.empty();
 }
 
 }  // namespace
@@ -68,7 +73,7 @@ void fillGameHooks() {
             return game ? &game->Levels : nullptr;
         },
         [](const platform::Template& level, std::string& error) {
-            return playableLevel(GameScript::instance->engine(), level, error);
+            return playableLevel(*GameScript::instance, level, error);
         },
         [] {
             if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
@@ -103,6 +108,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
         .field("Tut2", &GameScript::Tut2)
         .field("gameComplete", &GameScript::gameComplete)
         .field("ShineObj", &GameScript::ShineObj)
+        .field("CardPointer", &GameScript::CardPointer)
         .field("AllCards", &GameScript::AllCards)
         .field("AllPanels", &GameScript::AllPanels)
         .field("AllPuzzles", &GameScript::AllPuzzles)
@@ -115,6 +121,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
         .field("lvl", &GameScript::lvl)
         .field("FirstTxt", &GameScript::FirstTxt)
         .field("LastTxt", &GameScript::LastTxt)
+        .field("LevelTxt", &GameScript::LevelTxt)
         .field("currentObject", &GameScript::currentObject)
         .field("AdsImage", &GameScript::AdsImage)
         .field("BodyText", &GameScript::BodyText)
@@ -232,6 +239,7 @@ bool GameScript::showLevelAt(int index) {
     copy->setActive(true);
     currentObject = copy;
     platform::runReport(engine()).append("levelsPlayed", level.name());
+    beginLevelSounds(engine(), level.name());
 
     // The new copy's descriptor registered itself when the copy came to life.
     LevelScript* descriptor = LevelScript::instance.get();
@@ -240,6 +248,7 @@ bool GameScript::showLevelAt(int index) {
     if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
         setShown(AllSelectedOptions[static_cast<size_t>(descriptor->OptionNo)], true);
     if (platform::TextLabel* label = FirstTxt.get()) label->setText(descriptor->firstStartString);
+    if (platform::TextLabel* label = LevelTxt.get()) label->setText("Level " + std::to_string(index + 1));
     reportProgress(engine());
     return true;
 }
@@ -250,7 +259,15 @@ Routine GameScript::Wait_Level_Completed_Panel() {
     leveComplete();
 }
 
+void GameScript::levelSolved() {
+    setShown(BG, false);
+    if (LevelScript* descriptor = LevelScript::instance.get()) descriptor->solved();
+}
+
 void GameScript::leveComplete() {
+    platform::audio(engine()).play("complete");
+    platform::haptics(engine()).pulse(platform::Haptics::kCelebrationMilliseconds);
+    levelSolved();
     setShown(BrainObj, false);
     setShown(BG, false);
     setShown(gameComplete, true);
@@ -291,9 +308,12 @@ void GameScript::NextLevl() {
 }
 
 void GameScript::HintClickAction() {
+    platform::GameObject* level = engine().findWithTag("level");
+    LevelScript* descriptor = level ? level->getComponent<LevelScript>() : nullptr;
+    // Solved: nothing may cover the payoff while the panel is on its way.
+    if (descriptor && descriptor->isSolved()) return;
     setShown(BG, true);
-    if (platform::GameObject* level = engine().findWithTag("level"))
-        if (LevelScript* descriptor = level->getComponent<LevelScript>()) descriptor->HintOpen();
+    if (descriptor) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
     if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
 }

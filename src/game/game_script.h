@@ -31,6 +31,7 @@ public:
     std::string Tut1, Tut2;
     ObjectRef gameComplete;
     ObjectRef ShineObj;
+    ObjectRef CardPointer;  // the hand inviting a tap on a card; its job ends with the choice
     std::vector<ObjectRef> AllCards;
     std::vector<ObjectRef> AllPanels;
     std::vector<ObjectRef> AllPuzzles;
@@ -55,6 +56,9 @@ public:
     void NextLevl();
     void HintClickAction();
     platform::Routine Wait_Level_Completed_Panel();
+    // The moment a level is solved, before its wait for the panel: what only helped the
+    // player (the hint, its dimmed backdrop, props that did their job) leaves the picture.
+    void levelSolved();
     void leveComplete();
     // The stored "Level" after a next-level step, for the counter bound `maxLevels`.
     static int nextStoredLevel(int stored, int maxLevels);
@@ -82,6 +86,7 @@ private:
     std::vector<ObjectRef> AllSelectedOptions;
     Ref<platform::TextLabel> FirstTxt;
     Ref<platform::TextLabel> LastTxt;
+    Ref<platform::TextLabel> LevelTxt;  // the level's number on the question card
     int GirlNumber = 0;
 };
 

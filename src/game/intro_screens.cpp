@@ -8,6 +8,7 @@
 #include "game/game_script.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -54,6 +55,7 @@ platform::GameObject* tutorialPage(const std::vector<GameScript::ObjectRef>& pan
 void GameScript::CardClick(int card) {
     if (card < 0 || card >= static_cast<int>(AllCards.size())) return;
     GirlNumber = card;
+    setShown(CardPointer, false);
     if (platform::GameObject* chosen = AllCards[static_cast<size_t>(card)].get())
         if (auto* animation = chosen->getComponent<platform::Animator>()) animation->setEnabled(true);
     // One choice per scene: no card answers a second press.
@@ -62,8 +64,9 @@ void GameScript::CardClick(int card) {
             if (auto* button = o->getComponent<platform::Button>()) button->interactable = false;
     if (card < static_cast<int>(GirlSprites.size())) {
         const std::string& picture = GirlSprites[static_cast<size_t>(card)];
-        for (size_t i = 0; i < 2 && i < GirlImage.size(); ++i)
-            if (platform::UiImage* image = GirlImage[i].get()) image->setPictureName(picture);
+        // The jigsaw's preview, the tutorial and the question card all show the chosen friend.
+        for (const Ref<platform::UiImage>& each : GirlImage)
+            if (platform::UiImage* image = each.get()) image->setPictureName(picture);
     }
     startRoutine(GetShine());
 }
@@ -72,6 +75,7 @@ Routine GameScript::GetShine() {
     co_await platform::WaitSeconds{1.0f};
     if (platform::GameObject* shine = ShineObj.get()) {
         shine->setActive(true);
+        platform::audio(engine()).play("shine");
         if (GirlNumber < static_cast<int>(AllCards.size()))
             if (platform::GameObject* card = AllCards[static_cast<size_t>(GirlNumber)].get())
                 shine->transform().setPosition(card->transform().position());
@@ -126,6 +130,7 @@ Routine GameScript::TextAnim(ObjectRef Box, Ref<platform::TextLabel> text, std::
     for (size_t i = 0; i < letters.size(); ++i) {
         co_await platform::WaitSeconds{0.05f};
         if (platform::TextLabel* label = text.get()) label->setText(label->text() + letters[i]);
+        platform::audio(engine()).hold("typing");
         if (i == half && Btn) setShown(Btn, true);
     }
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/sprite.h"
@@ -57,6 +58,7 @@ void ConfettiBurst::awake() {
 }
 
 void ConfettiBurst::onEnable() {
+    platform::audio(engine()).play("confetti");
     const Vec2 size = platform::UiRect::sizeOf(gameObject());
     if (size.x > 0 && size.y > 0) half_ = size * 0.5f;
     for (size_t i = 0; i < bits_.size(); ++i) {

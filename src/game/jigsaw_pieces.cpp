@@ -1,6 +1,7 @@
 #include "game/jigsaw_pieces.h"
 
 #include "game/jigsaw_puzzle.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/ui/canvas_group.h"
@@ -50,6 +51,7 @@ platform::Vec3 DragController::middleScatterSpot(platform::Engine& engine) {
 void DragController::onBeginDrag(platform::PointerEvent&) {
     // A piece the player has caught stays in the hand, even mid-flight.
     platform::tween::stop(engine(), scatter_);
+    platform::audio(engine()).play("pickup");
     moveKeepingScreenPlace(gameObject(), PanelObj.get());
     // The slot under the pointer, not the piece, must receive the drop.
     if (canvasGroup) canvasGroup->setBlocksRaycasts(false);
@@ -74,6 +76,7 @@ void DropController::onDrop(platform::PointerEvent& e) {
     piece->setParent(&gameObject(), true);
     if (auto* rect = piece->getComponent<UiRect>()) rect->setAnchoredPosition({0, 0});
     drag->CurrentParent = &gameObject();
+    platform::audio(engine()).play("jigsaw_snap");
     if (GameObject* puzzle = gameObject().parent())
         if (auto* script = puzzle->getComponent<PuzzleScript>()) script->CheckPuzzle();
 }

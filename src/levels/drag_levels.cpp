@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/game_script.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
@@ -45,8 +46,12 @@ void DragToTarget::start() {
 void DragToTarget::update() { returnOnRelease(); }
 
 void DragToTarget::onPointerDrag() {
-  if (!dragLocked())
-    follow(pointerOnPicture(engine()));
+  if (dragLocked())
+    return;
+  if (!carried_)
+    platform::audio(engine()).play("pickup");
+  carried_ = true;
+  follow(pointerOnPicture(engine()));
 }
 
 void DragToTarget::onTriggerEnter(platform::Collider2D &other) {
@@ -66,6 +71,9 @@ void DragToTarget::onTriggerEnter(platform::Collider2D &other) {
 bool DragToTarget::returnOnRelease() {
   if (!engine().input().pointerReleased())
     return false;
+  if (carried_)
+    platform::audio(engine()).play("drop");
+  carried_ = false;
   moveTo(StartPostion);
   return true;
 }
@@ -429,6 +437,7 @@ void SnapBackReaction::update() {
   setShown(Reaction, false);
   setShown(Reaction, true);
   showing_ = seconds;
+  platform::audio(engine()).play("wrong");
 }
 
 void FittedPart::describe(platform::TypeBuilder<FittedPart> &t) {

@@ -71,6 +71,7 @@ protected:
 
 private:
     void setOwnPieceShown(bool shown);
+    bool carried_ = false;  // dragged since the last release
 
     const OwnCollider collider_;
     const LaterContacts later_;

@@ -1,8 +1,13 @@
 #include "levels/level_components.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "ads/ads_components.h"
 #include "config/config_components.h"
 #include "game/game_components.h"
+#include "game/pack_levels.h"
 #include "levels/circle_script.h"
 #include "levels/drag_levels.h"
 #include "levels/eraser_script.h"
@@ -71,7 +76,12 @@ void registerGameComponents(platform::TypeRegistry& registry) {
     registerAdsComponents(registry);
     registerShellComponents(registry);
     registerGameScreenComponents(registry);
+    // What the level layer adds are level parts: a pack level may carry them.
+    const std::vector<std::string> names = registry.names();
+    const std::set<std::string> before(names.begin(), names.end());
     registerLevelComponents(registry);
+    for (const std::string& name : registry.names())
+        if (!before.count(name)) allowInPackLevels(name);
 }
 
 }  // namespace wobble

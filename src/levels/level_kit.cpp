@@ -4,7 +4,9 @@
 
 #include "game/game_script.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/haptics/haptics.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace wobble {
@@ -75,6 +77,10 @@ platform::Routine waitThenAskForPanel(float seconds) {
 }  // namespace
 
 void PanelWait::startOn(platform::Component& level) const {
+    // The moment a level is solved: the right-answer chime and a tap of the motor.
+    platform::audio(level.engine()).play("right");
+    platform::haptics(level.engine()).pulse(platform::Haptics::kTapMilliseconds);
+    if (GameScript* game = GameScript::instance.get()) game->levelSolved();
     if (!throughGame_) {
         level.startRoutine(waitThenAskForPanel(seconds_));
     } else if (GameScript* game = GameScript::instance.get()) {

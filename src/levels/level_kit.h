@@ -75,7 +75,8 @@ platform::Vec3 pointerOnPicture(platform::Engine& engine);
 
 // --- the level-complete panel -----------------------------------------------------------
 
-// The wait between a solved level and its level-complete panel. It runs as a routine of
+// The wait between a solved level and its level-complete panel; starting it is the
+// moment the level is solved, heard as the right-answer sound. It runs as a routine of
 // the level controller, so removing the level copy during the wait cancels the panel.
 class PanelWait {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
@@ -47,6 +48,7 @@ void LineTraceLevel::update() {
                 stroke->setPosition(count, p);
             }
             previousposition = p;
+            platform::audio(engine()).hold("draw");
         }
     }
     // Lifting the finger wipes the stroke; the next one starts from an empty line.
@@ -162,6 +164,7 @@ void Level_16::onPointerOver() {
     isLevelComplete = true;
     // Found once: the spot stops answering the pointer.
     setEnabledOn<platform::BoxCollider2D>(&gameObject(), false);
+    platform::audio(engine()).play("tap");
     switchPicture({hidden(Before_BG), shown(After_BG), shown(L_16_Man), shown(L_16_Girl)});
     PanelWait::gameController().startOn(*this);
 }

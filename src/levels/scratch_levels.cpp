@@ -2,9 +2,11 @@
 
 #include "game/game_script.h"
 #include "levels/eraser_script.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/erasable_surface.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace wobble {
 
@@ -32,6 +34,10 @@ float ErasedCoverLevel::erasedFraction(const ObjectRef& surface) {
 
 void ErasedCoverLevel::update() {
     readCovers();
+    // The cover scratches under a rubbing finger until the level is solved.
+    const platform::Input& input = engine().input();
+    if (!isLevelComplete && input.pointerHeld() && (input.pointerDelta().x != 0 || input.pointerDelta().y != 0))
+        platform::audio(engine()).hold("rub");
     if (isLevelComplete || !coversGone()) return;
     isLevelComplete = true;
     showAfterState();
@@ -300,6 +306,7 @@ void Scratch_Level_2::update() {
 
     GameObject* parent = parentOb.get();
     if (pressed && mask && parent) {
+        if (!isLevelComplete) platform::audio(e).hold("rub");
         if (GameObject* stamp = e.instantiate(*mask, parent)) {
             stamp->transform().setPosition(world);
             stamp->transform().setEulerAngles({0, 0, 0});
@@ -311,12 +318,15 @@ void Scratch_Level_2::update() {
         isLevelComplete = true;
         switchPicture({animated(Level_2_Girl), hidden(ItemGameObject)});
         unmaskChildren(Level_2_Girl, 13);
+        // The sponge did its job: it still follows the finger, unseen, off the payoff.
+        setEnabledOn<platform::SpriteRenderer>(eraser.get(), false);
         PanelWait::own().startOn(*this);
     }
 }
 
 void Scratch_Level_2::onDisable() {
     if (GameObject* sponge = eraser.get()) sponge->transform().setPosition(eraserRestPosition_);
+    setEnabledOn<platform::SpriteRenderer>(eraser.get(), true);
 }
 
 }  // namespace wobble

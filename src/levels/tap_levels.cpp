@@ -1,6 +1,7 @@
 #include "levels/tap_levels.h"
 
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
@@ -59,6 +60,7 @@ void Level_3::pickUp(GameObject& option, int look) {
     if (look == 3) Iswin = true;
     DragObj = option.child(0);
     if (GameObject* image = DragObj.get()) startPosition = image->transform().position();
+    platform::audio(engine()).play("pickup");
 }
 
 void Level_3::update() {
@@ -85,6 +87,7 @@ void Level_3::update() {
         if (GameObject* image = DragObj.get()) {
             // Wherever it was dropped, she now wears it; the image goes back to its rail.
             OnOff(PanelNum);
+            platform::audio(engine()).play(Iswin ? "drop" : "wrong");
             image->transform().setPosition(startPosition);
             DragObj = nullptr;
         }
@@ -123,6 +126,7 @@ void Level_15::update() {
             if (pos.x < -kPushOut || pos.x > kPushOut) {
                 // Out of the way; the next figure waits for a new press.
                 figure.setActive(false);
+                platform::audio(engine()).play("drop");
                 pressed = false;
                 pos = Vec3{};
             }

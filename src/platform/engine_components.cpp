@@ -2,6 +2,8 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/tween_on_enable.h"
+#include "platform/audio/audio.h"
+#include "platform/haptics/haptics.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/reveal_mask.h"
@@ -40,6 +42,8 @@ void registerEngineComponents(platform::TypeRegistry& registry) {
     registry.add<TextLabel>("TextLabel");
     registry.add<UiImage>("UiImage");
     registry.add<UiRect>("UiRect");
+    registerAudioReportSection();
+    registerHapticsReportSection();
 }
 
 }  // namespace platform

@@ -90,7 +90,24 @@ void DDOL_Manager::update() {
 
     // The back key only offers to quit once the game itself may begin.
     if (engine().input().backPressed() && isGameStart) setShown(ExitPopup, true);
+    holdPointerFromLevel();
 }
+
+void DDOL_Manager::lateUpdate() {
+    // Popups also come up during the frame (the loader before an ad): the next frame's
+    // pointer is already theirs.
+    if (Instance.get() == this) holdPointerFromLevel();
+}
+
+bool DDOL_Manager::popupShown() const {
+    for (const auto* popup : {&NetworkPopup, &UpdatePopup, &Loader, &ExitPopup}) {
+        const platform::GameObject* object = popup->get();
+        if (object && object->activeInHierarchy()) return true;
+    }
+    return false;
+}
+
+void DDOL_Manager::holdPointerFromLevel() { engine().input().setWorldCaptured(popupShown()); }
 
 void DDOL_Manager::UpdateClick() {
     call(adHooks().updateClicked);

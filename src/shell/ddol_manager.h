@@ -2,6 +2,7 @@
 // The persistent shell: created in the loading scene and kept across scene loads. It
 // carries the popups that every scene may need (network, update, ad loader, exit) and
 // the level-pack loader that extends the game's level list at run time.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
+
+namespace platform {
+class Bundle;
+}
 
 namespace wobble {
 
@@ -29,6 +34,9 @@ public:
     std::vector<std::string> loadedAssetBundles;
     int StartIndex = 0;
     int MaxLevels = 5;
+    // The pack levels kept so far, all packs together, and the bytes of their text.
+    std::size_t packLevelCount = 0;
+    std::size_t packLevelBytes = 0;
 
     // The application's own store page (a setting).
     std::string storePageURL;
@@ -59,6 +67,10 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override;
+
+    // Whether a popup or the loader overlay is up; the level beneath then gets no pointer.
+    bool popupShown() const;
 
     // Shell operations (buttons and ad code).
     void UpdateClick();
@@ -81,7 +93,12 @@ public:
 
 private:
     platform::Routine GetURLs();
+    // Reads, checks and appends one pack level; empty, or why it was left out.
+    std::string takePackLevel(platform::Bundle& bundle, const std::string& name,
+                              std::vector<platform::TemplatePtr>& levels, std::size_t& bytesRead);
     void applySettings();
+    // Keeps the pointer from the level while popupShown().
+    void holdPointerFromLevel();
 };
 
 // The shell's settings keys (pack list, pack URLs, store page).

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/template_budget.h"
 #include "platform/json/json_record.h"
 #include "platform/net/http_system.h"
 #include "platform/storage/bundle.h"
@@ -72,7 +73,40 @@ bool isPackCacheName(std::string_view name) {
     return std::all_of(middle.begin(), middle.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
 }
 
+// What one frame of the pack loader reads, parses and test-builds: under a millisecond.
+constexpr std::size_t kPackBytesPerFrame = 32u << 10;
+// All packs together: far more levels than a player meets, and a bound on what they keep.
+constexpr std::size_t kMaxPackLevels = 10000;
+constexpr std::size_t kMaxPackLevelBytes = 32u << 20;
+
 }  // namespace
+
+std::string DDOL_Manager::takePackLevel(platform::Bundle& bundle, const std::string& name,
+                                        std::vector<platform::TemplatePtr>& levels, std::size_t& bytesRead) {
+    std::string source;
+    platform::Result<std::string> text = bundle.readAsset(name, source);
+    if (!text) return text.error().message;
+    // Even an empty entry costs its read.
+    bytesRead += std::max<std::size_t>(text->size(), 1024);
+    const std::size_t maxBytes = platform::TemplateBudget{}.maxTextBytes;
+    if (text->size() > maxBytes)
+        return source + ": " + std::to_string(text->size()) + " bytes of JSON, more than the " +
+               std::to_string(maxBytes) + " a level may have";
+    if (packLevelCount >= kMaxPackLevels || packLevelBytes + text->size() > kMaxPackLevelBytes)
+        return source + ": the packs together already hold " + std::to_string(packLevelCount) + " levels of " +
+               std::to_string(packLevelBytes) + " bytes, as many as the game keeps";
+    platform::Result<platform::TemplatePtr> parsed = platform::parseTemplate(source, *text);
+    if (!parsed) return parsed.error().message;
+    std::string error;
+    const LevelListHooks& game = levelListHooks();
+    if (!game.isPlayable || !game.isPlayable(**parsed, error)) return error.empty() ? source + ": not playable" : error;
+    packLevelBytes += text->size();
+    ++packLevelCount;
+    // The checked tree goes; the text stays until play reaches the level.
+    levels.push_back(platform::deferTemplate(source, std::move(*text), (*parsed)->name()));
+    ++MaxLevels;
+    return {};
+}
 
 std::string DDOL_Manager::packCachePath(const std::string& dataFolder, int packNumber, int attempt) {
     std::string path = dataFolder + "/Wobble" + std::to_string(packNumber);
@@ -98,6 +132,10 @@ int DDOL_Manager::removeLeftoverPackDownloads(const std::string& dataFolder) {
 }
 
 platform::Routine DDOL_Manager::GetURLs() {
+    if (levelsURL.empty()) {
+        platform::log::info("777L No levelsURL is set: the game plays its own levels");
+        co_return;
+    }
     platform::HttpRequestPtr request = platform::http(engine()).get(levelsURL);
     co_await platform::waitFor(request);
     if (request->result() == platform::HttpResult::Success) {
@@ -152,17 +190,20 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
 
         if (bundle) {
             const LevelListHooks& game = levelListHooks();
-            if (std::vector<platform::TemplatePtr>* levels = game.levels ? game.levels() : nullptr) {
+            if (game.levels && game.levels()) {
+                // A few levels a frame: a large pack costs no long frame, and the levels
+                // are kept as text until play reaches them, like the built-in ones.
+                std::size_t bytesThisFrame = 0;
                 for (const std::string& name : bundle->assetNames()) {
-                    platform::log::info("777L Name - " + name);
-                    platform::Result<platform::TemplatePtr> level = bundle->loadTemplate(name);
-                    std::string error = level ? std::string() : level.error().message;
-                    if (!level || !game.isPlayable(**level, error)) {
-                        platform::log::warning("777L Level left out - " + error);
-                        continue;
+                    if (bytesThisFrame >= kPackBytesPerFrame) {
+                        co_await platform::EndOfFrame{};
+                        bytesThisFrame = 0;
                     }
-                    levels->push_back(std::move(level).value());
-                    ++MaxLevels;
+                    std::vector<platform::TemplatePtr>* levels = game.levels();
+                    if (!levels) break;
+                    platform::log::info("777L Name - " + name);
+                    const std::string error = takePackLevel(*bundle, name, *levels, bytesThisFrame);
+                    if (!error.empty()) platform::log::warning("777L Level left out - " + error);
                 }
                 loadedAssetBundles.push_back(url);
                 if (game.levelsAdded) game.levelsAdded();

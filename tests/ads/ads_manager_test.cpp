@@ -15,7 +15,9 @@
 #include "ads/networks/unity_ads.h"
 #include "platform/app/application.h"
 #include "platform/app/run_report.h"
+#include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
 #include "shell/ddol_manager.h"
@@ -102,6 +104,7 @@ struct CoreWorld {
     bool adapterCreated(const char* name) const { return engine.findByPath(name) != nullptr; }
     Names takeCalls() { return std::exchange(calls, {}); }
 
+    platform::log::Capture log;
     const char* names[3] = {"Admob", "Unity", "Facebook"};
     Names calls;
     StandInAdapter admob{"Admob", calls}, unity{"Unity", calls}, facebook{"Facebook", calls};
@@ -572,6 +575,101 @@ TEST(AdsManager, ShippedAdapterTemplatesMakeOneAdapterPerNetwork) {
     engine.destroy(&native->gameObject());
     engine.step();
     EXPECT_EQ(wobble::ad_networks::native(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdsManager, ALoadWithoutAnswerFallsThroughAfterTheTimeOutAndALateAnswerIsIgnored) {
+    CoreWorld world(record("Admob,Unity,Facebook"));
+    world.start();
+    world.takeCalls();
+    const int admobLoad = world.core->currentLoad(AdsManager::Kind::Interstitial);
+    world.engine.runSeconds(AdsManager::kDefaultLoadTimeoutSeconds - 1);
+    EXPECT_EQ(world.takeCalls(), Names{}) << "still waiting for AdMob";
+
+    world.engine.runSeconds(1.1);
+    // Both full-screen kinds asked AdMob at the start, and both moved on at once.
+    EXPECT_EQ(world.takeCalls(), (Names{"Unity.loadInterstitial", "Unity.loadRewarded"}));
+    EXPECT_EQ(world.core->InterstitialAdsLoaded, Names{"Unity"});
+    EXPECT_NE(world.core->currentLoad(AdsManager::Kind::Interstitial), admobLoad);
+
+    // AdMob's failure comes after all: it must not push Unity's attempt on to the next network.
+    EXPECT_FALSE(world.core->acceptLoadAnswer(AdsManager::Kind::Interstitial, admobLoad, "Admob"));
+    EXPECT_EQ(world.core->InterstitialAdsLoaded, Names{"Unity"});
+    EXPECT_EQ(world.core->RetryCount[1], 1);
+    bool said = false;
+    for (const std::string& line : world.log.lines())
+        said = said || line.rfind("info: 777F A late Admob interstitial load answer", 0) == 0;
+    EXPECT_TRUE(said);
+
+    // Unity answers: no time-out for it any more, the entry waits for a show.
+    EXPECT_TRUE(world.core->acceptLoadAnswer(AdsManager::Kind::Interstitial,
+                                             world.core->currentLoad(AdsManager::Kind::Interstitial), "Unity"));
+    world.engine.runSeconds(AdsManager::kDefaultLoadTimeoutSeconds + 1);
+    EXPECT_EQ(world.core->InterstitialAdsLoaded, Names{"Unity"});
+    EXPECT_EQ(world.takeCalls(), (Names{"Facebook.loadRewarded"})) << "only the rewarded attempt went on";
+}
+
+TEST(AdsManager, TheLoadTimeOutIsASetting) {
+    auto settings = std::make_shared<Settings>();
+    ASSERT_TRUE(settings->merge(nlohmann::json{{"adLoadTimeoutSeconds", 4}}, "test"));
+    CoreWorld world(record("Admob,Unity"));
+    world.engine.setService(settings);
+    world.core->awake();  // reads the settings again, as a core made after them does
+    world.start();
+    world.takeCalls();
+    world.engine.runSeconds(4.1);
+    EXPECT_EQ(world.takeCalls(), (Names{"Unity.loadInterstitial", "Unity.loadRewarded"}));
+    world.engine.runSeconds(4.1);
+    EXPECT_EQ(world.takeCalls(), Names{}) << "the last network gave no answer either: given up";
+    EXPECT_TRUE(world.core->InterstitialAdsLoaded.empty());
+}
+
+TEST(AdsManager, NoInterstitialRightAfterAnAppOpenAd) {
+    CoreWorld world(record("Admob"));
+    world.start();
+    world.takeCalls();
+    world.core->noteAppOpenShown(true);
+    world.core->InterstitialAdsShow(false, 0);
+    EXPECT_EQ(world.takeCalls(), Names{}) << "not over an app-open ad";
+    world.core->noteAppOpenShown(false);
+    world.engine.runSeconds(1);
+    world.core->InterstitialAdsShow(false, 0);
+    EXPECT_EQ(world.takeCalls(), Names{}) << "nor a second after it";
+    EXPECT_EQ(world.core->InterstitialAdsLoaded, Names{"Admob"}) << "the pending entry stays";
+    world.engine.runSeconds(AdsManager::kSecondsAfterAppOpen);
+    world.core->InterstitialAdsShow(false, 0);
+    EXPECT_EQ(world.takeCalls(), Names{"Admob.showInterstitial"});
+}
+
+TEST(AdsManager, AStartWithNoAdsAtAllSaysSoOnce) {
+    struct Case {
+        Root config;
+        const char* line;
+    } cases[] = {
+        {record("AdMob,Facebok"), "warning: 777F No ads this run: the ad sequence \"AdMob,Facebok\" names no enabled network"},
+        {record("Admob", 0, 1, 1), "warning: 777F No ads this run: the ad sequence \"Admob\" names no enabled network"},
+        {[] {
+             Root r = record("Admob");
+             r.app_adShowStatus = 0;
+             return r;
+         }(),
+         "info: 777F No ads this run: the record switches ads off (app_adShowStatus 0)"},
+    };
+    for (const Case& c : cases) {
+        CoreWorld world(c.config);
+        world.start();
+        world.engine.runFrames(3);
+        int lines = 0;
+        for (const std::string& line : world.log.lines()) lines += line.find("No ads this run") != std::string::npos;
+        EXPECT_EQ(lines, 1) << c.line;
+        EXPECT_TRUE(world.log.contains(c.line)) << c.line;
+    }
+    CoreWorld served(record("Admob"));
+    served.start();
+    EXPECT_FALSE(served.log.containsPart("No ads this run"));
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ TEST(AutoplayRun, ShippedRecordPacesInterstitialsAndShowsAnAppOpenAdOnReturn) {
     ASSERT_EQ(run.status, 0) << run.err;
     auto doc = nlohmann::json::parse(apptest::readText(report));
 
-    // One interstitial in the intro (its own slot), then one every second next-level step.
+    // One interstitial in the intro (its own slot), then one every second next-level step,
+    // but for the one due right after the app-open ad of the return (step 2): that turn
+    // passes without an ad, so that two full-screen ads never come back to back.
     std::vector<int> interstitialSteps;
     std::vector<double> appOpenAt;
     for (const auto& ad : doc["fullScreenAds"]) {
@@ -63,7 +65,7 @@ TEST(AutoplayRun, ShippedRecordPacesInterstitialsAndShowsAnAppOpenAdOnReturn) {
         if (ad["kind"] == "interstitial") interstitialSteps.push_back(ad["nextLevelSteps"].get<int>());
         if (ad["kind"] == "appOpen") appOpenAt.push_back(ad["deviceSeconds"].get<double>());
     }
-    EXPECT_EQ(interstitialSteps, (std::vector<int>{0, 2, 4, 6, 8, 10}));
+    EXPECT_EQ(interstitialSteps, (std::vector<int>{0, 4, 6, 8, 10}));
     EXPECT_TRUE(doc["fullScreenAds"][0]["level"].is_null()) << "the intro's, before the first level";
     // The 12th step's ad is asked for in the frame the run ends.
     std::string text = apptest::readText(log);
@@ -71,14 +73,15 @@ TEST(AutoplayRun, ShippedRecordPacesInterstitialsAndShowsAnAppOpenAdOnReturn) {
     for (size_t at = text.find("777F Admob - Showing interstitial ad."); at != std::string::npos;
          at = text.find("777F Admob - Showing interstitial ad.", at + 1))
         ++shows;
-    EXPECT_EQ(shows, 7u);
+    EXPECT_EQ(shows, 6u);
+    EXPECT_NE(text.find("777F An app-open ad is up or has just closed: no interstitial now"), std::string::npos);
 
     ASSERT_EQ(appOpenAt.size(), 1u) << "one return, one app-open ad";
     EXPECT_NEAR(appOpenAt[0], 45, 0.1);
     const auto& admob = doc["ads"]["Admob"];
     EXPECT_EQ(admob["appOpen"]["shows"], 1);
-    EXPECT_EQ(admob["interstitial"]["shows"], 6);
-    EXPECT_EQ(admob["interstitial"]["closes"], 6);
+    EXPECT_EQ(admob["interstitial"]["shows"], 5);
+    EXPECT_EQ(admob["interstitial"]["closes"], 5);
     EXPECT_GE(admob["banner"]["shows"], 1);
     EXPECT_GE(admob["rewarded"]["loads"], 1);
 }

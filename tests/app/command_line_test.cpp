@@ -39,15 +39,18 @@ TEST(CommandLine, ValidArgumentLists) {
              EXPECT_TRUE(o.reportFile.empty());
              EXPECT_FALSE(o.verbose);
              EXPECT_FALSE(o.resetProgress);
+             EXPECT_FALSE(o.launch.mute);
          }},
         // A headless run with something to do.
         {{"--headless", "--levels", "2"}, [](const CommandLineOptions& o) { EXPECT_EQ(o.launch.levels, 2); }},
         {{"--headless", "--gallery"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.launch.gallery); }},
         {{"--headless", "--autoplay", "--levels", "3", "--level", "level07", "--gallery", "--data-dir", "d",
-          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose", "--reset-progress"},
+          "--settings", "s.json", "--seed", "42", "--screenshots", "shots", "--report", "r.json", "--log", "l.txt", "--verbose", "--reset-progress",
+          "--mute"},
          [](const CommandLineOptions& o) {
              EXPECT_TRUE(o.verbose);
              EXPECT_TRUE(o.resetProgress);
+             EXPECT_TRUE(o.launch.mute);
              EXPECT_TRUE(o.launch.headless);
              EXPECT_TRUE(o.launch.autoplay);
              EXPECT_TRUE(o.launch.gallery);

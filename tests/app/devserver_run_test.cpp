@@ -1,5 +1,5 @@
 // The wobble program against the development server over HTTPS, as scripts/play.sh runs
-// it: the server's record is the one in play (no intro), the sample pack arrives before
+// it: the server's record is the one in play (the intro on a first run), the sample pack arrives before
 // the start decision (the headless clock waits for it) and its levels are played, and the
 // secret shows up nowhere.
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
     const nlohmann::json doc = nlohmann::json::parse(apptest::readText(report));
     EXPECT_EQ(doc["config"]["source"], "server");
     EXPECT_EQ(doc["config"]["writeDataCount"], 1);
-    EXPECT_EQ(doc["panels"], nlohmann::json::array({0})) << "the server's record shows no intro";
+    EXPECT_EQ(doc["panels"], nlohmann::json::array({1, 2, 3, 0})) << "the server's record shows the intro on a first run";
     EXPECT_EQ(doc["levelsPlayed"], nlohmann::json::array({"level36", "pack1_cloud", "pack1_rain"}));
 
     const std::string logText = apptest::readText(log);

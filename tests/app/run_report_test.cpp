@@ -10,6 +10,7 @@
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/key_value_store.h"
 #include "support/temp_dir.h"
 #include "wobble_process.h"
@@ -78,9 +79,10 @@ TEST_F(FinishReport, FillsFramesStoredCountersAndWritesAtomically) {
     EXPECT_EQ(written["storedFirstTime"], 1);
     EXPECT_EQ(written["levelsPlayed"], nlohmann::json({"level08"}));
     EXPECT_EQ(written["exitStatus"], 0);
-    // Only the report and the store: no temp file left behind.
+    // Only the report and the store (and the folder's lock): no temp file left behind.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.is_regular_file() && entry.path().filename() != platform::FolderLock::kFileName;
     EXPECT_EQ(files, 2);
 }
 

@@ -19,6 +19,8 @@
 #include "config/attribution_object_script.h"
 #include "config/starting_ads.h"
 #include "dev_server.h"
+#include "shell/ddol_manager.h"
+#include "platform/app/application.h"
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
@@ -273,8 +275,123 @@ INSTANTIATE_TEST_SUITE_P(
                     {"info: 777FResponse: <html>", "warning: Failed to write data - "}, {"error: Error: "}},
         FailureCase{"CutConnection", {{"config", "close"}}, "", {"error: Error: "}, {"warning: Failed to write data - "}},
         FailureCase{"TooLarge", {{"config", "huge"}}, "", {"error: Error: "}, {"info: 777FResponse: "}},
-        FailureCase{"WrongSecret", {}, "not-the-secret", {"error: Error: HTTP/1.1 403"}, {"info: 777FResponse: "}}),
+        FailureCase{"WrongSecret", {}, "not-the-secret", {"error: Error: HTTP/1.1 403"}, {"info: 777FResponse: "}},
+        // The body carries the secret: no redirect is followed, to plain HTTP or anywhere.
+        FailureCase{"RedirectToPlainHttp",
+                    {{"config", "redirect:307:http://127.0.0.1:9/game/api.php?p=kavroWobble"}},
+                    "",
+                    {"error: Error: redirect refused: HTTP/1.1 307 Temporary Redirect to http://127.0.0.1:9/"},
+                    {"info: 777FResponse: "}},
+        FailureCase{"RedirectTurningThePostIntoAGet", {{"config", "redirect:302:/config.json"}}, "",
+                    {"error: Error: redirect refused: HTTP/1.1 302"}, {"info: 777FResponse: "}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(StartingAdsExchange, AServerThatEchoesTheSecretNeverPutsItInTheLog) {
+    {
+        RunningServer server(withFaults({{"config", "echo"}}));
+        Exchange run(settingsFor(server));
+        run.runUntilApplied();
+        EXPECT_EQ(run.linesStartingWith(R"(info: 777FResponse: {"app_secret":"***",)"), 1);
+        expectSecretNowhere(run, server);
+    }
+    {
+        // The lookup and the test document echo it too (their text goes into the log).
+        json geo = json::parse(kGeo);
+        geo["isp"] = std::string("echo of ") + kSecret;
+        RunningServer server(withGeo(geo.dump()));
+        Exchange run(settingsFor(server));
+        run.runUntilApplied();
+        EXPECT_EQ(run.linesStartingWith("info: : Received: {"), 1);
+        EXPECT_TRUE(run.log.containsPart(R"("isp":"echo of ***")"));
+        for (const std::string& line : run.log.lines()) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    }
+    {
+        ServerSetup setup;
+        setup.record = std::string(R"({"status":3,"app_newPackageName":")") + kSecret + "\"}";
+        RunningServer server(setup);
+        json settings = settingsFor(server);
+        settings["TestMode"] = true;
+        Exchange run(settings);
+        run.runUntilApplied();
+        EXPECT_EQ(run.linesStartingWith(R"(info: 777C {"status":3,"app_newPackageName":"***"})"), 1);
+        for (const std::string& line : run.log.lines()) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    }
+}
+
+// The loading screen may give up on the exchange (its fallback, or the simple screen's five
+// seconds) and open the game: the exchange goes on, applies its record once, says that it
+// came late, lets the core finish its start, and only then goes.
+struct LateCase {
+    const char* name;
+    std::map<std::string, std::string> faults;
+    int offlineSeconds;
+    const char* source;
+    const char* lateLine;
+};
+
+class ExchangeOutlivesTheLoadingScene : public testing::TestWithParam<LateCase> {};
+
+TEST_P(ExchangeOutlivesTheLoadingScene, AppliesItsRecordOnceInTheGameScene) {
+    const LateCase& c = GetParam();
+    RunningServer server(withFaults(c.faults));
+    json settings = settingsFor(server);
+    settings["offlineSeconds"] = c.offlineSeconds;
+    Exchange run(settings);
+    platform::Ref<StartingAds> exchange(run.exchange);
+    run.engine.runSeconds(0.5);
+    ASSERT_EQ(run.exchange->writeDataCount(), 0) << "still on its way when the loading screen goes";
+    ASSERT_TRUE(run.engine.loadSceneFromJson("Wobble", "test", json{{"name", "Wobble"}, {"objects", json::array()}}));
+    ASSERT_TRUE(exchange) << "kept across the switch";
+
+    while (exchange && exchange->writeDataCount() == 0 && run.engine.time() < 20) run.engine.step();
+    run.engine.runFrames(30);
+    EXPECT_FALSE(exchange) << "gone once its work is done";
+    EXPECT_EQ(run.report()["writeDataCount"], 1);
+    EXPECT_EQ(run.report().value("source", ""), c.source);
+    EXPECT_EQ(run.linesStartingWith(std::string("info: 777F The start-up exchange ended after the loading screen "
+                                                "had gone: ") + c.lateLine),
+              1);
+    EXPECT_EQ(run.core->AdsConfig.app_splashAd, 3) << "no start-up ad comes into the game";
+    EXPECT_EQ(run.linesStartingWith("warning: 777F No attribution data"), 0) << "the listener stayed as long";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExchangeOutlivesTheLoadingScene,
+    testing::Values(LateCase{"SlowServer", {{"config", "slow:1.5"}}, 0, "server", "the server's record is applied now"},
+                    LateCase{"SlowLookupThenAnError", {{"geo", "slow:1"}, {"config", "500"}}, 0, "default",
+                             "defaultConfig is applied now"},
+                    LateCase{"OfflineAtStart", {}, 2, "server", "the server's record is applied now"}),
+    [](const testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
+
+TEST(StartingAdsExchange, TheCoresStartGoesOnAcrossTheSwitchWhileTheUpdatePopupWaits) {
+    const std::string version = platform::Application::versionText();
+    RunningServer server(withRecord(R"({"status":4,"app_adShowStatus":1,"app_splashAd":2,)"
+                                    R"("app_updateAppDialogStatus":1,"app_versionCode":"0.0.1,)" +
+                                    version + R"(","app_adPlatformSequence":"Admob",)"
+                                    R"("PLACEMENT":{"Admob":{"ad_showAdStatus":1}}})"));
+    Exchange run(settingsFor(server));
+    platform::GameObject* shellObject = run.engine.createObject("Shell");
+    platform::GameObject* popup = run.engine.createObject("UpdatePopup", shellObject);
+    popup->setActive(false);
+    auto* shell = shellObject->addComponent<wobble::DDOL_Manager>();
+    shell->UpdatePopup = popup;
+    platform::Ref<StartingAds> exchange(run.exchange);
+
+    while (!popup->activeSelf() && run.engine.time() < 20) run.engine.step();
+    ASSERT_TRUE(popup->activeSelf()) << "the update popup is up";
+    ASSERT_TRUE(run.engine.loadSceneFromJson("Wobble", "test", json{{"name", "Wobble"}, {"objects", json::array()}}));
+    run.engine.runFrames(10);
+    EXPECT_TRUE(exchange) << "the core's start still runs on it";
+    EXPECT_EQ(run.linesStartingWith("error: 777F the Admob adapter template is not set"), 0) << "not yet";
+
+    popup->setActive(false);
+    run.engine.runFrames(10);
+    EXPECT_EQ(run.linesStartingWith("error: 777F the Admob adapter template is not set"), 1)
+        << "the adapters' step came after the popup, in the game scene";
+    EXPECT_TRUE(shell->isGameStart);
+    EXPECT_FALSE(exchange);
+    EXPECT_EQ(run.report()["writeDataCount"], 1);
+}
 
 TEST(StartingAdsExchange, AnAnswerWithoutPlacementSwitchesEveryNetworkOff) {
     RunningServer server(withRecord(R"({"status":2,"app_adShowStatus":1,"app_splashAd":0,"app_dualAds":1})"));
@@ -300,17 +417,31 @@ TEST(StartingAdsExchange, AnUnknownCertificateIsRefusedAndNothingIsRead) {
 
 TEST(StartingAdsExchange, APlainHttpOrEmptyServerUrlSendsNothing) {
     RunningServer server(ServerSetup{});
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(server.server->port()), std::string()}) {
+    {
         json settings = settingsFor(server);
-        settings["configServerURL"] = url;
+        settings["configServerURL"] = "http://127.0.0.1:" + std::to_string(server.server->port());
         Exchange run(settings);
-        run.exchange->configServerURL = url;  // an empty setting would keep the scene's value
         run.runUntilApplied();
         expectDefaultApplied(run);
-        EXPECT_EQ(run.linesStartingWith("error: Error: the configuration server URL must be https://"), 1) << url;
+        EXPECT_EQ(run.linesStartingWith("error: Error: the configuration server URL must be https://"), 1);
         EXPECT_EQ(run.jsonDataLine(), "") << "nothing logged as sent";
     }
+    {
+        // No server at all is the offline way to play: said once, plainly, and no error.
+        json settings = settingsFor(server);
+        settings["configServerURL"] = "";
+        settings["offline"] = true;  // nothing to wait for either
+        Exchange run(settings);
+        run.exchange->configServerURL = "";  // an empty setting would keep the scene's value
+        run.runUntilApplied();
+        expectDefaultApplied(run);
+        EXPECT_EQ(run.linesStartingWith("info: 777F No configServerURL is set: nothing sent, defaultConfig applied"), 1);
+        EXPECT_EQ(run.linesStartingWith("info: No configuration server is set: the game plays on its default record"), 1);
+        EXPECT_EQ(run.linesStartingWith("error: "), 0);
+        EXPECT_EQ(run.linesStartingWith("warning: "), 0);
+    }
     EXPECT_EQ(server.count("POST"), 0);
+    EXPECT_EQ(server.countSoon("GET /json/", 1), 1) << "only the run with a server looked up";
 }
 
 TEST(StartingAdsExchange, StartedOfflineNothingIsSentUntilReachable) {

@@ -1,6 +1,6 @@
 // The level-complete panel in the real game scene: the after-state plays out first (the
-// level's own tweens finish, then a beat), then the compact card comes in where it hides
-// least of the level's figures, with a seeded headline and decorations off the figures.
+// level's own tweens finish, then a beat), then the opaque card comes in, always in the
+// question card's slot, with a seeded headline and decorations off the figures and the ads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,12 +52,11 @@ public:
     bool loaded = false;
 };
 
-TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
+TEST(CompletePanel, ShowsThePayoffFirstThenTheCardInTheQuestionsPlace) {
     struct Case {
         const char* name;
-        float figureY;  // world units; the screen spans -5..5
-        bool cardOnTop;
-    } cases[] = {{"figure at the bottom", -3.6f, true}, {"figure at the top", 3.6f, false}};
+        float figureY;  // world units; the play area spans about -3.5..3.5
+    } cases[] = {{"figure at the bottom", -2.6f}, {"figure at the top", 2.6f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameScene scene;
@@ -73,6 +74,10 @@ TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
         GameObject* glider = engine.createObject("Glider", level);
         platform::tween::moveTo(*glider, {1, 1, 0}, 2.0f);
 
+        // A native ad is on screen under the level.
+        ASSERT_FALSE(scene.staging->AdStrips.empty());
+        for (const auto& strip : scene.staging->AdStrips) strip->setActive(true);
+
         game->leveComplete();
         wobble::CompletePanel* staging = scene.staging;
         ASSERT_NE(staging, nullptr);
@@ -83,14 +88,22 @@ TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
         EXPECT_FALSE(staging->ready());
         ASSERT_TRUE(engine.runUntil([&] { return staging->ready(); }, 240));
         EXPECT_TRUE(card->activeSelf());
-        EXPECT_EQ(staging->cardOnTop(), c.cardOnTop);
+        const Rect slot = staging->Slot->getComponent<platform::UiRect>()->screenRect();
+        const Rect cardRect = card->getComponent<platform::UiRect>()->screenRect();
+        EXPECT_NEAR(cardRect.x, slot.x, 1.0f);
+        EXPECT_NEAR(cardRect.y, slot.y, 1.0f);
+        EXPECT_NEAR(cardRect.width, slot.width, 1.0f);
+        EXPECT_NEAR(cardRect.height, slot.height, 1.0f);
+        EXPECT_GE(card->getComponent<platform::UiImage>()->tint.a, 1.0f) << "the card hides what is behind it";
 
         std::vector<wobble::CompletePanel::Figure> figures;
         wobble::CompletePanel::figuresOf(engine, *level, figures);
         auto it = std::find_if(figures.begin(), figures.end(), [](const auto& f) { return !f.scenery; });
         ASSERT_NE(it, figures.end());
-        const Rect cardRect = card->getComponent<platform::UiRect>()->screenRect();
         EXPECT_FALSE(overlaps(cardRect, it->rect));
+        std::vector<Rect> ads;
+        for (const auto& strip : staging->AdStrips) ads.push_back(strip->getComponent<platform::UiRect>()->screenRect());
+        ASSERT_FALSE(ads.empty());
         for (const auto& d : staging->Decorations) {
             if (!d->activeSelf()) continue;
             const Rect r = d->getComponent<platform::UiRect>()->screenRect();
@@ -99,6 +112,7 @@ TEST(CompletePanel, ShowsThePayoffFirstThenACardWhereItHidesLeast) {
                 EXPECT_FALSE(overlaps(r, f.rect)) << d->name;
             }
             EXPECT_FALSE(overlaps(r, cardRect)) << d->name;
+            for (const Rect& ad : ads) EXPECT_FALSE(overlaps(r, ad)) << d->name << " on an ad";
         }
         const std::string& headline = staging->Headline->getComponent<platform::TextLabel>()->text();
         EXPECT_NE(std::find(staging->Headlines.begin(), staging->Headlines.end(), headline), staging->Headlines.end());

@@ -228,6 +228,29 @@ TEST_F(GameFlow, HintPressedTwiceStaysShown) {
     }
 }
 
+// Solving clears the picture for the payoff: the hint, its backdrop and the used prop
+// leave at once, before the wait for the panel, and the panel finds them gone.
+TEST_F(GameFlow, SolvingTakesTheHintAndTheUsedPropAway) {
+    GameWorld world(data(), RunSetup{.allLevels = false});
+    world.loadGameScene();
+    world.engine.runFrames(2);
+    platform::GameObject* hint = world.game->currentObject->find("Hint");
+    platform::GameObject* tool = world.game->currentObject->find("Tool");
+    world.game->HintClickAction();
+    world.engine.step();
+    ASSERT_TRUE(hint->activeSelf());
+    ASSERT_TRUE(tool->activeSelf());
+    world.game->levelSolved();
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_FALSE(tool->activeSelf());
+    EXPECT_FALSE(world.shown("BG"));
+    EXPECT_FALSE(world.shown("Complete")) << "the panel still waits";
+    world.game->HintClickAction();
+    world.engine.step();
+    EXPECT_FALSE(hint->activeSelf()) << "a solved level shows no hint again";
+    EXPECT_FALSE(world.shown("BG"));
+}
+
 TEST_F(GameFlow, StoredCounterWrapsPastMaxLevels) {
     struct Case {
         const char* name;

@@ -35,17 +35,19 @@ namespace gametest {
 
 using nlohmann::json;
 
-// A level template with its descriptor; the hint overlay is the child "Hint".
+// A level template with its descriptor; the hint overlay is the child "Hint", and the
+// child "Tool" is a prop that leaves once the level is solved.
 inline json levelTemplate(const std::string& name, int optionNo = 0) {
     return {{"name", name},
             {"tag", "level"},
             {"components",
              json::array({{{"type", "LevelScript"},
                            {"HintObject", "Hint"},
+                           {"DoneProps", json::array({"Tool"})},
                            {"OptionNo", optionNo},
                            {"firstStartString", "first " + name},
                            {"lastCompleteString", "last " + name}}})},
-            {"children", json::array({{{"name", "Hint"}, {"active", false}}})}};
+            {"children", json::array({{{"name", "Hint"}, {"active", false}}, {{"name", "Tool"}}})}};
 }
 
 inline std::vector<std::string> names(const std::string& prefix, int count) {

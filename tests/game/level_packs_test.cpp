@@ -45,6 +45,23 @@ protected:
         EXPECT_TRUE(world->settle());
         return world;
     }
+    // A run with `zip` as the cached pack 0, the console quiet (a capture still sees every line).
+    std::unique_ptr<GameWorld> startRunOnCachedZip(testsupport::ZipBuilder& zip) {
+        std::filesystem::create_directories(data());
+        EXPECT_TRUE(zip.write(cachePath(0)));
+        serveList({packUrl(0)});
+        platform::log::setQuiet(true);
+        auto world = startRun();
+        platform::log::setQuiet(false);
+        return world;
+    }
+    // The log lines that left out the level of pack 0 named `name`.
+    static std::vector<std::string> leftOut(const platform::log::Capture& capture, const std::string& name) {
+        std::vector<std::string> lines;
+        for (const std::string& line : capture.lines())
+            if (line.rfind("warning: 777L Level left out - Wobble0.unity3d:" + name + ":", 0) == 0) lines.push_back(line);
+        return lines;
+    }
     // The templates that came from packs, in the order they were appended.
     static std::vector<std::string> packLevels(const GameWorld& world) {
         std::vector<std::string> all = world.levelNames();
@@ -256,23 +273,15 @@ TEST_F(LevelPacks, TemplatesThatFailAreLeftOutAtLoad) {
     zip.add("NoDescriptor.json", noDescriptor.dump());
     zip.add("Deep.json", "{\"children\":" + std::string(50000, '[') + std::string(50000, ']') + "}");
     zip.add("Good2.json", gametest::levelTemplate("Good2").dump());
-    std::filesystem::create_directories(data());
-    ASSERT_TRUE(zip.write(cachePath(0)));
-    serveList({packUrl(0)});
 
     platform::log::Capture capture;
-    platform::log::setQuiet(true);
-    auto world = startRun();
-    platform::log::setQuiet(false);
+    auto world = startRunOnCachedZip(zip);
     EXPECT_EQ(packLevels(*world), (std::vector<std::string>{"Good", "Good2"}));
     EXPECT_EQ(world->shell->MaxLevels, 7);
     EXPECT_EQ(world->shell->loadedAssetBundles, std::vector<std::string>{packUrl(0)});
     for (const char* name : {"WrongType", "UnknownField", "ReadsFiles", "NoDescriptor", "Deep"}) {
         SCOPED_TRACE(name);
-        int mentions = 0;
-        for (const std::string& line : capture.lines())
-            if (line.rfind("warning: 777L Level left out - Wobble0.unity3d:" + std::string(name), 0) == 0) ++mentions;
-        EXPECT_EQ(mentions, 1);
+        EXPECT_EQ(leftOut(capture, name).size(), 1u);
     }
     EXPECT_TRUE(capture.containsPart("root object carries no LevelScript"));
     EXPECT_FALSE(capture.containsPart("root:")) << "nothing of /etc/passwd reaches the log";
@@ -318,3 +327,147 @@ TEST_F(LevelPacks, LeftoverPackDownloadsAreClearedAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+json withChildren(json level, const json& children) {
+    for (const json& child : children) level["children"].push_back(child);
+    return level;
+}
+
+json repeated(int count, const json& child) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i) {
+        json c = child;
+        c["name"] = "N" + std::to_string(i);
+        list.push_back(c);
+    }
+    return list;
+}
+
+json component(const std::string& type, json fields = json::object()) {
+    fields["type"] = type;
+    return fields;
+}
+
+}  // namespace
+
+// What a pack level makes the game build is counted before anything is built: a level past
+// the budget, with a number the physics or the renderer cannot take, or with a part that is
+// no level part is left out with one line, and the pack's good levels play.
+TEST_F(LevelPacks, LevelsPastTheBudgetOrWithForeignPartsAreLeftOut) {
+    const json box = {{"components", {component("BoxCollider2D", {{"size", {1, 1}}})}}};
+    const json cover = {{"components", {component("ScratchCover", {{"size", {1, 1}}})}}};
+    const json bigUi = component("UiImage", {{"raycastTarget", true}});
+    struct Hostile {
+        std::string name;
+        json level;
+        const char* why;
+    };
+    auto with = [](const std::string& name, const json& children) { return withChildren(gametest::levelTemplate(name), children); };
+    std::vector<Hostile> cases = {
+        {"Colliders", with("Colliders", repeated(65, box)), "more than the 64 colliders a level may have"},
+        {"Objects", with("Objects", repeated(2001, json::object())), "more than the 2000 objects"},
+        {"Covers", with("Covers", repeated(17, cover)), "more than the 16 scratch covers"},
+        {"CoverArea", with("CoverArea", {{{"components", {component("ScratchCover", {{"size", {12, 10}}})}}}}),
+         "scratch covers of more than 110 square units"},
+        {"Includes", with("Includes", repeated(65, {{"include", "templates/intro/card_panel"}})),
+         "more than the 64 included parts"},
+        {"HugeRadius", with("HugeRadius", {{{"components", {component("CircleCollider2D", {{"radius", 2e19}})}}}}),
+         "the number 2e+19 is out of the range"},
+        {"RadiusTimesScale",
+         with("RadiusTimesScale", {{{"scale", 50}, {"components", {component("CircleCollider2D", {{"radius", 9000}})}}}}),
+         "a world extent of 450000"},
+        {"ScaleNear1e38", with("ScaleNear1e38", {{{"scale", {3e38, 3e38}}}}), "out of the range"},
+        {"ScalesAlongThePath",
+         with("ScalesAlongThePath", {{{"scale", 20}, {"children", {{{"scale", 20}}}}}}), "the scales along the path come to 400"},
+        {"FloatOverflow", with("FloatOverflow", {{{"components", {component("SpriteRenderer", {{"size", {1e39, 1}}})}}}}),
+         "out of the range"},
+        {"LongText", with("LongText", {{{"components", {component("WorldText", {{"text", std::string(3000, 'x')}})}}}}),
+         "a text of 3000 bytes"},
+        {"ManyTexts", with("ManyTexts", repeated(20, {{"components", {component("WorldText", {{"text", std::string(1000, 'x')}})}}})),
+         "more than 16384 bytes of text"},
+        {"LongList", with("LongList", {{{"components", {component("LineRenderer", {{"positions", json(std::vector<std::vector<int>>(600, {0, 0}))}})}}}}),
+         "a list of 600 entries"},
+        {"BigFont", with("BigFont", {{{"components", {component("TextLabel", {{"fontSize", 5000}})}}}}), "a text size of 5000"},
+        {"GameScript", with("GameScript", {{{"components", {component("GameScript")}}}}), "a pack level cannot carry a GameScript"},
+        {"StartingAds", with("StartingAds", {{{"components", {component("StartingAds")}}}}), "cannot carry a StartingAds"},
+        {"AdPrefab", with("AdPrefab", {{{"include", "templates/ads/AdmobAdsPrefab"}}}), "a pack level cannot carry a"},
+        {"TwoDescriptors", with("TwoDescriptors", {{{"components", {component("LevelScript")}}}}), "a level has one LevelScript"},
+        {"CanvasOverThePanel",
+         with("CanvasOverThePanel",
+              {{{"components", {component("Canvas", {{"sortingOrder", 50}}), component("CanvasScaler")}},
+                {"children", {{{"components", {component("UiRect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}), bigUi}}}}}}}),
+         "a canvas of a level sorts below the game screen's (10)"},
+        {"NamedStamp", with("NamedStamp", {{{"components", {component("RubAwayArt", {{"stamp", "levels/level01"}})}}}}),
+         "a template here is written out in the level, not named"},
+        {"InlineStampPastTheBudget",
+         with("InlineStampPastTheBudget",
+              {{{"components", {component("RubAwayArt", {{"stamp", {{"children", repeated(2001, json::object())}}}})}}}}),
+         "more than the 2000 objects"},
+        {"ZeroResolution",
+         with("ZeroResolution", {{{"components", {component("CanvasScaler", {{"referenceResolution", {0, 0}}})}}}}),
+         "a resolution below 1"},
+    };
+    json big = gametest::levelTemplate("TooLong");
+    big["notes"] = std::string(300 << 10, 'n');
+    cases.push_back({"TooLong", big, "bytes of JSON, more than the 262144 a level may have"});
+
+    testsupport::ZipBuilder zip;
+    std::vector<std::string> names{"Good"};
+    for (const Hostile& c : cases) names.push_back(c.name);
+    names.push_back("Good2");
+    zip.add("manifest.json", testsupport::manifestText(names));
+    zip.add("Good.json", gametest::levelTemplate("Good").dump());
+    zip.add("Good2.json", gametest::levelTemplate("Good2").dump());
+    for (const Hostile& c : cases) zip.add(c.name + ".json", c.level.dump());
+
+    platform::log::Capture capture;
+    auto world = startRunOnCachedZip(zip);
+    EXPECT_EQ(packLevels(*world), (std::vector<std::string>{"Good", "Good2"}));
+    EXPECT_EQ(world->shell->MaxLevels, 7);
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> mentions = leftOut(capture, c.name);
+        ASSERT_EQ(mentions.size(), 1u);
+        EXPECT_NE(mentions[0].find(c.why), std::string::npos) << mentions[0];
+    }
+}
+
+// Levels are read and test-built a few a frame and kept as text until play reaches them.
+TEST_F(LevelPacks, ALargePackArrivesOverSeveralFramesAndStaysUnparsed) {
+    std::vector<std::string> levels = gametest::names("L", 300);
+    cachePack(0, levels);
+    serveList({packUrl(0)});
+    auto world = std::make_unique<GameWorld>(data(), packsOn());
+    world->fetchPackList();
+    world->loadGameScene();
+    const std::size_t builtIn = std::size_t(world->setup_.builtInLevels);
+    std::vector<std::size_t> sizes;
+    for (int frame = 0; frame < 400 && world->game->Levels.size() < builtIn + levels.size(); ++frame) {
+        world->engine.step();
+        if (sizes.empty() || sizes.back() != world->game->Levels.size()) sizes.push_back(world->game->Levels.size());
+    }
+    ASSERT_EQ(world->game->Levels.size(), builtIn + levels.size());
+    EXPECT_GT(sizes.size(), 3u) << "more than one frame";
+    for (std::size_t i = builtIn; i < world->game->Levels.size(); ++i)
+        EXPECT_TRUE(world->game->Levels[i]->root.is_null()) << "parsed before play: " << i;
+    EXPECT_EQ(packLevels(*world), levels);
+    EXPECT_TRUE(world->settle());
+
+    // All packs together are held to a total; past it, levels are left out.
+    world->shell->packLevelCount = 10000;
+    world->shell->loadedAssetBundles.clear();
+    platform::log::Capture capture;
+    platform::log::setQuiet(true);
+    world->game->startRoutine(world->shell->GetLevels(0, 1));
+    EXPECT_TRUE(world->settle());
+    platform::log::setQuiet(false);
+    EXPECT_EQ(world->game->Levels.size(), builtIn + levels.size());
+    EXPECT_TRUE(capture.containsPart("the packs together already hold 10000 levels"));
+
+    // Played, a pack level is parsed and plays like a built-in one.
+    world->game->lvl = int(builtIn) - 1;
+    world->completeAndNext();
+    EXPECT_EQ(world->currentLevel(), "L0");
+}

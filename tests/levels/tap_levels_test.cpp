@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,48 @@ TEST_F(TapLevel, RightAnswerShowsTheAfterPictureAndEveryPressAsksForThePanel) {
         EXPECT_EQ(panelsShown(), 2) << "the second press has its own wait";
         engine.runSeconds(2);
         EXPECT_EQ(panelsShown(), 2);
+    }
+}
+
+// The shipped answer levels: every wrong answer plays its reaction in the picture and
+// solves nothing; the right one asks for the panel.
+TEST_F(TapLevel, ShippedWrongAnswersReactAndOnlyTheRightOneSolves) {
+    struct Wrong {
+        const char* button;
+        const char* reaction;  // the object whose animation answers it
+    };
+    struct Shipped {
+        const char* file;
+        std::vector<Wrong> wrong;
+        const char* right;
+    } levels[] = {
+        {"level08", {{"GlassA", "Before/ClueA"}, {"GlassB", "Before/ClueB"}, {"GlassC", "Before/ClueC"}}, "GlassD"},
+        {"level10", {{"Eight", "Before/Dog"}, {"Seventeen", "Before/Dog"}, {"Zero", "Before/Dog"}}, "Nine"},
+        {"level11", {{"Penguin", "Penguin"}, {"Dodo", "Dodo"}, {"Chick", "Chick"}}, "Bat"},
+        {"level13", {{"NewYork", "Before/Says"}, {"Tokyo", "Before/Says"}, {"London", "Before/Says"}}, "Paris"},
+    };
+    for (const Shipped& shipped : levels) {
+        SCOPED_TRACE(shipped.file);
+        std::ifstream in(std::string(WOBBLE_BUILD_ASSETS) + "/levels/" + shipped.file + ".json");
+        ASSERT_TRUE(in) << "no shipped level";
+        reload(json::parse(in));
+        for (const Wrong& w : shipped.wrong) {
+            SCOPED_TRACE(w.button);
+            auto* button = component<platform::Button>(std::string("Before/Answers/") + w.button);
+            ASSERT_NE(button, nullptr);
+            auto* reaction = component<platform::Animator>(w.reaction);
+            ASSERT_NE(reaction, nullptr);
+            button->click();
+            engine.step();
+            EXPECT_EQ(reaction->currentState(), "Poke");
+            EXPECT_EQ(component<platform::Animator>(std::string("Before/Answers/") + w.button)->currentState(), "Shake");
+            engine.runSeconds(2.0);
+            EXPECT_EQ(reaction->currentState(), "Idle") << "the reaction is short";
+            EXPECT_EQ(panelsShown(), 0);
+        }
+        component<platform::Button>(std::string("Before/Answers/") + shipped.right)->click();
+        engine.runSeconds(1.6);
+        EXPECT_EQ(panelsShown(), 1);
     }
 }
 

@@ -110,7 +110,17 @@ bool Fault::parse(const std::string& text, Fault& out) {
     else if (text == "hang") fault.kind = Kind::Hang;
     else if (text == "close") fault.kind = Kind::Close;
     else if (text == "huge") fault.kind = Kind::Huge;
-    else if (text.rfind("slow:", 0) == 0) {
+    else if (text == "echo") fault.kind = Kind::Echo;
+    else if (text.rfind("redirect:", 0) == 0) {
+        const std::string rest = text.substr(9);
+        const size_t colon = rest.find(':');
+        if (colon == std::string::npos || colon + 1 >= rest.size()) return false;
+        const std::string code = rest.substr(0, colon);
+        if (code != "301" && code != "302" && code != "303" && code != "307" && code != "308") return false;
+        fault.kind = Kind::Redirect;
+        fault.status = std::stoi(code);
+        fault.location = rest.substr(colon + 1);
+    } else if (text.rfind("slow:", 0) == 0) {
         const std::string number = text.substr(5);
         char* end = nullptr;
         double seconds = std::strtod(number.c_str(), &end);
@@ -139,19 +149,19 @@ DevServer::DevServer(DevServerOptions options, LogLine logLine)
     // One request per connection keeps shutdown quick.
     server_->set_keep_alive_max_count(1);
     server_->Post(kConfigPath, [this](const httplib::Request& req, httplib::Response& res) { answerConfig(req, res); });
-    server_->Get("/json/", [this](const httplib::Request&, httplib::Response& res) {
-        if (!misbehave("geo", res)) res.set_content(options_.geoAnswer, "application/json");
+    server_->Get("/json/", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!misbehave("geo", req, res)) res.set_content(options_.geoAnswer, "application/json");
     });
-    server_->Get("/config.json", [this](const httplib::Request&, httplib::Response& res) {
-        if (misbehave("test", res)) return;
+    server_->Get("/config.json", [this](const httplib::Request& req, httplib::Response& res) {
+        if (misbehave("test", req, res)) return;
         res.set_content(options_.testDocument.empty() ? options_.configRecord : options_.testDocument,
                         "application/json");
     });
     server_->Get("/levels.json", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!misbehave("levels", res)) res.set_content(levelsDocument(originOf(req)), "application/json");
+        if (!misbehave("levels", req, res)) res.set_content(levelsDocument(originOf(req)), "application/json");
     });
     server_->Get(R"(/packs/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!misbehave("levels", res)) answerPack(req, res);
+        if (!misbehave("levels", req, res)) answerPack(req, res);
     });
     if (!options_.webDir.empty()) {
         server_->Get("/web-settings.json", [this](const httplib::Request& req, httplib::Response& res) {
@@ -240,7 +250,7 @@ bool DevServer::pause(double seconds) {
     return !stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; });
 }
 
-bool DevServer::misbehave(const std::string& endpoint, httplib::Response& res) {
+bool DevServer::misbehave(const std::string& endpoint, const httplib::Request& req, httplib::Response& res) {
     auto it = options_.faults.find(endpoint);
     if (it == options_.faults.end()) return false;
     const Fault fault = it->second;
@@ -276,6 +286,12 @@ bool DevServer::misbehave(const std::string& endpoint, httplib::Response& res) {
             // Promises a body and hangs up before it: the client sees a cut connection.
             res.set_content_provider(1024, "application/json",
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+            return true;
+        case Fault::Kind::Redirect:
+            res.set_redirect(fault.location, fault.status);
+            return true;
+        case Fault::Kind::Echo:
+            res.set_content(req.body, "application/json");
             return true;
         case Fault::Kind::Huge:
             res.set_content_provider(kHugeBytes, "application/json",
@@ -313,7 +329,7 @@ void DevServer::answerConfig(const httplib::Request& req, httplib::Response& res
             return;
         }
     }
-    if (!misbehave("config", res)) res.set_content(options_.configRecord, "application/json");
+    if (!misbehave("config", req, res)) res.set_content(options_.configRecord, "application/json");
 }
 
 void DevServer::answerPack(const httplib::Request& req, httplib::Response& res) {

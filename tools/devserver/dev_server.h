@@ -28,11 +28,14 @@ namespace devserver {
 
 // How one endpoint misbehaves.
 struct Fault {
-    enum class Kind { None, Status500, Garbage, Slow, Hang, Close, Huge };
+    enum class Kind { None, Status500, Garbage, Slow, Hang, Close, Huge, Redirect, Echo };
     Kind kind = Kind::None;
-    double seconds = 0;  // Slow: the delay before the normal answer
+    double seconds = 0;    // Slow: the delay before the normal answer
+    int status = 0;        // Redirect: 301, 302, 303, 307 or 308
+    std::string location;  // Redirect: where to (an absolute URL or a path)
 
-    // "500", "garbage", "slow:SECONDS", "hang", "close" or "huge". False on anything else.
+    // "500", "garbage", "slow:SECONDS", "hang", "close", "huge", "redirect:CODE:URL" or
+    // "echo" (200 with the request's own body). False on anything else.
     static bool parse(const std::string& text, Fault& out);
 };
 
@@ -106,7 +109,7 @@ public:
 private:
     void log(const std::string& line) const;
     // Applies the endpoint's fault; true when it answered (the normal answer is skipped).
-    bool misbehave(const std::string& endpoint, httplib::Response& res);
+    bool misbehave(const std::string& endpoint, const httplib::Request& req, httplib::Response& res);
     // Waits up to `seconds`; false once the server is stopping.
     bool pause(double seconds);
     void answerConfig(const httplib::Request& req, httplib::Response& res);

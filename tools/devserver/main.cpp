@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "                      prints the CA file a game must trust (its caFile setting)\n"
     "  --cert F --key F    HTTPS with this certificate chain and key\n"
     "  --fault E=K         endpoint E (config, geo, test, levels) answers with fault K:\n"
-    "                      500, garbage, slow:SECONDS, hang, close or huge (repeatable)\n"
+    "                      500, garbage, slow:SECONDS, hang, close, huge, echo or\n"
+    "                      redirect:CODE:URL (repeatable)\n"
     "  --hang-limit S      a hanging answer gives up after S seconds (default 60)\n";
 
 int usage(std::FILE* out) {

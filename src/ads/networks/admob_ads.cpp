@@ -129,9 +129,14 @@ void AdmobAds::LoadInterstitial() {
     if (_interstitialAd) DestroyInterstitial();
     platform::log::info("Loading interstitial ad.");
     platform::Ref<AdmobAds> self(this);
-    admob::InterstitialAd::load(id, {}, [self](std::unique_ptr<admob::InterstitialAd> ad, const admob::AdError* error) {
+    const int load = core().currentLoad(AdsManager::Kind::Interstitial);
+    admob::InterstitialAd::load(id, {}, [self, load](std::unique_ptr<admob::InterstitialAd> ad, const admob::AdError* error) {
         AdmobAds* me = self.get();
         if (!me || !AdsManager::Instance) return;
+        if (!core().acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Admob")) {
+            if (ad) ad->destroy();
+            return;
+        }
         if (!ad || error) {
             core().InterstitialRequest(true);
             PrintWarning("Unexpected error: Interstitial load event fired with null ad and null error.");
@@ -199,9 +204,14 @@ void AdmobAds::LoadReward() {
     if (_rewardedAd) DestroyReward();
     PrintStatus("Loading rewarded ad.");
     platform::Ref<AdmobAds> self(this);
-    admob::RewardedAd::load(id, {}, [self](std::unique_ptr<admob::RewardedAd> ad, const admob::AdError* error) {
+    const int load = core().currentLoad(AdsManager::Kind::Reward);
+    admob::RewardedAd::load(id, {}, [self, load](std::unique_ptr<admob::RewardedAd> ad, const admob::AdError* error) {
         AdmobAds* me = self.get();
         if (!me || !AdsManager::Instance) return;
+        if (!core().acceptLoadAnswer(AdsManager::Kind::Reward, load, "Admob")) {
+            if (ad) ad->destroy();
+            return;
+        }
         if (!ad || error) {
             core().RewardRequest(true);
             PrintWarning("Rewarded ad failed to load an ad with error");
@@ -298,6 +308,8 @@ void AdmobAds::ShowAppOpen() {
     if (core().isAdShowing) return;
     if (_appOpenAd && _appOpenAd->canShowAd()) {
         PrintStatus("Showing app open ad.");
+        appOpenUp_ = true;
+        core().noteAppOpenShown(true);
         _appOpenAd->show();
         return;
     }
@@ -306,8 +318,15 @@ void AdmobAds::ShowAppOpen() {
     LoadAppOpen();
 }
 
+void AdmobAds::appOpenEnded() {
+    if (!appOpenUp_) return;
+    appOpenUp_ = false;
+    core().noteAppOpenShown(false);
+}
+
 void AdmobAds::DestroyAppOpen() {
     if (!_appOpenAd) return;
+    appOpenEnded();
     PrintStatus("Destroying app open ad.");
     _appOpenAd->destroy();
     _appOpenAd.reset();
@@ -316,11 +335,13 @@ void AdmobAds::DestroyAppOpen() {
 void AdmobAds::RegisterEventHandlers(admob::AppOpenAd& ad) {
     logFullScreenEvents(ad, "App open ad");
     ad.onAdFullScreenContentClosed = [this] {
+        appOpenEnded();
         PrintStatus("App open ad full screen content closed.");
         if (core().isAppOpen()) setGameStart();
         LoadAppOpen();
     };
     ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
+        appOpenEnded();
         PrintWarning("App open ad failed to open full screen content with error : " + error.message);
         if (core().isAppOpen()) setGameStart();
         LoadAppOpen();
@@ -333,6 +354,7 @@ void AdmobAds::onApplicationPause(bool paused) {
     if (paused || Instance.get() != this) return;
     if (!isFirstTimeAppOpen) return;
     if (!AdsManager::Instance) return;
+    if (appOpenUp_) return;  // back from our own app-open ad
     AdsManager& ads = core();
     if (ads.isAdShowing) return;  // an interstitial or rewarded ad has just closed, or shows
     if (ads.isClicked) {

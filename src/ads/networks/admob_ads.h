@@ -71,6 +71,9 @@ private:
     // The first app-open load result while the start-up app-open ad is configured lets
     // the loading screen go on.
     void firstAppOpenResult();
+    // The app-open ad came down (closed, failed or destroyed): the core hears it once.
+    void appOpenEnded();
+    bool appOpenUp_ = false;
 
     static void PrintStatus(std::string_view msg);
     static void PrintWarning(std::string_view msg);

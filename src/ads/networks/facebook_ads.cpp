@@ -109,13 +109,22 @@ void FacebookAds::LoadInterstitial() {
     interstitialAd = std::make_unique<audience::InterstitialAd>(id);
     interstitialAd->registerWith(gameObject());
     audience::InterstitialCallbacks& on = interstitialAd->callbacks();
+    const int object = ++interstitialObjects_;
+    const int load = core().currentLoad(AdsManager::Kind::Interstitial);
     // The callbacks come through this object, so `this` is alive whenever one runs.
-    on.loaded = [this] {
+    on.loaded = [this, load] {
+        if (!core().acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Facebook")) return;
         info("Interstitial ad loaded");
         isLoadedInterstitial = true;
         if (core().isOpenInt() && !gameStarted()) core().InterstitialAdsShow(false, 0);
     };
-    on.failed = [](const std::string& error) {
+    // The SDK reports a show it refused through the same callback as a failed load.
+    on.failed = [this, object, load](const std::string& error) {
+        if (object == shownInterstitial_) {
+            interstitialShowRefused(error, object);
+            return;
+        }
+        if (!core().acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Facebook")) return;
         core().InterstitialRequest(true);
         warning("Interstitial ad failed to load with error: " + error);
     };
@@ -124,7 +133,7 @@ void FacebookAds::LoadInterstitial() {
         hideLoader();
         warning("Interstitial ad logged impression.");
     };
-    on.closed = [this, object = ++interstitialObjects_] {
+    on.closed = [this, object] {
         // Only the object that closed is ended, and before the core is asked again: the
         // request may create the next interstitial here at once, and that one must live.
         if (interstitialAd && object == interstitialObjects_) interstitialAd->dispose();
@@ -134,6 +143,17 @@ void FacebookAds::LoadInterstitial() {
         startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
     };
     interstitialAd->loadAd();
+}
+
+void FacebookAds::interstitialShowRefused(const std::string& error, int object) {
+    warning("Interstitial ad failed to show with error: " + error);
+    shownInterstitial_ = 0;
+    // Ended before the core asks again: the request may create the next one here at once.
+    if (interstitialAd && object == interstitialObjects_) interstitialAd->dispose();
+    hideLoader();
+    startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
+    StartUpRelease();
+    core().InterstitialRequest(false);
 }
 
 void FacebookAds::ShowInterstitial() {
@@ -148,6 +168,7 @@ void FacebookAds::ShowInterstitial() {
     }
     startLoader();
     core().isAdShowing = true;
+    shownInterstitial_ = interstitialObjects_;
     interstitialAd->show();
     isLoadedInterstitial = false;
 }
@@ -160,16 +181,24 @@ void FacebookAds::LoadRewardedVideo() {
     rewardedVideoAd = std::make_unique<audience::RewardedVideoAd>(id);
     rewardedVideoAd->registerWith(gameObject());
     audience::RewardedVideoCallbacks& on = rewardedVideoAd->callbacks();
-    on.loaded = [this] {
+    const int object = ++rewardedObjects_;
+    const int load = core().currentLoad(AdsManager::Kind::Reward);
+    on.loaded = [this, load] {
+        if (!core().acceptLoadAnswer(AdsManager::Kind::Reward, load, "Facebook")) return;
         info("RewardedVideo ad loaded.");
         isLoadedReward = true;
     };
-    on.failed = [](const std::string&) {
+    on.failed = [this, object, load](const std::string& error) {
+        if (object == shownRewarded_) {
+            rewardedShowRefused(error, object);
+            return;
+        }
+        if (!core().acceptLoadAnswer(AdsManager::Kind::Reward, load, "Facebook")) return;
         core().RewardRequest(true);
         info("RewardedVideo ad failed to load with error: ");
     };
     on.impressionLogged = [this] { startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core())); };
-    on.closed = [this, object = ++rewardedObjects_] {
+    on.closed = [this, object] {
         if (rewardedVideoAd && object == rewardedObjects_) rewardedVideoAd->dispose();
         core().RewardRequest(false);
         hideLoader();
@@ -184,6 +213,15 @@ void FacebookAds::LoadRewardedVideo() {
     rewardedVideoAd->loadAd();
 }
 
+void FacebookAds::rewardedShowRefused(const std::string& error, int object) {
+    warning("RewardedVideo ad failed to show with error: " + error);
+    shownRewarded_ = 0;
+    if (rewardedVideoAd && object == rewardedObjects_) rewardedVideoAd->dispose();
+    hideLoader();
+    startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
+    core().RewardRequest(false);
+}
+
 void FacebookAds::ShowRewardedVideo() {
     // As for interstitials: a flag left from a replaced object does not show a dead one.
     if (!isLoadedReward || !rewardedVideoAd || !rewardedVideoAd->isValid()) {
@@ -194,6 +232,7 @@ void FacebookAds::ShowRewardedVideo() {
     }
     startLoader();
     core().isAdShowing = true;
+    shownRewarded_ = rewardedObjects_;
     rewardedVideoAd->show();
     isLoadedReward = false;
 }

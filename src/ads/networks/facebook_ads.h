@@ -51,6 +51,10 @@ private:
     void showRewarded() override { ShowRewardedVideo(); }
     // The shell's loader overlay, on this object.
     void startLoader();
+    // A show the SDK refused: said, the overlay and the flag let go, the sequence started
+    // over and the refused object ended.
+    void interstitialShowRefused(const std::string& error, int object);
+    void rewardedShowRefused(const std::string& error, int object);
 
     // Kept after its disposal: the next LoadBanner disposes the same view again.
     std::unique_ptr<platform::audience::AdView> adViewBanner;
@@ -60,6 +64,9 @@ private:
     // Which object of each kind is the current one (counted per creation).
     int interstitialObjects_ = 0;
     int rewardedObjects_ = 0;
+    // The object of each kind asked to show last (0: none), whose failure is a refused show.
+    int shownInterstitial_ = 0;
+    int shownRewarded_ = 0;
 };
 
 }  // namespace wobble

@@ -82,8 +82,15 @@ void UnityAds::OnInitializationFailed(InitializationError, const std::string&) {
 // --- loads ---------------------------------------------------------------------------------
 
 void UnityAds::LoadBanner() { startRoutine(LoadBannerEn()); }
-void UnityAds::LoadInterstitialAd() { startRoutine(InterstitialEn()); }
-void UnityAds::LoadRewardAd() { startRoutine(RewardEn()); }
+void UnityAds::LoadInterstitialAd() {
+    if (AdsManager* core = AdsManager::Instance.get()) interstitialLoad_ = core->currentLoad(AdsManager::Kind::Interstitial);
+    startRoutine(InterstitialEn());
+}
+
+void UnityAds::LoadRewardAd() {
+    if (AdsManager* core = AdsManager::Instance.get()) rewardLoad_ = core->currentLoad(AdsManager::Kind::Reward);
+    startRoutine(RewardEn());
+}
 
 Routine UnityAds::untilInitialized() {
     platform::WaitUntil answered{[this] { return isInitialized; }};
@@ -115,24 +122,29 @@ Routine UnityAds::RewardEn() {
 void UnityAds::OnUnityAdsAdLoaded(const std::string& placement) {
     AdsManager* core = AdsManager::Instance.get();
     if (!core) return;
-    // The overlay means the player waits for an ad. While our own ad is up it is that ad's
-    // overlay: pushing the new one too would give the player a second full-screen ad
+    // The overlay means the player waits for an ad. While any network's ad is up it is that
+    // ad's overlay: pushing the new one too would give the player a second full-screen ad
     // behind the first (the start-up show below puts the overlay up itself).
-    if (placement == _adUnitIdReward && loaderShown() && !adUp_) core->RewardAdsShow();
-    if (placement == _adUnitIdInterstitial) {
+    if (placement == _adUnitIdReward && core->acceptLoadAnswer(AdsManager::Kind::Reward, rewardLoad_, "Unity") &&
+        loaderShown() && !core->isAdShowing)
+        core->RewardAdsShow();
+    if (placement == _adUnitIdInterstitial &&
+        core->acceptLoadAnswer(AdsManager::Kind::Interstitial, interstitialLoad_, "Unity")) {
         if (core->isOpenInt() && !gameStarted()) core->InterstitialAdsShow(false, 0);  // the start-up interstitial
-        if (loaderShown() && !adUp_) core->InterstitialAdsShow(false, 0);
+        if (loaderShown() && !core->isAdShowing) core->InterstitialAdsShow(false, 0);
     }
 }
 
 void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, const std::string&) {
     AdsManager* core = AdsManager::Instance.get();
-    if (placement == _adUnitIdInterstitial) {
-        if (core) core->InterstitialRequest(true);
+    if (!core) return;
+    if (placement == _adUnitIdInterstitial &&
+        core->acceptLoadAnswer(AdsManager::Kind::Interstitial, interstitialLoad_, "Unity")) {
+        core->InterstitialRequest(true);
         platform::log::warning("Unity Interstitial Failed to Load");
     }
-    if (placement == _adUnitIdReward) {
-        if (core) core->RewardRequest(true);
+    if (placement == _adUnitIdReward && core->acceptLoadAnswer(AdsManager::Kind::Reward, rewardLoad_, "Unity")) {
+        core->RewardRequest(true);
         platform::log::warning("Unity Reward Failed to Load");
     }
 }
@@ -142,7 +154,6 @@ void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, c
 void UnityAds::ShowInterstitialAd() {
     if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
-    adUp_ = true;
     // A placement that has nothing loaded answers through OnUnityAdsShowFailure.
     Advertisement::Show(_adUnitIdInterstitial, this);
 }
@@ -150,7 +161,6 @@ void UnityAds::ShowInterstitialAd() {
 void UnityAds::ShowRewardAd() {
     if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
-    adUp_ = true;
     Advertisement::Show(_adUnitIdReward, this);
 }
 
@@ -160,7 +170,6 @@ void UnityAds::fullScreenAdEnded() {
 }
 
 void UnityAds::OnUnityAdsShowFailure(const std::string& placement, ShowError error, const std::string& message) {
-    adUp_ = false;
     AdsManager* core = AdsManager::Instance.get();
     if (placement == _adUnitIdReward) {
         if (core) core->RewardRequest(false);
@@ -181,7 +190,6 @@ void UnityAds::OnUnityAdsShowStart(const std::string&) {}
 void UnityAds::OnUnityAdsShowClick(const std::string&) {}
 
 void UnityAds::OnUnityAdsShowComplete(const std::string& placement, ShowCompletionState state) {
-    adUp_ = false;
     AdsManager* core = AdsManager::Instance.get();
     if (placement == _adUnitIdReward) {
         // Nothing is granted here: the hint was opened before the ad was asked for.

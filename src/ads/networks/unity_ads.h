@@ -81,8 +81,9 @@ private:
 
     // A full-screen ad went away (closed or never opened): overlay down, the flag cleared soon.
     void fullScreenAdEnded();
-    // A full-screen ad of ours is asked to show or on screen, until it ends or fails.
-    bool adUp_ = false;
+    // The core's number of the load each placement was last asked for.
+    int interstitialLoad_ = 0;
+    int rewardLoad_ = 0;
 
     // Step 1 of every load routine: until the SDK has answered its initialisation.
     platform::Routine untilInitialized();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -40,7 +41,32 @@ bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
     return true;
 }
 
+// What a desktop's URL opener needs to find the user's browser and session; nothing
+// else of the game's environment (it may hold the server's secret) reaches the child.
+bool openerNeeds(std::string_view entry) {
+    static constexpr std::string_view kNames[] = {
+        "PATH", "HOME", "USER", "LOGNAME", "SHELL", "LANG", "LANGUAGE", "TZ", "TMPDIR", "DISPLAY",
+        "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "BROWSER", "DESKTOP_SESSION",
+        "KDE_FULL_SESSION", "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "XDG_CURRENT_DESKTOP",
+        "XDG_SESSION_DESKTOP", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+        "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view name = entry.substr(0, equals);
+    if (name.rfind("LC_", 0) == 0) return true;
+    for (std::string_view known : kNames)
+        if (name == known) return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> Application::openerEnvironment() {
+    std::vector<std::string> out;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (openerNeeds(*entry)) out.emplace_back(*entry);
+    return out;
+}
 
 Application::Application(Engine* engine, UrlMode mode) : engine_(engine), urlMode_(mode) {}
 
@@ -95,8 +121,13 @@ bool Application::launch(const std::string& url) {
     std::vector<char> argument(url.begin(), url.end());
     argument.push_back('\0');
     char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<std::string> environment = openerEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.data(), nullptr, nullptr, argv, environ);
+    // posix_spawnp looks the opener up in the game's own PATH.
+    int rc = posix_spawnp(&pid, program.data(), nullptr, nullptr, argv, envp.data());
     if (rc != 0) {
         log::warning("cannot start " + opener_ + " to open a URL: " + std::strerror(rc));
         return false;

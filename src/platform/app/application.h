@@ -43,8 +43,12 @@ public:
 
     // Opens an http or https URL with the system. Anything else (other schemes, no host,
     // spaces or control characters) is refused with a warning. The opener runs without a
-    // shell, with the URL as its single argument. True when the URL was accepted.
+    // shell, with the URL as its single argument, and with only the environment a desktop
+    // opener needs (see openerEnvironment). True when the URL was accepted.
     bool openUrl(const std::string& url);
+    // The "NAME=value" entries of this process's environment the opener gets: the display,
+    // session, locale, PATH and HOME ones; never the game's own settings or secrets.
+    static std::vector<std::string> openerEnvironment();
     // Accepted URLs in the order they were opened (also those only recorded).
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     static bool isOpenableUrl(const std::string& url);

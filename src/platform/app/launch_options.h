@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::string startLevel;    // built-in level template to begin with; empty: the stored counter's
     std::string screenshotsDir;  // where to write PNGs; empty: none
     std::uint32_t seed = 0;
+    bool mute = false;  // no sound and no music, whatever the player chose
 };
 
 // The running engine's launch options; defaults when none were installed.

@@ -229,6 +229,9 @@ bool Settings::mergeFile(const std::string& path, std::string* error) {
             setError(error, "cannot read settings file " + path + ": " +
                                 (reason != 0 ? std::strerror(reason) : "it is not a regular file"));
             return false;
+        case ReadResult::NotAFile:
+            setError(error, "cannot read settings file " + path + ": it is not a regular file");
+            return false;
     }
     // The file may hold the secret: the parse error says where, never what is there.
     nlohmann::json document;

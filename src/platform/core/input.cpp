@@ -9,7 +9,9 @@ void Input::queueBack() { queue_.push_back({Kind::Back, position_}); }
 
 void Input::beginFrame() {
     rawPressed_ = rawReleased_ = rawBack_ = false;
-    heldBefore_ = held_;
+    world_.heldBefore = world_.held;
+    ui_.heldBefore = ui_.held;
+    if (worldCaptureEnding_) worldCaptured_ = worldCaptureEnding_ = false;
     Vec2 before = position_;
     for (const Event& e : queue_) {
         switch (e.kind) {
@@ -30,30 +32,47 @@ void Input::beginFrame() {
     queue_.clear();
     rawDelta_ = position_ - before;
     // A hold that went down under a capture belongs to what took it, up to its release.
-    if (!captured_ && (rawPressed_ || !rawHeld_)) staleHold_ = false;
-    applyView();
+    if (!worldViewCaptured() && (rawPressed_ || !rawHeld_)) world_.staleHold = false;
+    if (!captured_ && (rawPressed_ || !rawHeld_)) ui_.staleHold = false;
+    applyViews();
 }
 
 void Input::setCaptured(bool captured) {
     if (captured_ == captured) return;
     captured_ = captured;
-    applyView();
+    applyViews();
 }
 
-void Input::applyView() {
-    if (captured_) {
-        staleHold_ = rawHeld_;
-        held_ = pressed_ = back_ = false;
-        released_ = heldBefore_;
-        delta_ = {};
+void Input::setWorldCaptured(bool captured) {
+    if (!captured) {
+        worldCaptureEnding_ = worldCaptured_;
         return;
     }
-    bool seen = !staleHold_;
-    held_ = seen && rawHeld_;
-    pressed_ = seen && rawPressed_;
-    released_ = seen && rawReleased_ && (heldBefore_ || rawPressed_);
-    back_ = rawBack_;
-    delta_ = rawDelta_;
+    worldCaptureEnding_ = false;
+    if (worldCaptured_) return;
+    worldCaptured_ = true;
+    applyViews();
+}
+
+void Input::applyViews() {
+    applyView(world_, worldViewCaptured());
+    applyView(ui_, captured_);
+    back_ = !captured_ && rawBack_;
+}
+
+void Input::applyView(View& v, bool captured) const {
+    if (captured) {
+        v.staleHold = rawHeld_;
+        v.held = v.pressed = false;
+        v.released = v.heldBefore;
+        v.delta = {};
+        return;
+    }
+    bool seen = !v.staleHold;
+    v.held = seen && rawHeld_;
+    v.pressed = seen && rawPressed_;
+    v.released = seen && rawReleased_ && (v.heldBefore || rawPressed_);
+    v.delta = rawDelta_;
 }
 
 Vec3 Camera::screenToWorld(Vec2 screen, float depth) const {

@@ -12,18 +12,29 @@ namespace platform {
 
 class Input {
 public:
-    bool pointerHeld() const { return held_; }
-    bool pointerPressed() const { return pressed_; }    // went down this frame
-    bool pointerReleased() const { return released_; }  // went up this frame
+    // The pointer as the world sees it (levels, colliders, covers).
+    bool pointerHeld() const { return world_.held; }
+    bool pointerPressed() const { return world_.pressed; }    // went down this frame
+    bool pointerReleased() const { return world_.released; }  // went up this frame
     Vec2 pointerPosition() const { return position_; }
-    Vec2 pointerDelta() const { return delta_; }
+    Vec2 pointerDelta() const { return world_.delta; }
     bool backPressed() const { return back_; }
+    // The pointer as the UI sees it: the same, but through a world capture.
+    bool uiPointerHeld() const { return ui_.held; }
+    bool uiPointerPressed() const { return ui_.pressed; }
+    bool uiPointerReleased() const { return ui_.released; }
+    Vec2 uiPointerDelta() const { return ui_.delta; }
 
     // Something drawn over the game (a full-screen ad, a tapped banner) takes the pointer:
     // while captured the game reads the pointer as up (a hold in progress ends with a
     // release) and the back key as not pressed. The device's own state stays readable.
     void setCaptured(bool captured);
     bool captured() const { return captured_; }
+    // The game's own UI covers the world (a popup, a loading overlay): the world reads the
+    // pointer as up, as under a capture, while the UI on top keeps it. Taking effect at once,
+    // let go at the next frame, so the tap that closes the popup never reaches the world.
+    void setWorldCaptured(bool captured);
+    bool worldCaptured() const { return worldCaptured_; }
     bool rawPointerHeld() const { return rawHeld_; }
     bool rawPointerPressed() const { return rawPressed_; }
     bool rawPointerReleased() const { return rawReleased_; }
@@ -43,18 +54,27 @@ private:
         Kind kind;
         Vec2 position;
     };
-    // The game's view of this frame from the device state and the capture.
-    void applyView();
+    // One reader's view of the pointer this frame.
+    struct View {
+        bool held = false, pressed = false, released = false;
+        bool heldBefore = false;  // as this reader saw it last frame
+        bool staleHold = false;   // the pointer went down while captured and is still down
+        Vec2 delta{};
+    };
+    // The views of this frame from the device state and the captures.
+    void applyViews();
+    void applyView(View& view, bool captured) const;
+    bool worldViewCaptured() const { return captured_ || worldCaptured_; }
 
     std::vector<Event> queue_;
     bool rawHeld_ = false, rawPressed_ = false, rawReleased_ = false, rawBack_ = false;
-    bool held_ = false, pressed_ = false, released_ = false, back_ = false;
-    bool heldBefore_ = false;  // as the game saw it last frame
+    bool back_ = false;
+    View world_, ui_;
     bool captured_ = false;
-    bool staleHold_ = false;  // the pointer went down while captured and is still down
+    bool worldCaptured_ = false;
+    bool worldCaptureEnding_ = false;  // let go, but held until the next frame begins
     Vec2 rawDelta_{};
     Vec2 position_ = kReferenceScreenSize * 0.5f;
-    Vec2 delta_{};
 };
 
 // The main camera: orthographic, 10 world units high, centred on the origin, looking

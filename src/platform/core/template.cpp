@@ -6,6 +6,7 @@
 namespace platform {
 
 std::string Template::name() const {
+    if (deferred_ && !deferred_->parsed && deferred_->name) return *deferred_->name;
     std::string unused;
     if (const Json* tree = this->tree(unused))
         if (JsonView name = (*tree)["name"]; name.is_string()) return name.get<std::string>();
@@ -68,11 +69,12 @@ Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& 
     return TemplatePtr(std::move(t));
 }
 
-TemplatePtr deferTemplate(std::string source, std::string text) {
+TemplatePtr deferTemplate(std::string source, std::string text, std::optional<std::string> name) {
     auto t = std::make_shared<Template>();
     t->source = std::move(source);
     Template::Deferred deferred;
     deferred.text = std::move(text);
+    deferred.name = std::move(name);
     t->deferred_ = std::move(deferred);
     return t;
 }

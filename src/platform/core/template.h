@@ -26,18 +26,22 @@ struct Template {
     const Json* tree(std::string& error) const;
 
 private:
-    friend std::shared_ptr<const Template> deferTemplate(std::string source, std::string text);
+    friend std::shared_ptr<const Template> deferTemplate(std::string source, std::string text,
+                                                         std::optional<std::string> name);
     // Set by deferTemplate until the first tree(). Every Template is made non-const (the
     // pointer alias below adds the const), so filling `root` then is sound.
     struct Deferred {
         std::string text;
         std::string error;
+        std::optional<std::string> name;  // known without a parse
         bool parsed = false;
     };
     mutable std::optional<Deferred> deferred_;
 };
 
 using TemplatePtr = std::shared_ptr<const Template>;
+// The folder of the built-in parts a tree may include ({"include": "templates/ui/panel"}).
+inline constexpr const char* kIncludeFolder = "templates/";
 // Finds a template by name ("levels/level01"), for trees that include or name others.
 using TemplateLoader = std::function<Result<TemplatePtr>(const std::string& name)>;
 
@@ -45,7 +49,8 @@ using TemplateLoader = std::function<Result<TemplatePtr>(const std::string& name
 Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text);
 
 // A template whose text is parsed on its first use: a game scene names every level, and
-// a player meets them one by one.
-TemplatePtr deferTemplate(std::string source, std::string text);
+// a player meets them one by one. `name`, when the caller knows it (it parsed the text
+// once already), is what name() gives without parsing.
+TemplatePtr deferTemplate(std::string source, std::string text, std::optional<std::string> name = std::nullopt);
 
 }  // namespace platform

@@ -17,8 +17,6 @@ TreeBuilder::~TreeBuilder() = default;
 
 namespace {
 
-// The built-in parts a tree may include.
-constexpr const char* kIncludeFolder = "templates/";
 // Objects inside each other, includes counted; the deepest shipped scene has 8.
 constexpr int kMaxObjectDepth = 64;
 

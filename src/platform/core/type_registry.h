@@ -41,6 +41,7 @@ enum UiEventBits : unsigned {
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, JsonView, LoadContext&)> load;
+    bool holdsTemplates = false;  // a template (or a list of them): a name or an inline tree
 };
 
 // A named operation: no argument, or one int / float / string / bool argument given as JSON
@@ -70,9 +71,11 @@ public:
     template <class M, class C>
     TypeBuilder& field(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "field of another class");
-        type_.fields.push_back(FieldInfo{name, [member](Component& c, JsonView j, LoadContext& ctx) {
+        type_.fields.push_back(FieldInfo{name,
+                                         [member](Component& c, JsonView j, LoadContext& ctx) {
                                              FieldCodec<M>::load(static_cast<T&>(c).*member, j, ctx);
-                                         }});
+                                         },
+                                         std::is_same_v<M, TemplatePtr> || std::is_same_v<M, std::vector<TemplatePtr>>});
         return *this;
     }
 

@@ -1,15 +1,22 @@
 #include "platform/json/json_parse.h"
 
 #include <cstdio>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// Builds the value as nlohmann's own parser would, without recursion, and stops at the
-// first container that passes the depth limit.
+// Builds the value as nlohmann's own parser would (a repeated key keeps its last value),
+// without recursion, and stops at the first container that passes the depth or value
+// limit. The order-keeping document looks its keys up in a list; each open object of it
+// gets an index here, so a document with many keys still parses in linear time.
 template <class J>
 class LimitedBuilder {
+    static constexpr bool kOrdered = !std::is_same_v<typename J::object_t, typename nlohmann::json::object_t>;
+
+public:
 public:
     using number_integer_t = typename J::number_integer_t;
     using number_unsigned_t = typename J::number_unsigned_t;
@@ -17,7 +24,8 @@ public:
     using string_t = typename J::string_t;
     using binary_t = typename J::binary_t;
 
-    LimitedBuilder(J& root, std::size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
+    LimitedBuilder(J& root, std::size_t maxDepth, std::size_t maxValues)
+        : root_(root), maxDepth_(maxDepth), maxValues_(maxValues) {}
 
     bool null() { return put(nullptr); }
     bool boolean(bool v) { return put(v); }
@@ -43,25 +51,51 @@ public:
     }
 
     bool tooDeep() const { return tooDeep_; }
+    bool tooMany() const { return tooMany_; }
     bool syntaxError() const { return syntaxError_; }
     std::size_t failedAt() const { return failedAt_; }
 
 private:
+    struct Open {
+        J* node;
+        std::unordered_map<string_t, std::size_t> keyIndex;  // order-keeping objects only
+    };
+
     J* place(J&& value) {
         if (stack_.empty()) {
             root_ = std::move(value);
             return &root_;
         }
-        J& parent = *stack_.back();
+        Open& open = stack_.back();
+        J& parent = *open.node;
         if (parent.is_array()) {
             parent.push_back(std::move(value));
             return &parent.back();
         }
-        J& slot = parent[key_];
-        slot = std::move(value);
-        return &slot;
+        if constexpr (kOrdered) {
+            auto& members = parent.template get_ref<typename J::object_t&>();
+            auto [at, added] = open.keyIndex.try_emplace(key_, members.size());
+            if (!added) {
+                J& existing = (members.begin() + static_cast<std::ptrdiff_t>(at->second))->second;
+                existing = std::move(value);
+                return &existing;
+            }
+            using List = typename J::object_t::Container;
+            static_cast<List&>(members).emplace_back(std::move(key_), std::move(value));
+            return &members.back().second;
+        } else {
+            J& slot = parent[key_];
+            slot = std::move(value);
+            return &slot;
+        }
+    }
+    bool counted() {
+        if (++values_ <= maxValues_) return true;
+        tooMany_ = true;
+        return false;
     }
     bool put(J&& value) {
+        if (!counted()) return false;
         place(std::move(value));
         return true;
     }
@@ -70,7 +104,9 @@ private:
             tooDeep_ = true;
             return false;
         }
-        stack_.push_back(place(std::move(container)));
+        if (!counted()) return false;
+        J* node = place(std::move(container));
+        stack_.push_back(Open{node, {}});
         return true;
     }
     bool close() {
@@ -80,9 +116,12 @@ private:
 
     J& root_;
     std::size_t maxDepth_;
-    std::vector<J*> stack_;
+    std::size_t maxValues_;
+    std::size_t values_ = 0;
+    std::vector<Open> stack_;
     string_t key_;
     bool tooDeep_ = false;
+    bool tooMany_ = false;
     bool syntaxError_ = false;
     std::size_t failedAt_ = 0;
 };
@@ -110,8 +149,14 @@ bool parseLimited(std::string_view text, J& out, std::string& error, const JsonL
                 std::to_string(limits.maxBytes) + " allowed";
         return false;
     }
+    // nlohmann's reader takes a NUL byte for the end of the input; JSON has none anywhere
+    // (not even inside a text), so one is an error where it stands, not an end.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "not valid JSON: syntax error at " + whereIn(text, nul + 1);
+        return false;
+    }
     J doc;
-    LimitedBuilder<J> builder(doc, limits.maxDepth);
+    LimitedBuilder<J> builder(doc, limits.maxDepth, limits.maxValues);
     bool ok = false;
     try {
         ok = J::sax_parse(text.begin(), text.end(), &builder);
@@ -122,7 +167,9 @@ bool parseLimited(std::string_view text, J& out, std::string& error, const JsonL
         out = std::move(doc);
         return true;
     }
-    if (builder.tooDeep()) {
+    if (builder.tooMany()) {
+        error = "too many values: more than the " + std::to_string(limits.maxValues) + " allowed";
+    } else if (builder.tooDeep()) {
         error = "too deeply nested: more than the " + std::to_string(limits.maxDepth) + " levels allowed";
     } else if (builder.syntaxError()) {
         error = "not valid JSON: syntax error at " + whereIn(text, builder.failedAt());

@@ -16,11 +16,16 @@ struct JsonLimits {
     // Arrays and objects inside each other; the deepest shipped file needs 18.
     std::size_t maxDepth = 64;
     std::size_t maxBytes = 8u << 20;
+    // Values of every kind, containers included. A value in memory takes 16 to 100 bytes
+    // however short its text ("[]," is 3), so this bounds what the parsed tree can take
+    // (about 100 MB) where the byte limit alone would allow several times that.
+    std::size_t maxValues = 1u << 20;
 };
 
 // Parses `text` into `out`. On failure `out` is left as it was and `error` says what is
 // wrong and where, never quoting the text, which may hold a secret: "not valid JSON:
-// syntax error at line 3, column 7", "too deeply nested: ...", "too large: ...".
+// syntax error at line 3, column 7", "too deeply nested: ...", "too large: ...", "too many values: ...".
+// The whole text must be one JSON value: a NUL byte, like anything after the value, is an error.
 bool parseJson(std::string_view text, nlohmann::json& out, std::string& error, const JsonLimits& limits = {});
 bool parseJson(std::string_view text, nlohmann::ordered_json& out, std::string& error,
                const JsonLimits& limits = {});

@@ -221,19 +221,42 @@ private:
             out = object_[key];
             return true;
         }
-        for (const auto& [name, value] : object_.items()) {
-            if (equalsIgnoringCase(name, key) && !isFieldName(name)) {
-                out = value;
+        // A member spelled in another case: all of them are found in one pass over the
+        // object, so a document with many members costs the same for every missing field.
+        if (!caseMatchesFound_) findCaseMatches();
+        for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
+            if (fieldNames_[i] == key && caseMatched_[i]) {
+                out = caseMatches_[i];
                 return true;
             }
         }
         return false;
     }
 
+    void findCaseMatches() const {
+        caseMatchesFound_ = true;
+        caseMatches_.assign(fieldNames_.size(), JsonView());
+        caseMatched_.assign(fieldNames_.size(), false);
+        std::size_t longest = 0;
+        for (std::string_view name : fieldNames_) longest = std::max(longest, name.size());
+        for (const auto& [name, value] : object_.items()) {
+            if (name.size() > longest || isFieldName(name)) continue;
+            for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
+                if (!caseMatched_[i] && equalsIgnoringCase(name, fieldNames_[i])) {
+                    caseMatched_[i] = true;
+                    caseMatches_[i] = value;
+                }
+            }
+        }
+    }
+
     JsonView object_;
     std::string prefix_;
     std::string& error_;
     std::vector<std::string_view> fieldNames_;
+    mutable std::vector<JsonView> caseMatches_;  // per field name: its member in another case
+    mutable std::vector<bool> caseMatched_;
+    mutable bool caseMatchesFound_ = false;
     bool ok_ = true;
 };
 

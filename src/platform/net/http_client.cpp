@@ -21,6 +21,8 @@ struct HttpTransfer {
     HttpRequest* request = nullptr;
     std::string postBody;  // libcurl reads it in place, so it lives as long as the transfer
     std::string statusLine;
+    bool fromHttps = false;       // a refused protocol is then a refused downgrade
+    bool refuseRedirects = false;  // HttpRedirects::None
     size_t maxBody = 0;
     bool bodyTooLarge = false;
     bool outOfMemory = false;
@@ -41,6 +43,7 @@ namespace {
 constexpr const char* kUnreachable = "network unreachable: the device is offline";
 constexpr const char* kCancelled = "request cancelled";
 constexpr const char* kAllowedProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 constexpr long kMaxRedirects = 5;
 
 void initCurlOnce() {
@@ -61,6 +64,11 @@ bool isWebUrl(std::string_view url) { return startsWithNoCase(url, "http://") ||
 
 const char* reasonPhrase(long code) {
     switch (code) {
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 303: return "See Other";
+        case 307: return "Temporary Redirect";
+        case 308: return "Permanent Redirect";
         case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 402: return "Payment Required";
@@ -236,20 +244,21 @@ HttpClient::~HttpClient() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-HttpRequestPtr HttpClient::get(const std::string& url) {
-    return start(url, HttpRequest::BodyKind::Text, nullptr, nullptr);
+HttpRequestPtr HttpClient::get(const std::string& url, const HttpRequestOptions& options) {
+    return start(url, HttpRequest::BodyKind::Text, nullptr, nullptr, options);
 }
 
-HttpRequestPtr HttpClient::post(const std::string& url, std::string body, const std::string& contentType) {
-    return start(url, HttpRequest::BodyKind::Text, &body, &contentType);
+HttpRequestPtr HttpClient::post(const std::string& url, std::string body, const std::string& contentType,
+                                const HttpRequestOptions& options) {
+    return start(url, HttpRequest::BodyKind::Text, &body, &contentType, options);
 }
 
-HttpRequestPtr HttpClient::download(const std::string& url) {
-    return start(url, HttpRequest::BodyKind::Bytes, nullptr, nullptr);
+HttpRequestPtr HttpClient::download(const std::string& url, const HttpRequestOptions& options) {
+    return start(url, HttpRequest::BodyKind::Bytes, nullptr, nullptr, options);
 }
 
 HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind kind, std::string* postBody,
-                                 const std::string* contentType) {
+                                 const std::string* contentType, const HttpRequestOptions& options) {
     auto request = std::make_shared<HttpRequest>(HttpRequest::Passkey{}, this, url, kind);
     active_.push_back(request.get());
 
@@ -280,15 +289,21 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PRIVATE, static_cast<void*>(request.get()));
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
+    // What came over TLS never goes on in the clear.
+    transfer->fromHttps = startsWithNoCase(url, "https://");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, transfer->fromHttps ? kSecureProtocols : kAllowedProtocols);
+    transfer->refuseRedirects = options.redirects == HttpRedirects::None;
+    set(CURLOPT_FOLLOWLOCATION, transfer->refuseRedirects ? 0L : 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     // libcurl keeps its default CA directory alongside this file, so the file adds trust.
     if (!settings_.caFile.empty()) set(CURLOPT_CAINFO, settings_.caFile.c_str());
     if (settings_.connectTimeoutMs > 0) set(CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
-    if (settings_.totalTimeoutMs > 0) set(CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
+    long totalTimeoutMs = settings_.totalTimeoutMs;
+    if (options.totalTimeoutMs > 0 && (totalTimeoutMs <= 0 || options.totalTimeoutMs < totalTimeoutMs))
+        totalTimeoutMs = options.totalTimeoutMs;
+    if (totalTimeoutMs > 0) set(CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_USERAGENT, "Wobble/" WOBBLE_VERSION);
@@ -365,7 +380,17 @@ void HttpClient::poll() {
                 if (status >= 400) {
                     result = HttpResult::ProtocolError;
                     error = httpErrorText(transfer.statusLine, status);
+                } else if (char* location = nullptr; transfer.refuseRedirects && status >= 300 &&
+                           curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+                           location) {
+                    // Its answer is not the one asked for: never handed out as if it were.
+                    result = HttpResult::ProtocolError;
+                    error = "redirect refused: " + httpErrorText(transfer.statusLine, status) + " to " + location;
+                    request->clearBody();
                 }
+            } else if (code == CURLE_UNSUPPORTED_PROTOCOL && transfer.fromHttps) {
+                result = HttpResult::ConnectionError;
+                error = "redirect refused: from https to another protocol";
             } else {
                 result = code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING
                              ? HttpResult::DataProcessingError

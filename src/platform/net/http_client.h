@@ -23,6 +23,17 @@ struct HttpSettings {
     double offlineSeconds = 0;
 };
 
+// Which redirects a request follows. Never one from https to plain http, whatever the kind.
+enum class HttpRedirects {
+    Follow,  // up to a handful, to http or https (from http) or https only (from https)
+    None,    // none: a redirect answer ends the request as a ProtocolError ("redirect refused: ...")
+};
+
+struct HttpRequestOptions {
+    HttpRedirects redirects = HttpRedirects::Follow;
+    long totalTimeoutMs = 0;  // above 0: a shorter limit than the client's for this request
+};
+
 class HttpClient;
 struct HttpTransfer;
 
@@ -92,9 +103,10 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    HttpRequestPtr get(const std::string& url);
-    HttpRequestPtr post(const std::string& url, std::string body, const std::string& contentType);
-    HttpRequestPtr download(const std::string& url);
+    HttpRequestPtr get(const std::string& url, const HttpRequestOptions& options = {});
+    HttpRequestPtr post(const std::string& url, std::string body, const std::string& contentType,
+                        const HttpRequestOptions& options = {});
+    HttpRequestPtr download(const std::string& url, const HttpRequestOptions& options = {});
 
     // Advances every transfer and completes the finished ones. Requests complete
     // only here, never inside get()/post()/download().
@@ -116,7 +128,7 @@ private:
 
     // postBody non-null makes a POST (its content is moved into the transfer).
     HttpRequestPtr start(const std::string& url, HttpRequest::BodyKind kind, std::string* postBody,
-                         const std::string* contentType);
+                         const std::string* contentType, const HttpRequestOptions& options);
     void release(HttpRequest& request);
     void forget(HttpRequest* request);
 

@@ -15,6 +15,12 @@ namespace {
 // Smaller outlines make no fixture: Box2D welds corners closer than its slop.
 constexpr float kMinExtent = b2_linearSlop;
 constexpr float kMinPieceArea = 1e-5f;
+// Larger ones make none either: Box2D's mass and inertia (extent to the fourth power) pass
+// a float's range near 1e9 and its assertions abort the game. A level is a few units wide.
+constexpr float kMaxExtent = 1e6f;
+
+bool withinExtent(float v) { return v >= kMinExtent && v <= kMaxExtent; }
+bool withinReach(Vec2 v) { return std::fabs(v.x) <= kMaxExtent && std::fabs(v.y) <= kMaxExtent; }
 
 Vec2 scaled(Vec2 v, Vec2 scale) { return {v.x * scale.x, v.y * scale.y}; }
 
@@ -84,8 +90,8 @@ void BoxCollider2D::setSize(Vec2 size) {
 void BoxCollider2D::buildFixtures(b2Body& body, const b2FixtureDef& base, Vec2 scale) const {
     float hx = std::fabs(size_.x * scale.x) * 0.5f;
     float hy = std::fabs(size_.y * scale.y) * 0.5f;
-    if (!(hx >= kMinExtent && hy >= kMinExtent) || !std::isfinite(hx) || !std::isfinite(hy)) return;
     Vec2 centre = scaled(offset(), scale);
+    if (!withinExtent(hx) || !withinExtent(hy) || !withinReach(centre)) return;
     b2PolygonShape shape;
     shape.SetAsBox(hx, hy, b2Vec2(centre.x, centre.y), 0);
     b2FixtureDef def = base;
@@ -110,7 +116,7 @@ void PolygonCollider2D::buildFixtures(b2Body& body, const b2FixtureDef& base, Ve
     outline.reserve(points_.size());
     for (Vec2 p : points_) {
         Vec2 q = scaled(p + offset(), scale);
-        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
+        if (!withinReach(q)) return;  // NaN fails too
         outline.push_back(q);
     }
     std::vector<std::vector<Vec2>> pieces;
@@ -139,8 +145,8 @@ void CircleCollider2D::setRadius(float radius) {
 
 void CircleCollider2D::buildFixtures(b2Body& body, const b2FixtureDef& base, Vec2 scale) const {
     float r = std::fabs(radius_) * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    if (!(r >= kMinExtent) || !std::isfinite(r)) return;
     Vec2 centre = scaled(offset(), scale);
+    if (!withinExtent(r) || !withinReach(centre)) return;
     b2CircleShape shape;
     shape.m_p = b2Vec2(centre.x, centre.y);
     shape.m_radius = r;

@@ -18,20 +18,21 @@ constexpr std::array<const char*, kAdKindCount> kKindNames{"banner", "interstiti
 constexpr double kInitSeconds = 0.2;
 constexpr double kTimeEpsilon = 1e-6;
 
-// What the native ads of the simulation advertise, in turn from a place the seed picks.
+// What the native ads of the simulation advertise, in turn from a place the seed picks;
+// each headline is marked as a test, as every simulated ad is.
 const std::array<NativeAdContent, 6>& nativePool() {
     static const std::array<NativeAdContent, 6> pool{{
-        {"Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B",
+        {"Test ad: Bubble Garden", "Pop bubbles and grow a garden in 300 calm levels.", "Google Play", "emoji:\U0001F33B",
          {0.84f, 0.95f, 0.78f}},
-        {"Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680",
+        {"Test ad: Rocket Run", "Dodge meteors and race to the moon. Free to play!", "Google Play", "emoji:\U0001F680",
          {0.78f, 0.86f, 1.0f}},
-        {"Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9",
+        {"Test ad: Puzzle Nights", "A new jigsaw every evening, made for winding down.", "Google Play", "emoji:\U0001F9E9",
          {0.88f, 0.82f, 1.0f}},
-        {"Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369",
+        {"Test ad: Donut Dash", "Sweet match-three fun for the whole family.", "Google Play", "emoji:\U0001F369",
          {1.0f, 0.85f, 0.9f}},
-        {"Tiny Farm", "Plant, harvest and trade with your neighbours.", "App Store", "emoji:\U0001F404",
+        {"Test ad: Tiny Farm", "Plant, harvest and trade with your neighbours.", "App Store", "emoji:\U0001F404",
          {1.0f, 0.93f, 0.7f}},
-        {"Word Owl", "Find hidden words with a wise old owl.", "Google Play", "emoji:\U0001F989",
+        {"Test ad: Word Owl", "Find hidden words with a wise old owl.", "Google Play", "emoji:\U0001F989",
          {0.8f, 0.92f, 0.92f}},
     }};
     return pool;

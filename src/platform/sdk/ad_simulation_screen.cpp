@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/sdk/ad_simulation.h"
+#include "platform/audio/audio.h"
 #include "platform/render/graphics.h"
 #include "platform/sdk/ad_simulation_state.h"
 
@@ -60,6 +61,27 @@ void centredText(Graphics& g, std::string_view text, int px, bool bold, Color co
     if (!tex) return;
     float w = static_cast<float>(tex.w), h = static_cast<float>(tex.h);
     g.drawTexture(tex, {center.x - w / 2, center.y - h / 2, w, h}, 0, color);
+}
+
+// An id such as "ca-app-pub-3940256099942544/1033173712" reads only on one line: a label
+// that is too long puts what comes before its ": " on a line of its own, and the id
+// shrinks until it fits `width`, wrapping only if even the smallest size does not.
+void oneLineText(Graphics& g, std::string_view text, int px, Color color, Vec2 center, int width) {
+    TextStyle style;
+    style.align = TextAlign::Center;
+    style.px = px;
+    CachedTexture whole = g.textTexture(text, style);
+    if (whole && whole.w <= width) return centredText(g, text, px, false, color, center);
+    if (const size_t colon = text.find(": "); colon != std::string_view::npos) {
+        centredText(g, text.substr(0, colon + 1), px, false, color, {center.x, center.y - px * 0.7f});
+        text.remove_prefix(colon + 2);
+        center.y += px * 0.7f;
+    }
+    for (; px > 24; px -= 2) {
+        style.px = px;
+        if (CachedTexture tex = g.textTexture(text, style); tex && tex.w <= width) break;
+    }
+    centredText(g, text, px, false, color, center, px > 24 ? 0 : width);
 }
 
 void testAdBadge(Graphics& g, const SDL_FRect& r, int px) {
@@ -205,6 +227,7 @@ void AdSimulation::takeOffScreen(bool closedByPlayer) {
     engine_.input().setCaptured(false);
     engine_.setGameTimeFrozen(false);
     engine_.setApplicationPaused(false, PauseCause::FullScreenAd);
+    if (closedByPlayer) audio(engine_).play("ad_close");
 }
 
 // --- banners -------------------------------------------------------------------------------
@@ -272,7 +295,7 @@ void AdSimulation::drawFullScreen(Graphics& g, const SimulatedAd::State& ad) {
     g.fillRoundedRect(kCard, 40, {0.97f, 0.97f, 0.98f});
     const Color ink{0.12f, 0.13f, 0.18f};
     centredText(g, kindTitle(ad.kind), 76, true, ink, {kW / 2, kCard.y + 150});
-    centredText(g, ad.label, 40, false, ink, {kW / 2, kCard.y + 300}, static_cast<int>(kCard.w - 100));
+    oneLineText(g, ad.label, 40, ink, {kW / 2, kCard.y + 300}, static_cast<int>(kCard.w - 100));
     centredText(g, "This is a test ad of the simulated ad network.", 38, false, {0.35f, 0.37f, 0.45f},
                 {kW / 2, kCard.y + 470}, static_cast<int>(kCard.w - 120));
     g.fillRoundedRect({kCard.x + 160, kCard.y + kCard.h - 210, kCard.w - 320, 120}, 60, backdrop);

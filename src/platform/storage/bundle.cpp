@@ -1,5 +1,6 @@
 #include "platform/storage/bundle.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -39,6 +40,10 @@ std::string quoted(const std::string& s) {
 }  // namespace
 
 Result<std::unique_ptr<Bundle>> Bundle::open(const std::string& path, const BundleLimits& limits) {
+    // The zip library opens whatever is there and would wait on a FIFO for ever.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Error{ErrorKind::Io, path + ": cannot open as a zip archive: not a regular file"};
     int code = 0;
     ::zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
@@ -136,15 +141,22 @@ void Bundle::release() {
 }
 
 Result<TemplatePtr> Bundle::loadTemplate(const std::string& name) {
-    const std::string source = fileName_ + ":" + name;
+    std::string source;
+    Result<std::string> text = readAsset(name, source);
+    if (!text) return text.error();
+    return parseTemplate(source, *text);
+}
+
+Result<std::string> Bundle::readAsset(const std::string& name, std::string& source) {
+    source = fileName_ + ":" + name;
     if (!archive_) return Error{ErrorKind::Io, source + ": the bundle has been released"};
     if (std::find(assetNames_.begin(), assetNames_.end(), name) == assetNames_.end())
         return Error{ErrorKind::NotFound, source + ": no such asset in the bundle"};
-    const std::string entryName = name + ".json";
+    auto entry = entryIndex_.find(name + ".json");  // every listed asset has one (checked at open)
     std::string text;
     std::string error;
-    if (!readEntry(entryIndex_.at(entryName), entryName, text, error)) return Error{ErrorKind::BadData, error};
-    return parseTemplate(source, text);
+    if (!readEntry(entry->second, entry->first, text, error)) return Error{ErrorKind::BadData, error};
+    return text;
 }
 
 bool Bundle::readEntry(std::uint64_t index, const std::string& entryName, std::string& out,

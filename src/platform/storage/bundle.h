@@ -42,6 +42,9 @@ public:
     // entry is larger than it declared or than the limits, or the JSON is not a template
     // (BadData).
     Result<TemplatePtr> loadTemplate(const std::string& name);
+    // The text of "<name>.json" as it is, with the same errors but for the parse; `source`
+    // gets what loadTemplate names the template.
+    Result<std::string> readAsset(const std::string& name, std::string& source);
 
     // Closes the archive. Templates loaded so far stay valid; later loads fail.
     void release();

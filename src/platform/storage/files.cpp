@@ -1,6 +1,7 @@
 #include "platform/storage/files.h"
 
 #include "platform/core/log.h"
+#include "platform/storage/folder_lock.h"
 
 #include <SDL.h>
 
@@ -119,12 +120,18 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
 
 ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO put where the file belongs would otherwise hold the
+    // open until someone writes to it. Only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::NotAFile;
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
@@ -155,6 +162,11 @@ ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::ve
 int removeLeftoverTempFiles(const std::string& folder, const std::function<bool(std::string_view target)>& ownsTarget) {
     static constexpr std::string_view kMarker = ".tmp-";
     constexpr std::size_t kRandomPart = 6;  // mkstemp's XXXXXX
+    // A temp file of a game still running on this folder is no leftover.
+    if (FolderLock::heldElsewhere(folder)) {
+        log::info("another game is using " + folder + "; its temp files stay");
+        return 0;
+    }
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return 0;

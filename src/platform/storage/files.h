@@ -31,16 +31,20 @@ Result<void> writeFileAtomic(const std::string& path, const void* data, std::siz
 // The whole file, or nothing if it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
 
-enum class ReadResult { Ok, Missing, TooLarge, Unreadable };
+// Unreadable: there but not readable (no permission, an I/O error; errno says which);
+// NotAFile: a folder, FIFO, device or socket, never opened for reading.
+enum class ReadResult { Ok, Missing, TooLarge, Unreadable, NotAFile };
 
 // The whole file into `out` if it holds at most `maxBytes`. A larger file is refused from
 // its size before anything is read, and reading stops should it grow meanwhile, so a huge
-// file costs no memory. `out` is cleared unless the result is Ok.
+// file costs no memory. A FIFO or device is never waited on. `out` is cleared unless the
+// result is Ok.
 ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
 // Removes what interrupted writeFileAtomic calls left in `folder`: files named
 // "<target>.tmp-XXXXXX" whose target name `ownsTarget` accepts. Returns how many went.
-// Call it at start, before anything in this run writes there.
+// Call it at start, before anything in this run writes there. Nothing is removed while
+// another process holds the folder's lock (see folder_lock.h): those files may be its.
 int removeLeftoverTempFiles(const std::string& folder, const std::function<bool(std::string_view target)>& ownsTarget);
 
 // The folder part of `path` ("a/b/c.json" -> "a/b", "c.json" -> ".", "/c" -> "/").

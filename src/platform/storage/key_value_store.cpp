@@ -1,6 +1,8 @@
 #include "platform/storage/key_value_store.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/json/json_parse.h"
 #include "platform/storage/files.h"
+#include "platform/storage/folder_lock.h"
 
 namespace platform {
 
@@ -39,18 +42,42 @@ void KeyValueStore::changed() {
     else save();
 }
 
+// The folder's lock decides whether this store may write: a second game on the same
+// folder would overwrite the first one's changes with its own.
+bool KeyValueStore::lockFolder() {
+    if (folderLock_) return true;
+    FolderLock::State state = FolderLock::State::Unavailable;
+    std::string why;
+    folderLock_ = FolderLock::acquire(directoryOf(filePath_), state, why);
+    if (state == FolderLock::State::HeldElsewhere && access_ != Access::Guest) {
+        access_ = Access::Guest;
+        log::warning("another game is using the data folder " + directoryOf(filePath_) +
+                     "; this one plays on without saving progress");
+    }
+    return state != FolderLock::State::HeldElsewhere;
+}
+
+void KeyValueStore::keepUnread(const std::string& reason) {
+    access_ = Access::KeptUnread;
+    log::warning("key-value store " + filePath_ + " " + reason + "; it is kept as it is and this run's progress is not saved");
+}
+
 void KeyValueStore::load() {
     values_.clear();
+    if (fileExists(directoryOf(filePath_))) lockFolder();
     const std::string fileName = filePath_.substr(filePath_.find_last_of('/') + 1);
-    removeLeftoverTempFiles(directoryOf(filePath_), [&](std::string_view target) { return target == fileName; });
+    if (access_ == Access::Owner)
+        removeLeftoverTempFiles(directoryOf(filePath_), [&](std::string_view target) { return target == fileName; });
     if (!fileExists(filePath_)) return;
     std::vector<std::uint8_t> bytes;
     switch (readFileCapped(filePath_, kMaxFileBytes, bytes)) {
         case ReadResult::Ok: break;
         case ReadResult::TooLarge:
             return setAside("it is larger than the " + std::to_string(kMaxFileBytes) + " bytes a store may hold");
-        case ReadResult::Missing:
-        case ReadResult::Unreadable: return setAside("it cannot be read");
+        case ReadResult::Missing: return;  // gone since it was seen
+        // Not read, so not known to be damaged: what it holds may be the player's progress.
+        case ReadResult::Unreadable: return keepUnread(std::string("cannot be read (") + std::strerror(errno) + ")");
+        case ReadResult::NotAFile: return keepUnread("is not a regular file");
     }
 
     nlohmann::json doc;
@@ -89,6 +116,7 @@ void KeyValueStore::setAside(const std::string& reason) {
 
 void KeyValueStore::save() {
     batchChanged_ = false;
+    if (access_ != Access::Owner) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -97,6 +125,7 @@ void KeyValueStore::save() {
         return;
     }
     Result<void> saved = createDirectories(directoryOf(filePath_));
+    if (saved && !lockFolder()) return;
     if (saved) saved = writeFileAtomic(filePath_, text.data(), text.size());
     unsaved_ = !saved;
     if (saved) {

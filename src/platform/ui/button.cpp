@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/ui/canvas_group.h"
@@ -42,7 +43,8 @@ void Button::describe(TypeBuilder<Button>& t) {
         .field("transition", &Button::transition)
         .field("pressedColor", &Button::pressedColor)
         .field("disabledColor", &Button::disabledColor)
-        .field("targetGraphic", &Button::targetGraphic);
+        .field("targetGraphic", &Button::targetGraphic)
+        .field("sound", &Button::sound);
     t.method("SetInteractable", &Button::setInteractable);
 }
 
@@ -71,7 +73,9 @@ void Button::onUiPointerUp(PointerEvent&) {
 }
 
 void Button::onUiClick(PointerEvent&) {
-    if (isInteractable()) click();
+    if (!isInteractable()) return;
+    if (!sound.empty()) audio(engine()).play(sound);
+    click();
 }
 
 void Button::click() {

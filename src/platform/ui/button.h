@@ -15,7 +15,8 @@
 //
 // While pressed the target graphic (the UiGraphic on the button's object unless
 // "targetGraphic" names another) is drawn darker; while not interactable it is drawn
-// dimmed ("transition": "none" turns both off).
+// dimmed ("transition": "none" turns both off). A player's click plays the named sound
+// "sound" ("tap"; "" for none) before the calls run.
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};                // "pressedColor"
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};            // "disabledColor"
     Ref<UiGraphic> targetGraphic;                              // "targetGraphic"
+    std::string sound = "tap";                                 // "sound"
 
     static void describe(TypeBuilder<Button>& t);
 

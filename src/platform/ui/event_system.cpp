@@ -179,13 +179,13 @@ void EventSystem::process() {
     Input& input = engine().input();
     const Vec2 position = input.pointerPosition();
     event_.position = position;
-    event_.delta = input.pointerDelta();
+    event_.delta = input.uiPointerDelta();
     // A held pointer whose press has no UI drag to start or move sends nothing either (a
     // rub or a drag in the world holds it for hundreds of frames).
-    bool sends = input.pointerPressed() || input.pointerReleased();
+    bool sends = input.uiPointerPressed() || input.uiPointerReleased();
     if (!sends && pressActive_) {
         if (live(drag_)) {
-            const bool held = input.pointerHeld();
+            const bool held = input.uiPointerHeld();
             sends = dragging_ ? held || !(event_.delta == Vec2{})
                               : held && (position - pressPosition_).length() >= dragThreshold;
         }
@@ -199,7 +199,7 @@ void EventSystem::process() {
     GameObject* hit = raycast(position);
     hovered_ = hit;
 
-    if (input.pointerPressed()) {
+    if (input.uiPointerPressed()) {
         pressActive_ = true;
         dragging_ = false;
         eligibleForClick_ = true;
@@ -214,7 +214,7 @@ void EventSystem::process() {
 
     if (pressActive_) {
         GameObject* dragged = live(drag_);
-        const bool held = input.pointerHeld();
+        const bool held = input.uiPointerHeld();
         if (held && dragged && !dragging_ && (position - pressPosition_).length() >= dragThreshold) {
             GameObject* pressed = live(pressed_);
             if (pressed && pressed != dragged) {
@@ -230,7 +230,7 @@ void EventSystem::process() {
         }
     }
 
-    if (input.pointerReleased() && pressActive_) {
+    if (input.uiPointerReleased() && pressActive_) {
         GameObject* pressed = live(pressed_);
         if (pressed) {
             send(pressed, kUiPointerUpEvent);

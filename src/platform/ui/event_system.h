@@ -25,6 +25,9 @@
 // (children over parents, later siblings over earlier). Only raycast-target graphics shown
 // in an enabled canvas count, and none below a CanvasGroup with blocksRaycasts false.
 //
+// It reads the pointer as the UI sees it (Input::uiPointer...): a popup that covers the world
+// keeps its own buttons.
+//
 // Several EventSystems may exist; only the current one of its engine dispatches: the
 // first one enabled that is still enabled.
 #include <vector>

@@ -334,3 +334,36 @@ TEST(AdmobAds, ShowsThatCannotHappenStartTheSequenceOver) {
     EXPECT_TRUE(w.log.contains("info: 777F Admob - Rewarded ad full screen content closed."));
     EXPECT_TRUE(w.log.containsPart("info: 777F Admob - Rewarded ad paid "));
 }
+
+namespace {
+
+// A network whose loads never answer no longer holds the interstitials and rewarded ads of
+// the run: after the time-out the next network serves, and the answer that comes at last
+// is ignored (it neither moves the attempt on nor replaces what the next network holds).
+TEST(AdmobAds, ALoadThatNeverAnswersGivesWayToTheNextNetwork) {
+    Root config = admobRecord(2);
+    config.app_adPlatformSequence = "Admob,Unity";
+    config.PLACEMENT->Unity.emplace();
+    config.PLACEMENT->Unity->ad_showAdStatus = 1;
+    config.PLACEMENT->Unity->Unity_App_ID = "1234567";
+    AdmobWorld w(config, R"({"Admob": {"interstitial": {"latencySeconds": 45}, "rewarded": {"latencySeconds": 45}}})");
+    w.core->UnityAdsPrefab = w.adapterTemplate("templates/ads/UnityAdsPrefab");
+    w.start();
+    w.engine.runSeconds(AdsManager::kDefaultLoadTimeoutSeconds + 2);
+    EXPECT_EQ(w.core->InterstitialAdsLoaded, std::vector<std::string>{"Unity"});
+    EXPECT_EQ(w.core->RewardAdsLoaded, std::vector<std::string>{"Unity"});
+    EXPECT_GE(w.lineOf("warning: 777F The Admob interstitial load gave no answer within 30 s; trying the next network"), 0);
+
+    w.engine.runSeconds(15);  // AdMob's answers come at last
+    EXPECT_GE(w.lineOf("info: 777F A late Admob interstitial load answer"), 0);
+    EXPECT_GE(w.lineOf("info: 777F A late Admob rewarded load answer"), 0);
+    EXPECT_EQ(w.admob()->interstitialAd(), nullptr) << "ignored, not kept";
+    EXPECT_EQ(w.core->InterstitialAdsLoaded, std::vector<std::string>{"Unity"});
+    EXPECT_EQ(w.core->RetryCount[1], 1);
+
+    w.core->InterstitialAdsShow(false, 0);
+    ASSERT_TRUE(w.until([&] { return w.onScreen() != nullptr; }));
+    EXPECT_EQ(w.onScreen()->network(), "Unity");
+}
+
+}  // namespace

@@ -311,6 +311,45 @@ TEST(FacebookAds, ARewardedVideoThatIsNotLoadedStartsOver) {
     EXPECT_FALSE(w.loader->activeSelf());
 }
 
+// The SDK answers a show it refuses through the failure callback, as it does a failed load:
+// the adapter tells them apart, and a refused show is said as such, lets the overlay and
+// the flag go, releases the start, starts the sequence over and ends the refused object.
+TEST(FacebookAds, ARefusedShowHasItsOwnPath) {
+    for (bool startUp : {false, true}) {
+        SCOPED_TRACE(startUp ? "start-up interstitial" : "in play");
+        Root config = facebookRecord();
+        if (startUp) config.app_splashAd = 0;
+        FacebookWorld w(config, R"({"Facebook": {"interstitial": {"showFails": true}, "rewarded": {"showFails": true}}})");
+        w.start();
+        if (!startUp) w.core->InterstitialAdsShow(false, 0);
+        w.engine.runFrames(3);
+        EXPECT_EQ(w.lineOf("warning: FB - Interstitial ad failed to show with error: The ad failed to show."),
+                  w.lineOf("failed to show")) << "said once, as a refused show";
+        EXPECT_GE(w.lineOf("warning: FB - Interstitial ad failed to show with error: "), 0);
+        EXPECT_EQ(w.lineOf("Interstitial ad failed to load"), -1);
+        EXPECT_TRUE(w.shell->isGameStart) << "the loading screen is let go";
+        EXPECT_FALSE(w.loader->activeSelf()) << "no ten seconds of overlay for nothing";
+        EXPECT_EQ(w.counts(AdKind::Interstitial).requests, 2) << "the sequence started over at its first network";
+        EXPECT_EQ(w.core->RetryCount[1], 0);
+        w.engine.runSeconds(0.6);
+        EXPECT_FALSE(w.core->isAdShowing) << "an app-open ad may come on the next return";
+        EXPECT_EQ(w.undisposed(), 0) << "the refused object was ended";
+        w.engine.runSeconds(1.5);
+        EXPECT_TRUE(w.facebook()->isLoadedInterstitial) << "the next one is ready";
+    }
+    FacebookWorld w(facebookRecord(), R"({"Facebook": {"rewarded": {"showFails": true}}})");
+    w.start();
+    w.core->RewardAdsShow();
+    w.engine.runFrames(3);
+    EXPECT_GE(w.lineOf("warning: FB - RewardedVideo ad failed to show with error: The ad failed to show."), 0);
+    EXPECT_EQ(w.lineOf("RewardedVideo ad failed to load"), -1);
+    EXPECT_FALSE(w.loader->activeSelf());
+    EXPECT_EQ(w.counts(AdKind::Rewarded).requests, 2);
+    w.engine.runSeconds(0.6);
+    EXPECT_FALSE(w.core->isAdShowing);
+    EXPECT_EQ(w.undisposed(), 0);
+}
+
 TEST(FacebookAds, ServesAfterTwoNetworksThatFailEveryLoad) {
     Root config = facebookRecord("Admob,Unity,Facebook");
     config.PLACEMENT->Admob.emplace();

@@ -261,6 +261,18 @@ TEST(UnityAds, RewardedAdLoadedWhileTheOverlayShowsIsShownAtOnce) {
     EXPECT_EQ(world.counts(AdKind::Rewarded).shows, 1);
 }
 
+TEST(UnityAds, NothingIsPushedOverAnotherNetworksAdBehindTheOverlay) {
+    UnityAdsWorld world(unityRecord(), R"({"Unity": {"rewarded": {"latencySeconds": 2}, "interstitial": {"fill": 0}}})");
+    world.start();
+    // Another network's full-screen ad is on its way behind the overlay.
+    world.loader->setActive(true);
+    world.core->isAdShowing = true;
+    world.engine.runSeconds(3);
+    EXPECT_GE(world.counts(AdKind::Rewarded).loads, 1) << "Unity's rewarded ad has loaded";
+    EXPECT_EQ(world.sim->fullScreenAd(), nullptr) << "and waits for its own show";
+    EXPECT_EQ(world.counts(AdKind::Rewarded).shows, 0);
+}
+
 TEST(UnityAds, ServesTheInterstitialsThatTheNetworkBeforeItCannot) {
     Root config = unityRecord("Admob,Unity");
     config.PLACEMENT->Admob.emplace();

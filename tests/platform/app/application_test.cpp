@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,30 @@ TEST_F(UrlOpener, UrlReachesTheOpenerAsOneArgumentWithoutAShell) {
     EXPECT_EQ(testsupport::readText(dir.file("opened.txt")), "1\n" + url + "\n");
     EXPECT_FALSE(platform::fileExists(marker));
     EXPECT_EQ(app.openedUrls(), std::vector<std::string>{url});
+}
+
+// The opener is someone else's program: it gets what finds the desktop's browser, not
+// the game's environment with the server's secret in it.
+TEST_F(UrlOpener, TheOpenerGetsOnlyWhatItNeedsOfTheEnvironment) {
+    const std::string envOpener = dir.file("env-open");
+    testsupport::writeText(envOpener, "#!/bin/sh\nenv > \"" + dir.file("env.txt") + "\"\n");
+    chmod(envOpener.c_str(), 0755);
+    ::setenv("WOBBLE_APP_SECRET", "s3cret-for-the-server", 1);
+    ::setenv("WOBBLE_SOMETHING_ELSE", "x", 1);
+    ::setenv("DISPLAY", ":77", 1);
+    ::setenv("LC_TIME", "C", 1);
+    Application app(&engine, Application::UrlMode::Launch);
+    app.setUrlOpener(envOpener);
+    ASSERT_TRUE(app.openUrl("https://127.0.0.1/store"));
+    app.waitForOpeners();
+    ::unsetenv("WOBBLE_APP_SECRET");
+    ::unsetenv("WOBBLE_SOMETHING_ELSE");
+    const std::string env = testsupport::readText(dir.file("env.txt"));
+    EXPECT_EQ(env.find("s3cret"), std::string::npos) << env;
+    EXPECT_EQ(env.find("WOBBLE_"), std::string::npos) << env;
+    EXPECT_NE(env.find("DISPLAY=:77\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("LC_TIME=C\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("PATH="), std::string::npos) << env;
 }
 
 TEST_F(UrlOpener, RefusedOrRecordedUrlsStartNothing) {

@@ -59,3 +59,39 @@ TEST(InputCapture, BackKeyGoesToWhatTookThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+Seen seenByUi(const Input& in) { return {in.uiPointerHeld(), in.uiPointerPressed(), in.uiPointerReleased()}; }
+
+TEST(InputCapture, AWorldCaptureLeavesThePointerToTheUiAndIsLetGoAtTheNextFrame) {
+    Input in;
+    in.setWorldCaptured(true);
+    in.queuePointerDown({100, 100});
+    in.beginFrame();
+    EXPECT_EQ(seen(in), (Seen{false, false, false}));
+    EXPECT_EQ(seenByUi(in), (Seen{true, true, false}));
+
+    // The release closes the popup within the frame: the world still does not hear it.
+    in.queuePointerUp({100, 100});
+    in.beginFrame();
+    EXPECT_EQ(seenByUi(in), (Seen{false, false, true}));
+    in.setWorldCaptured(false);
+    EXPECT_EQ(seen(in), (Seen{false, false, false}));
+    EXPECT_TRUE(in.worldCaptured()) << "held until the next frame begins";
+
+    in.queuePointerDown({50, 50});
+    in.beginFrame();
+    EXPECT_FALSE(in.worldCaptured());
+    EXPECT_EQ(seen(in), (Seen{true, true, false}));
+
+    // A full capture (an ad) takes both views, the back key with them.
+    in.setCaptured(true);
+    EXPECT_EQ(seenByUi(in), (Seen{false, false, false}));
+    EXPECT_EQ(seen(in), (Seen{false, false, false}));
+    in.queueBack();
+    in.beginFrame();
+    EXPECT_FALSE(in.backPressed());
+}
+
+}  // namespace

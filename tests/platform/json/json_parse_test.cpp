@@ -58,6 +58,12 @@ TEST(JsonParse, DepthAndSizeLimits) {
         {"syntax", "{\"a\":\n  tru}", {}, "not valid JSON: syntax error at line 2, column"},
         {"empty", "", {}, "not valid JSON"},
         {"trailing text", "{} x", {}, "not valid JSON"},
+        {"a NUL after the value", std::string("{\"a\":1}\0garbage", 15), {}, "not valid JSON: syntax error at line 1, column 8"},
+        {"a NUL alone after it", std::string("[1]\0", 4), {}, "not valid JSON: syntax error"},
+        {"a NUL inside a text", std::string("[\"a\0b\"]", 7), {}, "not valid JSON: syntax error at line 1, column 4"},
+        {"at the value limit", "[1,[2]]", {.maxValues = 4}, nullptr},
+        {"past it", "[1,[2,3]]", {.maxValues = 4}, "too many values: more than the 4 allowed"},
+        {"empty objects past it", "[{},{},{},{}]", {.maxValues = 4}, "too many values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +87,34 @@ TEST(JsonParse, KeepsWhatNlohmannWouldBuild) {
     ASSERT_TRUE(platform::parseJson(text, ours, error)) << error;
     EXPECT_EQ(ours, nlohmann::ordered_json::parse(text));
     EXPECT_EQ(ours.dump(), nlohmann::ordered_json::parse(text).dump()) << "same order, same duplicate rule";
+}
+
+// An object with many keys, some repeated, builds as nlohmann builds it (first place,
+// last value) in both document kinds; the order-keeping one used to take the square of
+// the key count (a 100 000-key answer several seconds).
+TEST(JsonParse, ManyKeysKeepTheirOrderAndTheLastValue) {
+    constexpr int kKeys = 200000;
+    std::string text = "{";
+    for (int i = 0; i < kKeys; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k0\":\"again\",\"k199999\":[true]}";
+    nlohmann::ordered_json ordered;
+    nlohmann::json sorted;
+    std::string error;
+    ASSERT_TRUE(platform::parseJson(text, ordered, error)) << error;
+    ASSERT_TRUE(platform::parseJson(text, sorted, error)) << error;
+    ASSERT_EQ(ordered.size(), std::size_t(kKeys));
+    EXPECT_EQ(ordered.begin().key(), "k0");
+    EXPECT_EQ(ordered["k0"], "again");
+    EXPECT_EQ(std::prev(ordered.end()).key(), "k199999");
+    EXPECT_EQ(ordered["k199999"], nlohmann::ordered_json::parse("[true]"));
+    EXPECT_EQ(ordered["k5"], 5);
+    EXPECT_EQ(nlohmann::json(ordered), sorted);
+
+    // The record reader looks for its fields in such an answer too (case-insensitively).
+    List list;
+    ASSERT_TRUE(platform::readJsonRecord(text.substr(0, text.size() - 1) + ",\"LEVELurl\":[\"u\"]}", list, error))
+        << error;
+    EXPECT_EQ(list.levelURL, std::vector<std::string>{"u"});
 }
 
 TEST(JsonParse, ErrorsNeverQuoteTheDocument) {
@@ -181,7 +215,7 @@ TEST(HostileJson, OversizedFilesAreRefusedBeforeReading) {
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(bytes.capacity(), 0u) << "nothing was reserved for it";
     EXPECT_EQ(platform::readFileCapped(dir.file("none"), 10, bytes), platform::ReadResult::Missing);
-    EXPECT_EQ(platform::readFileCapped(dir.path(), 10, bytes), platform::ReadResult::Unreadable);
+    EXPECT_EQ(platform::readFileCapped(dir.path(), 10, bytes), platform::ReadResult::NotAFile);
 
     platform::Settings settings;
     std::string error;

@@ -16,7 +16,9 @@
 namespace {
 
 using platform::HttpClient;
+using platform::HttpRedirects;
 using platform::HttpRequest;
+using platform::HttpRequestOptions;
 using platform::HttpRequestPtr;
 using platform::HttpResult;
 using platform::HttpSettings;
@@ -365,6 +367,72 @@ TEST_F(HttpsClientTest, UntrustedCertificateIsConnectionError) {
     EXPECT_FALSE(request->error().empty());
     EXPECT_TRUE(request->text().empty());
     EXPECT_EQ(server.requestCount("/game/api.php"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A request that carries a secret follows no redirect; what came over TLS never goes on
+// in the clear, whatever the request.
+TEST(HttpRedirectPolicy, NoneRefusesEveryRedirectAndHttpsNeverFallsToHttp) {
+    TestHttpServer secure{true};
+    TestHttpServer plain;
+    plain.route("*", "/game/api.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"from\":\"plain\"}", "application/json");
+    });
+    secure.serve("/record", 200, "{\"from\":\"secure\"}", "application/json");
+    secure.redirect("/to-plain-307", plain.url("/game/api.php"), 307);
+    secure.redirect("/to-plain-302", plain.url("/game/api.php"), 302);
+    secure.redirect("/same-host-308", "/record", 308);
+    HttpSettings settings;
+    settings.caFile = secure.caFile();
+    HttpClient client(settings);
+    HttpRequestOptions none;
+    none.redirects = HttpRedirects::None;
+
+    for (const char* path : {"/to-plain-307", "/to-plain-302", "/same-host-308"}) {
+        SCOPED_TRACE(path);
+        HttpRequestPtr post = client.post(secure.url(path), R"({"app_secret":"x"})", "application/json", none);
+        ASSERT_TRUE(pollUntilDone(client, *post));
+        EXPECT_EQ(post->result(), HttpResult::ProtocolError);
+        EXPECT_THAT(post->error(), testing::StartsWith("redirect refused: HTTP/1.1 30"));
+        EXPECT_TRUE(post->text().empty()) << "the redirect's body is no answer";
+    }
+    EXPECT_EQ(plain.requestCount("/game/api.php"), 0) << "nothing reached the plain server";
+
+    // Followed by default: within https, never down to http.
+    HttpRequestPtr within = client.get(secure.url("/same-host-308"));
+    ASSERT_TRUE(pollUntilDone(client, *within));
+    EXPECT_EQ(within->result(), HttpResult::Success) << within->error();
+    EXPECT_EQ(within->text(), "{\"from\":\"secure\"}");
+    for (const char* path : {"/to-plain-307", "/to-plain-302"}) {
+        HttpRequestPtr down = client.post(secure.url(path), "{}", "application/json");
+        ASSERT_TRUE(pollUntilDone(client, *down));
+        EXPECT_EQ(down->result(), HttpResult::ConnectionError) << path;
+        EXPECT_EQ(down->error(), "redirect refused: from https to another protocol");
+    }
+    EXPECT_EQ(plain.requestCount("/game/api.php"), 0);
+
+    // A plain request may still be redirected as before.
+    plain.redirect("/hop", "/game/api.php", 302);
+    HttpRequestPtr hop = client.get(plain.url("/hop"));
+    ASSERT_TRUE(pollUntilDone(client, *hop));
+    EXPECT_EQ(hop->result(), HttpResult::Success);
+    EXPECT_EQ(plain.requestCount("/game/api.php"), 1);
+}
+
+TEST(HttpRedirectPolicy, ARequestsOwnTimeLimitIsShorterOnly) {
+    TestHttpServer server;
+    server.serveDelayed("/slow", 10000, 200, "too late");
+    HttpClient client;
+    HttpRequestOptions quick;
+    quick.totalTimeoutMs = 200;
+    // The client's own limit (30 s) is past the poll's: only the request's ends it.
+    HttpRequestPtr done = client.get(server.url("/slow"), quick);
+    ASSERT_TRUE(pollUntilDone(client, *done));
+    EXPECT_EQ(done->result(), HttpResult::ConnectionError);
+    EXPECT_THAT(done->error(), HasSubstr("timed out"));
 }
 
 }  // namespace

@@ -175,5 +175,26 @@ TEST_F(QueryTest, GameCodeQueriesItsEnginesPhysics) {
     EXPECT_EQ(Physics2D::system(engine), &physics);
 }
 
+// Shapes too large for Box2D's float mass and inertia (a radius of 2e19 aborted the game on
+// an assertion) make no fixture: no abort, nothing hit, the rest of the world as before.
+TEST_F(QueryTest, ShapesPastTheWorldsReachMakeNoFixture) {
+    CircleCollider2D* huge = place<CircleCollider2D>("HugeCircle", {0, 0, 0});
+    huge->setRadius(2e19f);
+    CircleCollider2D* scaled = place<CircleCollider2D>("ScaledCircle", {0, 0, 0});
+    scaled->setRadius(1e4f);
+    scaled->transform().setLocalScale({1e16f, 1e16f, 1});
+    BoxCollider2D* wide = box("WideBox", {0, 0}, {3e38f, 3e38f});
+    BoxCollider2D* far = box("FarBox", {0, 0}, {1, 1});
+    far->setOffset({1e30f, 0});
+    PolygonCollider2D* poly = place<PolygonCollider2D>("HugePolygon", {0, 0, 0});
+    poly->setPoints({{-1e20f, -1e20f}, {1e20f, -1e20f}, {0, 1e20f}});
+    BoxCollider2D* normal = box("Normal", {5, 5}, {1, 1});
+    engine.runFrames(3);
+    EXPECT_EQ(physics.overlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(physics.overlapPoint({5, 5}), normal);
+    (void)huge;
+    (void)wide;
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -2,6 +2,7 @@
 #include "platform/storage/bundle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,8 @@ public:
         auto opened = Bundle::open(path, limits);
         ASSERT_FALSE(opened);
         // No readable zip at all is an I/O failure; anything wrong inside one is bad data.
-        EXPECT_EQ(opened.error().kind, why == "zip" ? platform::ErrorKind::Io : platform::ErrorKind::BadData);
+        const bool noZip = why == "zip" || why.rfind("zip archive", 0) == 0;
+        EXPECT_EQ(opened.error().kind, noZip ? platform::ErrorKind::Io : platform::ErrorKind::BadData);
         const std::string& error = opened.error().message;
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(why), std::string::npos) << error;
@@ -103,6 +105,9 @@ TEST_F(BundleTest, DamagedPacksFailToOpen) {
          "zip"},
         {"empty file", [](BundleTest& t) { t.writeBytes(""); }, "zip"},
         {"no file", [](BundleTest&) {}, "zip"},
+        // A FIFO would hold the zip library's open until someone writes into it.
+        {"a FIFO", [](BundleTest& t) { ASSERT_EQ(::mkfifo(t.path.c_str(), 0644), 0); }, "zip archive: not a regular file"},
+        {"a folder", [](BundleTest& t) { fs::create_directory(t.path); }, "zip archive: not a regular file"},
         {"truncated zip",
          [](BundleTest& t) {
              t.write(levelPack({"a", "b"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -180,6 +181,11 @@ TEST(Files, FoldersExistenceAndReads) {
 
     EXPECT_FALSE(readFile(dir.file("missing")).has_value());
     EXPECT_FALSE(readFile(nested).has_value()) << "a folder is not a file";
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(platform::readFileCapped(nested, 100, bytes), platform::ReadResult::NotAFile);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    EXPECT_EQ(platform::readFileCapped(dir.file("fifo"), 100, bytes), platform::ReadResult::NotAFile)
+        << "returns at once, with no writer on the other end";
     const std::string binary("\0\x01\xff payload", 11);
     ASSERT_TRUE(writeText(dir.file("bin"), binary));
     EXPECT_EQ(readText(dir.file("bin")), binary);

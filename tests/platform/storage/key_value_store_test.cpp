@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -222,4 +224,130 @@ TEST_F(KeyValueStoreTest, AFailedWriteIsTriedAgainEvenWhenTheValueReturns) {
     writeRaw(dir.file("blocker"), "in the way again");
     store.setInt("Level", 4);
     EXPECT_EQ(warnings(), 2) << "a new failure after a write that worked is told again";
+}
+
+namespace {
+
+// Runs `child` in a forked process (as user `uid` when not -1) and gives its exit status.
+// `ready` is written to the pipe when the child has done its part; it then waits for the
+// parent to close `hold` before it exits.
+struct Child {
+    pid_t pid = -1;
+    int hold[2] = {-1, -1};
+    int ready[2] = {-1, -1};
+};
+
+template <class F>
+Child startChild(F child, uid_t uid = uid_t(-1)) {
+    Child c;
+    if (::pipe(c.hold) != 0 || ::pipe(c.ready) != 0) return c;
+    c.pid = ::fork();
+    if (c.pid == 0) {
+        ::close(c.hold[1]);
+        ::close(c.ready[0]);
+        if (uid != uid_t(-1) && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(90);
+        const int status = child();
+        char byte = 1;
+        (void)!::write(c.ready[1], &byte, 1);
+        (void)!::read(c.hold[0], &byte, 1);  // until the parent lets go
+        ::_exit(status);
+    }
+    ::close(c.hold[0]);
+    ::close(c.ready[1]);
+    return c;
+}
+
+void waitReady(const Child& c) {
+    char byte = 0;
+    ASSERT_EQ(::read(c.ready[0], &byte, 1), 1) << "the child never got there";
+}
+
+int finish(Child& c) {
+    ::close(c.hold[1]);
+    ::close(c.ready[0]);
+    int status = 0;
+    ::waitpid(c.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A second game on the same data folder must neither overwrite the first one's progress
+// nor take its temp files for leftovers.
+TEST_F(KeyValueStoreTest, ASecondProcessOnTheFolderPlaysWithoutSaving) {
+    KeyValueStore(path).setInt("Level", 17);
+    const std::string inFlight = path + ".tmp-Run123";
+    Child first = startChild([&] {
+        KeyValueStore* store = new KeyValueStore(path);  // held until the process ends
+        store->setInt("Level", 18);
+        writeRaw(inFlight, "{\"Level\":19}");  // the first game's write, half done
+        return store->saves() ? 0 : 1;
+    });
+    waitReady(first);
+
+    logs.clear();
+    {
+        KeyValueStore second(path);
+        EXPECT_FALSE(second.saves());
+        EXPECT_EQ(second.getInt("Level"), 18) << "it reads what is there";
+        EXPECT_TRUE(logs.containsPart("warning: another game is using the data folder " + dir.path()));
+        second.setInt("Level", 40);
+        EXPECT_EQ(second.getInt("Level"), 40) << "kept for this run";
+    }
+    EXPECT_TRUE(platform::fileExists(inFlight)) << "the running game's temp file stays";
+    EXPECT_EQ(readText(path), "{\"Level\":18}");
+    EXPECT_EQ(finish(first), 0);
+
+    // Once the first game has gone, the folder is free again.
+    KeyValueStore after(path);
+    EXPECT_TRUE(after.saves());
+    EXPECT_FALSE(platform::fileExists(inFlight));
+    after.setInt("Level", 20);
+    EXPECT_EQ(KeyValueStore(path).getInt("Level"), 20);
+}
+
+// Only a store that was read and found damaged is set aside; one that cannot be read at
+// all may hold the player's progress and is kept as it is.
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeReadIsReportedAndKept) {
+    {
+        TempDir d;
+        const std::string file = d.file("prefs.json");
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        logs.clear();
+        KeyValueStore store(file);  // never waits for a writer
+        EXPECT_FALSE(store.saves());
+        store.setInt("Level", 2);
+        EXPECT_TRUE(logs.containsPart("is not a regular file; it is kept as it is"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_FALSE(platform::fileExists(file + ".corrupt"));
+    }
+    {
+        TempDir d;
+        const std::string file = d.file("prefs.json");
+        fs::create_directory(file);
+        KeyValueStore store(file);
+        EXPECT_FALSE(store.saves());
+        EXPECT_TRUE(fs::is_directory(file));
+    }
+    // No permission: as another user when the tests run as root (root reads anything).
+    KeyValueStore(path).setInt("Level", 17);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const uid_t nobody = ::geteuid() == 0 ? 65534 : uid_t(-1);
+    Child reader = startChild(
+        [&] {
+            platform::log::Capture childLogs;
+            KeyValueStore store(path);
+            store.setInt("Level", 3);
+            if (store.saves() || store.getInt("Level") != 3) return 2;
+            return childLogs.containsPart("cannot be read (Permission denied); it is kept as it is") ? 0 : 3;
+        },
+        nobody);
+    waitReady(reader);
+    EXPECT_EQ(finish(reader), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(KeyValueStore(path).getInt("Level"), 17) << "the unreadable store was neither set aside nor replaced";
+    EXPECT_FALSE(platform::fileExists(path + ".corrupt"));
 }

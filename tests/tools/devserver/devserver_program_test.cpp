@@ -112,6 +112,8 @@ TEST(DevServerProgram, RefusesBadOptions) {
              {"--fault", "config=sometimes"},
              {"--fault", "database=500"},
              {"--fault", "geo=slow:-1"},
+             {"--fault", "config=redirect:200:http://x/"},
+             {"--fault", "config=redirect:307:"},
              {"--config", "/no/such/record.json"},
              {"--cert", "/tmp/only-a-cert.pem"},
              {"--port", "70000"},
@@ -120,6 +122,36 @@ TEST(DevServerProgram, RefusesBadOptions) {
         DevServerProcess server(arguments);
         EXPECT_EQ(server.wait(), 2) << arguments[0] << " " << arguments[1];
     }
+}
+
+TEST(DevServerFaults, RedirectAndEchoAnswerAsTold) {
+    devserver::Fault fault;
+    ASSERT_TRUE(devserver::Fault::parse("redirect:308:http://127.0.0.1:9/game/api.php?p=kavroWobble", fault));
+    EXPECT_EQ(fault.kind, devserver::Fault::Kind::Redirect);
+    EXPECT_EQ(fault.status, 308);
+    EXPECT_EQ(fault.location, "http://127.0.0.1:9/game/api.php?p=kavroWobble");
+    testsupport::TempDir dir;
+    devserver::DevServerOptions options;
+    options.packsDir = dir.path();
+    options.faults["config"] = fault;
+    ASSERT_TRUE(devserver::Fault::parse("echo", options.faults["geo"]));
+    devserver::DevServer server(options, {});
+    const int port = server.bind(0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.run(); });
+    {
+        httplib::Client client("127.0.0.1", port);
+        auto moved = client.Post("/game/api.php?p=kavroWobble", R"({"app_secret":"abc"})", "application/json");
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->status, 308);
+        EXPECT_EQ(moved->get_header_value("Location"), "http://127.0.0.1:9/game/api.php?p=kavroWobble");
+        auto echoed = client.Get("/json/");
+        ASSERT_TRUE(echoed);
+        EXPECT_EQ(echoed->status, 200);
+        EXPECT_EQ(echoed->body, "") << "a GET has no body to echo";
+    }
+    server.stop();
+    serving.join();
 }
 
 TEST(DevServerFaults, AHangingAnswerEndsWhenTheClientGoesAway) {
