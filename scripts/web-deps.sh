@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD/build/web-deps"
 prefix="$root/prefix"
-stamp="$prefix/.complete-v2"
+stamp="$prefix/.complete-v3"
 if [ -f "$stamp" ]; then exit 0; fi
 
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -25,8 +25,8 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
 apt_private=(-o "Dir::Etc::SourceParts=$root/apt/sources" -o Dir::Etc::SourceList=/dev/null
              -o "Dir::State::Lists=$root/apt/lists" -o "Dir::Cache=$root/apt/cache")
-packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image box2d libzip)
-if ! ls "$root"/src/libzip_*.orig.tar.* >/dev/null 2>&1; then
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer box2d libzip)
+if ! ls "$root"/src/libzip_*.orig.tar.* "$root"/src/libsdl2-mixer_*.orig.tar.* >/dev/null 2>&1; then
   echo "web-deps: fetching Debian sources: ${packages[*]}"
   apt-get "${apt_private[@]}" -qq update
   (cd "$root/src" && apt-get "${apt_private[@]}" -qq source --download-only "${packages[@]}")
@@ -75,6 +75,10 @@ build_lib libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SA
 build_lib libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+# Sounds are Ogg Vorbis, read by the decoder SDL2_mixer carries (stb_vorbis); no other codec.
+build_lib libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 build_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 # CMake reads type sizes out of the test program's binary, which a .wasm does not give
 # back: libzip's are stated (wasm32).

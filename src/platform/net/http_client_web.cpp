@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,16 @@ EM_JS(void, wobble_abort_fetch, (unsigned id), {
     runtimeKeepaliveCounter -= 1;
 });
 
+// Where the browser's request ended up after the redirects it followed ("" when unknown).
+EM_JS(char*, wobble_fetch_final_url, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    var url = xhr && xhr.responseURL ? xhr.responseURL : '';
+    var size = lengthBytesUTF8(url) + 1;
+    var text = _malloc(size);
+    if (text) stringToUTF8(url, text, size);
+    return text;
+});
+
 namespace platform {
 
 // One request in flight in the browser.
@@ -34,6 +45,8 @@ struct HttpTransfer {
     std::string contentType;
     const char* headers[3] = {nullptr, nullptr, nullptr};
     size_t maxBody = 0;
+    bool refuseRedirects = false;  // HttpRedirects::None
+    std::string redirectedTo;      // where a refused redirect went
     bool done = false;      // poll() may complete the request
     bool answered = false;  // the browser reported success or error: nothing more will come
     bool failed = false;
@@ -79,6 +92,15 @@ struct HttpTransfer {
         done = true;
         status = f->status;
         statusText = f->statusText;
+        // The browser follows redirects by itself: one that should have been refused ends
+        // the request here, its answer unread.
+        if (refuseRedirects && f->url) {
+            if (char* landed = wobble_fetch_final_url(f->id)) {
+                if (*landed && request->url() != landed) redirectedTo = landed;
+                std::free(landed);
+            }
+            if (!redirectedTo.empty()) return;
+        }
         // A status of 0 or 65535 (aborted) is a request that never got an answer.
         failed = error && (status == 0 || status == 0xffff);
         if (f->numBytes > maxBody) {
@@ -201,20 +223,21 @@ HttpClient::~HttpClient() {
     active_.clear();
 }
 
-HttpRequestPtr HttpClient::get(const std::string& url) {
-    return start(url, HttpRequest::BodyKind::Text, nullptr, nullptr);
+HttpRequestPtr HttpClient::get(const std::string& url, const HttpRequestOptions& options) {
+    return start(url, HttpRequest::BodyKind::Text, nullptr, nullptr, options);
 }
 
-HttpRequestPtr HttpClient::post(const std::string& url, std::string body, const std::string& contentType) {
-    return start(url, HttpRequest::BodyKind::Text, &body, &contentType);
+HttpRequestPtr HttpClient::post(const std::string& url, std::string body, const std::string& contentType,
+                                const HttpRequestOptions& options) {
+    return start(url, HttpRequest::BodyKind::Text, &body, &contentType, options);
 }
 
-HttpRequestPtr HttpClient::download(const std::string& url) {
-    return start(url, HttpRequest::BodyKind::Bytes, nullptr, nullptr);
+HttpRequestPtr HttpClient::download(const std::string& url, const HttpRequestOptions& options) {
+    return start(url, HttpRequest::BodyKind::Bytes, nullptr, nullptr, options);
 }
 
 HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind kind, std::string* postBody,
-                                 const std::string* contentType) {
+                                 const std::string* contentType, const HttpRequestOptions& options) {
     auto request = std::make_shared<HttpRequest>(HttpRequest::Passkey{}, this, url, kind);
     active_.push_back(request.get());
 
@@ -232,6 +255,7 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
     auto transfer = std::make_unique<HttpTransfer>();
     transfer->request = request.get();
     transfer->maxBody = settings_.maxBodyBytes;
+    transfer->refuseRedirects = options.redirects == HttpRedirects::None;
 
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
@@ -243,6 +267,7 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
     attr.onprogress = &HttpTransfer::onProgress;
     // The browser has one limit for the whole exchange; the connection's own is inside it.
     long timeout = settings_.totalTimeoutMs > 0 ? settings_.totalTimeoutMs : 0;
+    if (options.totalTimeoutMs > 0 && (timeout <= 0 || options.totalTimeoutMs < timeout)) timeout = options.totalTimeoutMs;
     attr.timeoutMSecs = static_cast<unsigned long>(timeout);
     if (postBody) {
         transfer->postBody = std::move(*postBody);
@@ -276,7 +301,10 @@ void HttpClient::poll() {
         const long status = transfer.status == 0xffff ? 0 : transfer.status;
         HttpResult result = HttpResult::Success;
         std::string error;
-        if (transfer.tooLarge) {
+        if (!transfer.redirectedTo.empty()) {
+            result = HttpResult::ProtocolError;
+            error = "redirect refused: to " + transfer.redirectedTo;
+        } else if (transfer.tooLarge) {
             result = HttpResult::DataProcessingError;
             error = tooLargeText(transfer.maxBody);
         } else if (transfer.outOfMemory) {
