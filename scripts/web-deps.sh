@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the engine binds (SDL2, SDL2_ttf with FreeType, SDL2_image, Box2D,
-# libzip with zlib, libpng) for WebAssembly from Debian's source packages, once, into
+# Builds the libraries the engine binds (SDL2, SDL2_ttf with FreeType, SDL2_image,
+# SDL2_mixer, Box2D, libzip with zlib, libpng) for WebAssembly from Debian's source packages, once, into
 #   build/web-deps/prefix
 # The sources come from the Debian archive through a deb-src entry given to apt-get for
 # these commands only; the machine's own apt sources stay as they are.
