@@ -52,6 +52,9 @@ function(wobble_web_program target)
     -sMODULARIZE=0 -sINVOKE_RUN=0
     "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','IDBFS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
     "-sEXPORTED_FUNCTIONS=['_main','_wobble_probe','_malloc','_free']"
+    # SDL's browser audio calls these runtime helpers from its own JavaScript (a file: their
+    # names begin with '$', which no build tool passes on untouched).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_functions.json"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
     --preload-file "${WOBBLE_WEB_ASSETS}@/assets")
