@@ -1,10 +1,16 @@
 // Every frame of a seeded headless autoplay of the 36 built-in levels, drawn at 1080x1920
 // on the software renderer: per-level p50/p99/max of the whole frame (update and drawing),
-// plus the run's peak memory (`--levels N` plays only the first N). `--baseline` draws the way the renderer first did (fan
-// fills, every draw blended, full redraw each frame), `--full-redraw` draws every frame
-// whole with today's fills, so each gain can be read side by side.
+// plus the run's peak memory (`--levels N` plays only the first N). `--full-redraw` draws
+// every frame whole, so the gain of redrawing changed regions can be read side by side;
+// scripts/bench.sh compares with a recorded run or another revision's build.
+// `--window software|accelerated` plays in a window instead (under Xvfb when there is no
+// display): each frame from its start until it is presented, its main-thread processor
+// time, and the processor time of all threads per frame.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +51,19 @@ Figures figuresOf(std::vector<double> ms) {
     return f;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
 long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -54,17 +73,17 @@ long peakKilobytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool baseline = false, perLevel = true, fullRedraw = false;
+    bool perLevel = true, fullRedraw = false;
     std::vector<std::string> only;  // per-level lines only for these
-    std::string levels = "36";
+    std::string levels = "36", window;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--baseline") == 0) baseline = true;
-        else if (std::strcmp(argv[i], "--summary") == 0) perLevel = false;
+        if (std::strcmp(argv[i], "--summary") == 0) perLevel = false;
         else if (std::strcmp(argv[i], "--full-redraw") == 0) fullRedraw = true;
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) levels = argv[++i];
+        else if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) window = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--baseline] [--full-redraw] [--summary] [--only LEVEL]... [--levels N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--full-redraw] [--summary] [--only LEVEL]... [--levels N] [--window software|accelerated]\n", argv[0]);
             return 2;
         }
     }
@@ -73,21 +92,27 @@ int main(int argc, char** argv) {
                                  ("wobble-level-frames-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
 
-    const char* args[] = {"wobble", "--headless", "--autoplay", "--levels", levels.c_str(), "--seed", "1", "--data-dir",
+    const char* args[] = {"wobble", "--autoplay", "--levels", levels.c_str(), "--seed", "1", "--data-dir",
                           nullptr};
     std::string dataText = data.string();
     std::vector<const char*> argvList(std::begin(args), std::end(args) - 1);
     argvList.push_back(dataText.c_str());
+    if (window.empty()) argvList.push_back("--headless");
     auto parsed = wobble::parseCommandLine(static_cast<int>(argvList.size()), argvList.data());
-    std::string assetsRoot = wobble::appAssetsRoot(), error;
-    auto settings = wobble::loadRunSettings(assetsRoot, "", error);
+    std::string assetsRoot = wobble::appAssetsRoot(), error, settingsFile;
+    if (!window.empty()) {
+        std::filesystem::create_directories(data);
+        settingsFile = (data / "window.json").string();
+        if (FILE* f = std::fopen(settingsFile.c_str(), "w")) {
+            std::fprintf(f, "{\"windowRenderer\": \"%s\"}\n", window.c_str());
+            std::fclose(f);
+        }
+    }
+    auto settings = wobble::loadRunSettings(assetsRoot, settingsFile, error);
     if (!settings) {
         std::fprintf(stderr, "settings: %s\n", error.c_str());
         return 1;
     }
-    // Set before the renderer is made, so that all of it starts the first way (the heap's
-    // settings too), as a run with WOBBLE_RENDER_BASELINE=1 does.
-    if (baseline) setenv("WOBBLE_RENDER_BASELINE", "1", 1);
     auto created = wobble::createAppEngine({parsed.options, assetsRoot, settings, nullptr});
     if (!created.engine) {
         std::fprintf(stderr, "engine: %s\n", created.error.c_str());
@@ -95,7 +120,6 @@ int main(int argc, char** argv) {
     }
     platform::Engine& engine = *created.engine;
     auto* renderer = platform::RenderSystem::of(engine);
-    if (baseline) renderer->graphics().setBaseline(true);
     if (fullRedraw) renderer->graphics().setFullRedraw(true);
     if (wobble::loadStartScene(engine, parsed.options, error) != wobble::StartScene::Game) {
         std::fprintf(stderr, "scene: %s\n", error.c_str());
@@ -109,17 +133,25 @@ int main(int argc, char** argv) {
     double redrawnShare = 0;
     const bool trace = std::getenv("WOBBLE_BENCH_TRACE") != nullptr;
     const double maxSeconds = 60 * 60;
+    std::vector<double> mainCpu, firstFrames;
+    std::string lastName;
+    double cpuBefore = processCpuMs();
     while (!engine.quitRequested() && engine.time() < maxSeconds) {
+        if (!window.empty()) SDL_PumpEvents();
         engine.requestRender();
         auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         engine.step();
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        mainCpu.push_back(threadCpuMs() - cpuStart);
         std::string name = "intro";
         if (auto* game = wobble::GameScript::instance.get())
             if (auto* level = game->currentObject.get()) name = level->name;
         auto [it, fresh] = byLevel.try_emplace(name);
         if (fresh) order.push_back(name);
         it->second.push_back(ms);
+        if (name != lastName && name != "intro") firstFrames.push_back(ms);
+        lastName = name;
         if (name != "intro") {
             levelFrames.push_back(ms);
             const auto& st = renderer->graphics().lastFrameStats();
@@ -133,6 +165,7 @@ int main(int argc, char** argv) {
     }
     const platform::GraphicsStats stats = renderer->graphics().stats();
     const unsigned long long kept = renderer->keptDrawingsTaken(), drawn = renderer->drawingsMade();
+    const double cpuAll = processCpuMs() - cpuBefore;
     int status = engine.exitCode();
     created.engine.reset();
     std::filesystem::remove_all(data);
@@ -153,5 +186,11 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.emojiRasters));
     std::printf("keyed drawings taken again from the last frame %llu, drawn afresh %llu\n", kept, drawn);
     std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
+    Figures first = figuresOf(firstFrames);
+    std::printf("first frame of a level p50 %.3f p99 %.3f max %.3f ms over %zu levels\n", first.p50, first.p99, first.max,
+                first.frames);
+    Figures cpu = figuresOf(mainCpu);
+    std::printf("main-thread processor time per frame p50 %.3f p99 %.3f max %.3f ms; all threads %.3f ms a frame\n",
+                cpu.p50, cpu.p99, cpu.max, mainCpu.empty() ? 0.0 : cpuAll / static_cast<double>(mainCpu.size()));
     return status;
 }

@@ -1,7 +1,6 @@
 // One frame of a level on screen at 1080x1920 on the software renderer: when nothing on
 // screen changed (every drawable takes its kept drawing, nothing is redrawn), the same with
-// every drawable drawing again, drawn whole with today's fills, drawn whole the first way
-// (WOBBLE_RENDER_BASELINE=1 runs every case that way), and the frame step alone.
+// every drawable drawing again, drawn whole, and the frame step alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/soft_copy.h"
+#include "platform/render/canvas/soft_copy.h"
 
 namespace {
 
@@ -67,10 +67,11 @@ void BM_OurCopy(benchmark::State& state) {
     std::vector<u32> canvasPixels(static_cast<size_t>(kCanvasW) * kCanvasH, 0xFF203040u);
     platform::soft::PixelView canvas{canvasPixels.data(), kCanvasW, kCanvasH, kCanvasW, false};
     const platform::soft::PixelView texture{texels.data(), s.texSize, s.texSize, s.texSize, false};
-    const SDL_Rect src{0, 0, s.texSize, s.texSize};
+    const platform::DrawRect src{0, 0, s.texSize, s.texSize};
+    const platform::DrawRectF dst{s.dst.x, s.dst.y, s.dst.w, s.dst.h};
     for (auto _ : state) {
-        platform::soft::copyTexture(canvas, texture, src, s.dst, s.angle, SDL_FLIP_NONE, SDL_Color{255, 255, 255, 255},
-                                    SDL_BLENDMODE_BLEND, platform::soft::Box{0, 0, kCanvasW, kCanvasH});
+        platform::soft::copyTexture(canvas, texture, src, dst, s.angle, 0, platform::DrawColor{255, 255, 255, 255},
+                                    platform::DrawBlend::Blend, platform::soft::Box{0, 0, kCanvasW, kCanvasH});
         benchmark::ClobberMemory();
     }
     counters(state, drawn, mode);

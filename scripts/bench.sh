@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Builds Release and prints one table of the speed and memory figures, each beside its
-# naive baseline measured in this same run (WOBBLE_RENDER_BASELINE=1 draws the way the
-# renderer first did: fan fills, every draw blended, a full redraw each frame, text
-# measured by rasterising, the first emoji and text cache budgets, masked emoji composed
-# from the large raster, screenshots through IMG_SavePNG).
-# LEVELS=N plays only the first N levels in the frame benchmarks (default all 36; the
-# baseline alone then takes about a quarter of an hour).
+# Builds Release and prints one table of the speed and memory figures. BASE=REV (a git
+# revision) also builds that revision into build/bench-base and measures it in the same
+# run, for the column beside; without it the column shows what the same run measures the
+# old way where there is one (a whole redraw, every drawable drawn again), and
+# bench/README.md keeps a recorded run.
+# LEVELS=N plays only the first N levels in the frame benchmarks (default all 36).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 LEVELS=${LEVELS:-36}
@@ -16,6 +15,16 @@ cmake --build build/release -j"${JOBS:-6}" >/dev/null
 bin=build/release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+base=""
+if [[ -n "${BASE:-}" ]]; then
+  echo "building $BASE for the comparison ..." >&2
+  rm -rf build/bench-base/src
+  mkdir -p build/bench-base
+  git archive --format=tar "$BASE" | (mkdir -p build/bench-base/src && tar -x -C build/bench-base/src)
+  cmake -S build/bench-base/src -B build/bench-base/build -DCMAKE_BUILD_TYPE=Release -DWOBBLE_BENCH=ON >/dev/null
+  cmake --build build/bench-base/build -j"${JOBS:-6}" --target wobble wobble-game level_frames_bench >/dev/null
+  base=build/bench-base/build
+fi
 
 seconds() { # command... -> wall seconds
   local start end
@@ -33,13 +42,34 @@ row() { printf '| %-52s | %-30s | %-30s | %-18s |\n' "$1" "$2" "$3" "$4"; }
 echo "level frames, every frame drawn ($LEVELS levels) ..." >&2
 "$bin/bench/level_frames_bench" --levels "$LEVELS" --only level01 --only level05 >"$work/new.txt"
 "$bin/bench/level_frames_bench" --levels "$LEVELS" --full-redraw --only level01 --only level05 >"$work/whole.txt"
-"$bin/bench/level_frames_bench" --levels "$LEVELS" --baseline --summary >"$work/base.txt"
+if [[ -n "$base" ]]; then
+  (cd build/bench-base/src && "../build/bench/level_frames_bench" --levels "$LEVELS" --summary) >"$work/base.txt"
+else
+  cp "$work/whole.txt" "$work/base.txt"
+fi
 dist() { awk -v k="$2" '$1 == k || ($1" "$2) == k { n = NF; printf "p50 %.2f, p99 %.2f, max %.1f ms", $(n-2), $(n-1), $n }' "$1"; }
 peak_of() { sed -n 's/peak memory \([0-9.]*\) MB/\1 MB/p' "$1"; }
 
+# Window frames: the game's own canvas and SDL's accelerated renderer, under Xvfb when no
+# display is set (WINDOW_LEVELS levels each, default 6).
+window_rows=()
+window_bench() { # software|accelerated -> output file
+  local out="$work/window_$1.txt"
+  if [[ -n "${DISPLAY:-}" ]]; then
+    SDL_AUDIODRIVER=dummy "$bin/bench/level_frames_bench" --levels "${WINDOW_LEVELS:-6}" --summary --window "$1" >"$out" 2>/dev/null || true
+  elif command -v xvfb-run >/dev/null; then
+    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x2000x24" \
+      "$bin/bench/level_frames_bench" --levels "${WINDOW_LEVELS:-6}" --summary --window "$1" >"$out" 2>/dev/null || true
+  fi
+  echo "$out"
+}
+echo "window frames ..." >&2
+win_soft=$(window_bench software)
+win_accel=$(window_bench accelerated)
+cpu_of() { sed -n 's/^main-thread processor time per frame p50 \([0-9.]*\) p99 \([0-9.]*\) max \([0-9.]*\) ms; all threads \([0-9.]*\) ms a frame/'"$2"'/p' "$1"; }
+
 echo "frame when nothing changed ..." >&2
 "$bin/bench/redraw_bench" --benchmark_format=csv 2>/dev/null >"$work/redraw.csv"
-WOBBLE_RENDER_BASELINE=1 "$bin/bench/redraw_bench" --benchmark_filter=Whole --benchmark_format=csv 2>/dev/null >"$work/redraw_base.csv"
 us() { awk -F, -v k="\"$2\"" '$1 == k { printf "%.1f", $3 }' "$1"; }
 
 echo "start-up: game scene load, frame step ..." >&2
@@ -47,14 +77,15 @@ echo "start-up: game scene load, frame step ..." >&2
 ms() { awk -F, -v k="\"$2\"" '$1 == k { printf "%.2f", $3 }' "$1"; }
 
 echo "autoplay runs ..." >&2
-shots() { # extra env -> "seconds game_seconds"
+shots() { # build folder -> "seconds game_seconds"
   rm -rf "$work/d" "$work/s"
   local t
-  t=$(seconds env "$@" "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" --screenshots "$work/s" --report "$work/r.json")
+  t=$(seconds "$1/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" --screenshots "$work/s" --report "$work/r.json")
   echo "$t $(game_seconds "$work/r.json")"
 }
-read -r shot_t shot_g < <(shots X=1)
-read -r shotb_t shotb_g < <(shots WOBBLE_RENDER_BASELINE=1)
+read -r shot_t shot_g < <(shots "$bin")
+shotb_t=1 shotb_g=0
+if [[ -n "$base" ]]; then read -r shotb_t shotb_g < <(shots "$base"); fi
 rm -rf "$work/d"
 plain_t=$(seconds "$bin/wobble" --headless --autoplay --levels 36 --data-dir "$work/d" --report "$work/r.json")
 plain_g=$(game_seconds "$work/r.json")
@@ -97,13 +128,17 @@ if command -v xvfb-run >/dev/null; then
 fi
 
 printf '\nMachine: %s, %s cores, load %s\n\n' "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
-row "figure" "now" "naive baseline (same run)" "goal"
+row "figure" "now" "${BASE:-the old way, same build}" "goal"
 row "---" "---" "---" "---"
 row "level frame, 1080x1920, software, all levels" "$(dist "$work/new.txt" "all levels")" "$(dist "$work/base.txt" "all levels")" "p50 <= 2, p99 <= 4"
 row "rub frame (level01): changed regions vs whole" "$(dist "$work/new.txt" level01)" "$(dist "$work/whole.txt" level01)" "regions only"
 row "drag frame (level05): changed regions vs whole" "$(dist "$work/new.txt" level05)" "$(dist "$work/whole.txt" level05)" "regions only"
 row "share of the canvas redrawn per level frame" "$(sed -n 's/.*mean share of the canvas redrawn \(.*\)/\1/p' "$work/new.txt")" "100%" ""
-row "frame, nothing changed (us)" "$(us "$work/redraw.csv" BM_FrameNothingChanged)" "$(us "$work/redraw.csv" BM_FrameNothingChangedEveryDrawableDrawn) all drawn again, $(us "$work/redraw.csv" BM_FrameDrawnWhole) whole, $(us "$work/redraw_base.csv" BM_FrameDrawnWhole) first way" "~ frame step"
+row "frame, nothing changed (us)" "$(us "$work/redraw.csv" BM_FrameNothingChanged)" "$(us "$work/redraw.csv" BM_FrameNothingChangedEveryDrawableDrawn) all drawn again, $(us "$work/redraw.csv" BM_FrameDrawnWhole) whole" "~ frame step"
+row "window frame, own canvas: main-thread CPU" "$(cpu_of "$win_soft" 'p50 \1, p99 \2 ms')" "$(cpu_of "$win_accel" 'p50 \1, p99 \2 ms') accelerated" "p50 <= 1, p99 <= 4"
+row "window frame, own canvas: start to presented" "$(dist "$win_soft" "all levels")" "$(dist "$win_accel" "all levels") accelerated" ""
+row "window frame, own canvas: CPU all threads" "$(cpu_of "$win_soft" '\4 ms')" "$(cpu_of "$win_accel" '\4 ms') accelerated" "<= 1.5 ms"
+row "window peak memory" "$(peak_of "$win_soft")" "$(peak_of "$win_accel") accelerated" "<= 64 MB"
 row "frame step alone (us)" "$(us "$work/redraw.csv" BM_FrameStepOnly)" "" ""
 row "peak memory, every frame drawn" "$(peak_of "$work/new.txt")" "$(peak_of "$work/base.txt")" "<= 60 MB"
 row "peak memory, headless without drawing" "$plain_mb MB" "" "<= 35 MB"

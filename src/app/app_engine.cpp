@@ -16,6 +16,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/large_pictures.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ad_simulation.h"
 #include "platform/sdk/attribution.h"
@@ -103,10 +104,13 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     engine->addSystem<platform::PhysicsSystem>();
     engine->addSystem<platform::TweenSystem>();
 
-    auto& renderer = platform::RenderSystem::install(*engine, launch.headless, kWindowTitle);
+    platform::WindowDrawing drawing = platform::WindowDrawing::Auto;
+    platform::parseWindowDrawing(settings.string("windowRenderer", "auto"), drawing);
+    auto& renderer = platform::RenderSystem::install(*engine, launch.headless, kWindowTitle, drawing);
     if (!renderer.ok() && !launch.headless)
         return failed(platform::exit_status::kRunFailed,
                       renderer.error() + " (--headless runs without a window)");
+    if (renderer.drawsOwnCanvas()) platform::mapLargePicturesApart();
 
     // Above the renderer's layers: the ads draw over every canvas.
     platform::AdSimulation::install(*engine);

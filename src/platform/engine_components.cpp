@@ -1,6 +1,7 @@
 #include "platform/engine_components.h"
 
 #include "platform/anim/animator.h"
+#include "platform/app/settings_store.h"
 #include "platform/anim/tween_on_enable.h"
 #include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
@@ -44,6 +45,8 @@ void registerEngineComponents(platform::TypeRegistry& registry) {
     registry.add<UiRect>("UiRect");
     registerAudioReportSection();
     registerHapticsReportSection();
+    // What draws a window (platform/render/window_drawing.h).
+    registerSetting({"windowRenderer", SettingKind::String, {"auto", "software", "accelerated"}});
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/app/sdl_events.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window/canvas_window.h"
 
 namespace platform {
 
@@ -16,14 +19,14 @@ bool SdlEventPump::handle(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: {
             // Touches also arrive as synthesised mouse events; the finger events carry them.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
-            Vec2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            Vec2 at = onCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
             if (event.type == SDL_MOUSEBUTTONDOWN) input.queuePointerDown(at);
             else input.queuePointerUp(at);
             return true;
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            input.queuePointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            input.queuePointerMove(onCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -43,7 +46,23 @@ bool SdlEventPump::handle(const SDL_Event& event) {
     }
 }
 
+// SDL's renderer maps the pointer onto its logical canvas itself; a window showing the
+// game's own canvas is mapped here.
+CanvasWindow* SdlEventPump::canvasWindow() const {
+    auto* rs = engine_.system<RenderSystem>();
+    return rs ? rs->graphics().canvasWindow() : nullptr;
+}
+
+Vec2 SdlEventPump::onCanvas(Vec2 windowPoint) const {
+    CanvasWindow* w = canvasWindow();
+    return w ? w->toCanvas(windowPoint) : windowPoint;
+}
+
 bool SdlEventPump::handleWindowEvent(const SDL_WindowEvent& event) {
+    if (CanvasWindow* w = canvasWindow();
+        w && (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SHOWN))
+        w->invalidate();
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: engine_.requestQuit(0); return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: engine_.setApplicationPaused(true); return true;

@@ -9,6 +9,8 @@ namespace platform {
 
 class Engine;
 
+class CanvasWindow;
+
 class SdlEventPump {
 public:
     // Logical screen the renderer draws (SDL_RenderSetLogicalSize): mouse events already
@@ -26,6 +28,8 @@ public:
 private:
     bool handleWindowEvent(const SDL_WindowEvent& event);
     bool handleFinger(const SDL_TouchFingerEvent& event);
+    CanvasWindow* canvasWindow() const;
+    Vec2 onCanvas(Vec2 windowPoint) const;
 
     Engine& engine_;
     // The one finger that drives the pointer; the others are ignored until it lifts.

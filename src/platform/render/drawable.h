@@ -7,8 +7,8 @@
 // order), then world depth (larger z is farther from the camera and drawn first), then
 // the order of the objects in the scene tree (depth-first, parents before children).
 #include "platform/core/input.h"
-#include "platform/render/draw_hash.h"
-#include "platform/render/kept_drawing.h"
+#include "platform/render/draw/draw_hash.h"
+#include "platform/render/draw/kept_drawing.h"
 
 namespace platform {
 

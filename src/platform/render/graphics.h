@@ -1,7 +1,8 @@
 #pragma once
-// The drawing surface of the game: an SDL_Renderer with a 1080x1920 portrait canvas in
-// logical pixels (origin top-left, y down), either in a letterboxed window or, headless,
-// on a software renderer drawing into an RGBA surface (no display, no video subsystem).
+// The drawing surface of the game: a 1080x1920 portrait canvas in logical pixels (origin
+// top-left, y down). Every draw goes into the frame's draw list, which a backend plays:
+// the game's own canvas (headless, with no display or video subsystem, or shown in a window
+// without a GPU) or SDL's accelerated renderer in a letterboxed window.
 //
 // Fonts, text, emoji and PNG pictures are rasterised once and cached; texture handles
 // handed out by the caches stay valid at least until the end of the frame (ask again each
@@ -23,15 +24,19 @@
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
-#include "platform/render/draw_hash.h"
-#include "platform/render/draw_list.h"
-#include "platform/render/soft_pixels.h"
+#include "platform/render/canvas/canvas_textures.h"
+#include "platform/render/canvas/soft_pixels.h"
+#include "platform/render/draw/draw_hash.h"
+#include "platform/render/draw/draw_list.h"
 #include "platform/render/text_style.h"
 #include "platform/render/texture.h"
+#include "platform/render/window_drawing.h"
+#include "platform/render/worker_pool.h"
 
 namespace platform {
 
 class EmojiArt;
+class CanvasWindow;
 
 // Rasterisation and load counts, so callers (and tests) can see that caches hold.
 struct GraphicsStats {
@@ -57,15 +62,21 @@ public:
 
     // Headless: software renderer on a 1080x1920 surface. Windowed: a resizable portrait
     // window fitted to the desktop. `assetsRoot` resolves asset-relative font and PNG paths.
-    Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot);
+    Graphics(bool headless, const std::string& windowTitle, std::string assetsRoot,
+             WindowDrawing drawing = WindowDrawing::Auto);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    // False when SDL could not give a renderer; error() says why. Drawing is then a no-op.
-    bool ok() const { return renderer_ != nullptr; }
+    // False when there is nothing to draw on (no canvas, no renderer); error() says why.
+    // Drawing is then a no-op.
+    bool ok() const { return renderer_ != nullptr || ownCanvas(); }
     const std::string& error() const { return error_; }
     bool headless() const { return headless_; }
+    // The frames are drawn by the game's own rasteriser into its own canvas.
+    bool ownCanvas() const { return canvasPixels_ != nullptr; }
+    // The window shows the canvas (null: headless, or SDL's renderer draws the window).
+    CanvasWindow* canvasWindow() const { return canvasWindow_.get(); }
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     std::string resolveAsset(std::string_view path) const;
@@ -73,8 +84,9 @@ public:
     // --- frame --------------------------------------------------------------------------
     void clear(Color c);
     // A frame of the render system: from beginFrame to finishFrame the draws are collected
-    // and, where the canvas keeps its pixels (headless), only the regions that differ from
-    // the last frame are drawn again. Elsewhere the frame is drawn as it comes.
+    // and, on the game's own canvas, only the regions that differ from the last frame are
+    // drawn again; SDL's renderer draws the frame whole. Draws outside a frame (after a
+    // clear) are drawn when the canvas is next read or shown.
     void beginFrame(Color background);
     void finishFrame();
     // Every frame drawn whole, as before regions were tracked (benchmarks compare both).
@@ -103,7 +115,7 @@ public:
     }
     bool sameAsKept(const KeptDrawing& kept, const DrawList::Mark& from) const { return drawList_.sameAsKept(kept, from); }
     // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
-    // (windowed screenshots). Headless draws into its surface anyway.
+    // (screenshots of SDL's window). The game's own canvas is read as it is.
     void setOffscreen(bool offscreen);
 
     // --- primitives (logical screen pixels) ---------------------------------------------
@@ -166,20 +178,16 @@ public:
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
-    // Benchmarks: draw the way the renderer first did (fan fills, every draw blended, a
-    // full redraw each frame, the first cache budgets), to show the gain beside the same
-    // run's figures.
-    void setBaseline(bool on);
-    bool baseline() const { return baseline_; }
     const GraphicsStats& stats() const;
+    // The renderer's threads (large redraws, screenshots), made when first asked for.
+    WorkerPool& workers();
 
     // --- owned textures ---------------------------------------------------------------
     OwnedTexture createStreamingTexture(int w, int h);  // RGBA32
-    OwnedTexture createTargetTexture(int w, int h);
+    // The size of a texture this renderer made; false for anything else.
+    bool textureSize(Texture* tex, int& w, int& h) const;
     // Uploads `pixels` (RGBA32, `pitch` bytes a row) into `area` of a streaming texture.
     void updateTexture(OwnedTexture& tex, const SDL_Rect& area, const void* pixels, int pitch);
-    // Makes a target texture the drawing target (null: back to the canvas).
-    void setTarget(OwnedTexture* target);
     // Limits drawing to a screen rect (null: the whole target), e.g. scrolling UI panels.
     void setClip(const SDL_Rect* rect);
 
@@ -194,6 +202,8 @@ public:
     bool savePng(const std::string& path, std::string* error = nullptr);
     // One canvas pixel (RGBA32 order); tests and probes.
     SDL_Color pixelAt(int x, int y);
+    // One pixel of a texture of the game's own canvas; tests and probes.
+    bool texelAt(Texture* tex, int x, int y, SDL_Color& out) const;
 
     // --- world to screen --------------------------------------------------------------
     static Vec2 worldToScreen(const Camera& camera, Vec3 world) { return camera.worldToScreen(world); }
@@ -209,10 +219,15 @@ public:
     struct Scratch;
 
 private:
-    OwnedTexture createTexture(Uint32 format, int access, int w, int h, const char* what);
-    // Headless textures are made streaming: locking one hands back its own pixels, which
-    // the canvas's rasteriser then reads (kept in texels_).
-    SDL_Texture* newTexture(Uint32 format, int access, int w, int h);
+    friend class OwnedTexture;
+    bool makeCanvas();
+    OwnedTexture createTexture(bool abgr, bool streaming, int w, int h, const char* what);
+    // A texture of the backend: the canvas's own pixels, or SDL's (blended, linear).
+    Texture* newTexture(bool abgr, bool streaming, int w, int h);
+    bool uploadTexture(Texture* tex, const SDL_Rect* area, const void* pixels, int pitch);
+    void destroyTexture(Texture* tex);
+    // Draws collected outside a frame are drawn before the canvas is read or shown.
+    void settle();
     struct TextKey {
         std::string text, font;
         int px, wrap;
@@ -260,23 +275,28 @@ private:
     using PictureMap = std::unordered_map<std::string, PictureEntry, StringHash, std::equal_to<>>;
 
     static std::uint8_t textFlags(const TextStyle& s);
+    static TextStyle drawnStyle(const TextStyle& style);
+    // `file` when it names a file inside the assets folder, else the default font (warned once).
+    std::string_view fontFile(std::string_view file);
+    bool fitsOneRaster(TTF_Font* font);
     PictureEntry& emojiEntry(std::string_view utf8);
     PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
     TTF_Font* styledFont(const TextStyle& style);
     CachedTexture makeTexture(SDL_Surface* surface);
-    void geometry(SDL_Texture* tex, int vertexCount, int indexCount, int firstIndex = 0,
-                  SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
-    // Every draw reaches SDL through these three: straight, or into the frame's draw list.
+    void geometry(Texture* tex, int vertexCount, int indexCount, int firstIndex = 0,
+                  DrawBlend blend = DrawBlend::Blend);
+    // Every draw reaches the frame's draw list through these three.
     void submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
                     SDL_Color tint);
-    void submitGeometry(SDL_Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                        int indexCount, SDL_BlendMode blend);
-    void submitFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend);
-    bool collecting() const { return drawList_.recording() && !targetActive_; }
-    const SDL_Rect* clipRect() const { return hasClip_ ? &clip_ : nullptr; }
-    std::uint64_t revisionOf(SDL_Texture* tex) const;
-    void touched(SDL_Texture* tex);  // its pixels changed (or it is new)
-    void forget(SDL_Texture* tex);
+    void submitGeometry(Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount, DrawBlend blend);
+    void submitFill(const SDL_FRect& rect, SDL_Color color, DrawBlend blend);
+    void record();  // a draw outside a frame starts a recording of its own
+    bool collecting() const { return drawList_.recording(); }
+    const DrawRect* clipRect() const { return hasClip_ ? &clip_ : nullptr; }
+    std::uint64_t revisionOf(Texture* tex) const;
+    void touched(Texture* tex);  // its pixels changed (or it is new)
+    void forget(Texture* tex);
     bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
     void evictText(bool keepThisFrame);
@@ -289,28 +309,25 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* canvasSurface_ = nullptr;  // headless
     void* canvasPixels_ = nullptr;          // headless: the canvas surface's pixels
     SDL_Texture* offscreen_ = nullptr;      // windowed screenshots
-    std::shared_ptr<int> alive_;
+    std::unique_ptr<CanvasWindow> canvasWindow_;
+    std::shared_ptr<Graphics*> alive_;  // owned textures reach the renderer through it
     bool ttfStarted_ = false;
     bool videoStarted_ = false;
     bool offscreenActive_ = false;
-    bool baseline_ = false;
     bool fullRedraw_ = false;
-    bool targetActive_ = false;
     bool hasClip_ = false;
-    SDL_Rect clip_{0, 0, 0, 0};
+    bool immediate_ = false;  // the recording was started by a draw outside a frame
+    DrawRect clip_{0, 0, 0, 0};
+    DrawColor background_{0, 0, 0, 255};
     DrawList drawList_;
-    std::unordered_map<SDL_Texture*, std::uint64_t> revisions_;
-    struct Texels final : TexelSource {
-        std::unordered_map<SDL_Texture*, soft::PixelView> views;
-        bool texels(SDL_Texture* texture, soft::PixelView& out) const override;
-    };
-    Texels texels_;
+    std::unique_ptr<CanvasTextures> canvasTextures_;  // the game's own canvas
+    std::unique_ptr<DrawTarget> target_;              // what plays the draw list
+    std::unordered_map<Texture*, std::uint64_t> revisions_;
     // Textures updated in part since the last finished frame: from which revision to which.
     struct TextureChange {
-        SDL_Texture* texture;
+        Texture* texture;
         std::uint64_t from, to;
         SDL_Rect area;
     };
@@ -323,6 +340,7 @@ private:
     struct Face {
         TTF_Font* font = nullptr;  // null: the file could not be opened (warned once)
         int px = 0;
+        bool useDefault = false;  // a refused name: the default font stands in
     };
     std::unordered_map<std::string, Face, StringHash, std::equal_to<>> faces_;
     // Font file -> its bold face ("" when the family has none: bold is synthesised).
@@ -340,6 +358,7 @@ private:
     std::uint64_t frame_ = 1;
 
     std::unique_ptr<Scratch> scratch_;
+    std::unique_ptr<WorkerPool> workers_;
     std::string cString_;  // NUL-terminated copy for SDL_ttf, reused
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render/emoji_art.h"
+#include "platform/render/pictures/emoji_art.h"
 #include "platform/render/render_system.h"
 #include "platform/render/reveal_mask.h"
 
@@ -39,7 +39,7 @@ bool MaskedPicture::prepareSource(Graphics& graphics, const PictureSource& sourc
     int w = 0, h = 0;
     // A vector emoji is rasterised at the size it is drawn, like an unmasked one: a
     // composite of the large raster costs megabytes per sprite and is only scaled down.
-    const bool vector = pic.kind == PictureKind::Emoji && !graphics.baseline() && graphics.emojiHasArt(pic.source);
+    const bool vector = pic.kind == PictureKind::Emoji && graphics.emojiHasArt(pic.source);
     if (vector) {
         const float onScreen =
             std::max(std::fabs(pose.localSize.x * pose.scale.x), std::fabs(pose.localSize.y * pose.scale.y)) * pixelsPerUnit;
@@ -139,6 +139,11 @@ void MaskedPicture::applyMask(Graphics& graphics, const RevealMask& mask, SDL_Re
         tx0 = std::min(tx0, tx), tx1 = std::max(tx1, tx);
         ty0 = std::min(ty0, ty), ty1 = std::max(ty1, ty);
     }
+    if (std::isnan(tx0) || std::isnan(tx1) || std::isnan(ty0) || std::isnan(ty1)) return;
+    // Held to the grid (and a texel beyond) before rounding: a mask may reach far past it.
+    const float gw = static_cast<float>(w_ + 1), gh = static_cast<float>(h_ + 1);
+    tx0 = std::clamp(tx0, -1.0f, gw), tx1 = std::clamp(tx1, -1.0f, gw);
+    ty0 = std::clamp(ty0, -1.0f, gh), ty1 = std::clamp(ty1, -1.0f, gh);
     int x0 = std::max(0, static_cast<int>(std::floor(tx0)) - 1), x1 = std::min(w_ - 1, static_cast<int>(std::ceil(tx1)));
     int y0 = std::max(0, static_cast<int>(std::floor(ty0)) - 1), y1 = std::min(h_ - 1, static_cast<int>(std::ceil(ty1)));
     if (x0 > x1 || y0 > y1) return;

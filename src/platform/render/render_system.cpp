@@ -13,7 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
-#include "platform/render/png_writer.h"
+#include "platform/render/pictures/png_writer.h"
 #include "platform/render/reveal_mask.h"
 
 namespace platform {
@@ -23,20 +23,6 @@ namespace {
 // A level swap frees its pictures' megabytes in the middle of the heap, where the allocator
 // keeps them; handing those pages back keeps the next level's peak from standing on them.
 constexpr std::size_t kRemovalsBeforeTrim = 32;
-
-// Pictures of a megabyte and more (large emoji, masked sprites' copies) get pages of their
-// own, so that a freed one goes back to the system at once. Left to itself the allocator
-// raises this bound to the largest block freed so far and the heap keeps every hole; smaller
-// blocks stay on the heap where they are cheap. Only where the game's own rasteriser draws:
-// SDL's software renderer makes a scratch surface the size of every large draw, and those
-// would then be mapped and unmapped draw after draw.
-constexpr int kOwnPagesFromBytes = 1 << 20;
-
-void mapLargePicturesApart() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kOwnPagesFromBytes);
-#endif
-}
 
 void returnFreePages() {
 #if defined(__GLIBC__)
@@ -57,9 +43,9 @@ void Drawable::detach() {
     if (system_) system_->remove(this);
 }
 
-RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot)
-    : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot)) {
-    if (graphics_->headless() && !graphics_->baseline()) mapLargePicturesApart();
+RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot,
+                           WindowDrawing drawing)
+    : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot, drawing)) {
     if (const char* check = std::getenv("WOBBLE_CHECK_KEPT_DRAWINGS"); check && std::string_view(check) == "1")
         checkKept_ = abortOnMismatch_ = true;
     if (const char* keep = std::getenv("WOBBLE_KEEP_DRAWINGS"); keep && std::string_view(keep) == "0") keepDrawings_ = false;
@@ -91,11 +77,13 @@ void attachExisting(RenderSystem& rs, GameObject& object) {
 bool RenderSystem::ok() const { return graphics_->ok(); }
 const std::string& RenderSystem::error() const { return graphics_->error(); }
 bool RenderSystem::headless() const { return graphics_->headless(); }
+bool RenderSystem::drawsOwnCanvas() const { return graphics_->ownCanvas(); }
 Vec2 RenderSystem::measureText(std::string_view utf8, const TextStyle& style) { return graphics_->measureText(utf8, style); }
 
-RenderSystem& RenderSystem::install(Engine& engine, bool headless, const std::string& windowTitle) {
+RenderSystem& RenderSystem::install(Engine& engine, bool headless, const std::string& windowTitle,
+                                   WindowDrawing drawing) {
     if (auto* existing = engine.system<RenderSystem>()) return *existing;
-    auto& rs = engine.addSystem<RenderSystem>(headless, windowTitle, engine.options().assetsRoot);
+    auto& rs = engine.addSystem<RenderSystem>(headless, windowTitle, engine.options().assetsRoot, drawing);
     for (auto& root : engine.roots()) attachExisting(rs, *root);
     return rs;
 }
@@ -297,10 +285,9 @@ bool RenderSystem::captureScreenshot(const std::string& pngPath, std::string* er
 }
 
 bool RenderSystem::queueScreenshot(const std::string& pngPath, std::string* error) {
-    if (graphics_->baseline()) return captureScreenshot(pngPath, error);
     logScreenshotErrors();
     return capture(error, [&](std::string& problem) {
-        if (!pngWriter_) pngWriter_ = std::make_unique<PngWriter>();
+        if (!pngWriter_) pngWriter_ = std::make_unique<PngWriter>(graphics_->workers());
         const SDL_Point size = graphics_->canvasSize();
         SDL_Surface* pixels = pngWriter_->blankPicture(size.x, size.y);
         if (!pixels || !graphics_->readPixelsInto(pixels)) {

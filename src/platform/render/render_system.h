@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/drawable.h"
 #include "platform/render/text_style.h"
+#include "platform/render/window_drawing.h"
 
 namespace platform {
 
@@ -23,11 +24,13 @@ class RevealMask;
 
 class RenderSystem : public EngineSystem {
 public:
-    RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot);
+    RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot,
+                 WindowDrawing drawing = WindowDrawing::Auto);
     ~RenderSystem() override;
 
     // Adds a render system to the engine (assets from the engine's assets folder).
-    static RenderSystem& install(Engine& engine, bool headless, const std::string& windowTitle);
+    static RenderSystem& install(Engine& engine, bool headless, const std::string& windowTitle,
+                                 WindowDrawing drawing = WindowDrawing::Auto);
     static RenderSystem* of(Engine& engine) { return engine.system<RenderSystem>(); }
 
     Graphics& graphics() { return *graphics_; }
@@ -36,6 +39,8 @@ public:
     bool ok() const;
     const std::string& error() const;
     bool headless() const;
+    // The game's own rasteriser draws the frames (headless, or a window without a GPU).
+    bool drawsOwnCanvas() const;
     // The size a text takes on screen, in pixels.
     Vec2 measureText(std::string_view utf8, const TextStyle& style);
     void setBackgroundColor(Color c) { background_ = c; }

@@ -41,7 +41,24 @@ void SpriteRenderer::setMaskInteraction(MaskInteraction m) {
 
 float SpriteRenderer::drawDepth() const { return transform().position().z; }
 
+namespace {
+
+// A pose past this many world units (or a scale past it) is no picture of the game; it is
+// not drawn, so nothing downstream rounds an overflowing number to pixels.
+constexpr float kMaxWorld = 1.0e6f;
+bool sane(float v) { return std::fabs(v) <= kMaxWorld; }  // false for NaN too
+bool sane(Vec2 v) { return sane(v.x) && sane(v.y); }
+
+}  // namespace
+
 bool SpriteRenderer::computePose(Graphics& graphics, SpritePose& pose) {
+    if (!posed(graphics, pose)) return false;
+    return sane(pose.position.x) && sane(pose.position.y) && sane(pose.position.z) && std::isfinite(pose.rotation) &&
+           sane(pose.scale.x) && sane(pose.scale.y) && sane(pose.localSize) && sane(pose.localCenter) &&
+           sane(pose.localSize.x * pose.scale.x) && sane(pose.localSize.y * pose.scale.y);
+}
+
+bool SpriteRenderer::posed(Graphics& graphics, SpritePose& pose) {
     const Transform& t = transform();
     pose.position = t.position();
     pose.rotation = t.rotationZ();

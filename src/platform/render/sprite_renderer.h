@@ -67,7 +67,8 @@ public:
     const MaskedPicture* maskedPicture() const { return masked_.get(); }
 
 private:
-    bool computePose(Graphics& graphics, struct SpritePose& pose);
+    bool computePose(Graphics& graphics, struct SpritePose& pose);  // false: nothing to draw
+    bool posed(Graphics& graphics, struct SpritePose& pose);
     CachedTexture pictureTexture(Graphics& graphics, const Camera& camera, const SpritePose& pose);
     void drawPicture(Graphics& graphics, const Camera& camera, const CachedTexture& tex, const SpritePose& pose);
     void drawShape(Graphics& graphics, const Camera& camera, const SpritePose& pose);

@@ -1,24 +1,24 @@
 #pragma once
 // Textures as drawing code outside the renderer holds them: a cache's texture with its
-// size, or one a component owns. The renderer's texture type stays opaque here, so the
+// size, or one a component owns. The backend's texture type stays opaque here, so the
 // components that keep textures need no renderer headers.
 #include <memory>
 
-struct SDL_Texture;
-
 namespace platform {
+
+struct Texture;  // a backend's texture (SDL's, or the game's own canvas's)
 
 // A texture owned by a cache (or by an OwnedTexture) with its size in pixels.
 struct CachedTexture {
-    SDL_Texture* texture = nullptr;
+    Texture* texture = nullptr;
     int w = 0, h = 0;
     explicit operator bool() const { return texture != nullptr; }
 };
 
 class Graphics;
 
-// A texture a component owns (render targets, streaming composites). Destroyed with its
-// owner, or with the renderer if that goes first.
+// A texture a component owns (streaming composites). Destroyed with its owner, or with the
+// renderer if that goes first.
 class OwnedTexture {
 public:
     OwnedTexture() = default;
@@ -29,7 +29,7 @@ public:
     OwnedTexture& operator=(const OwnedTexture&) = delete;
 
     const CachedTexture& get() const { return tex_; }
-    SDL_Texture* texture() const { return tex_.texture; }
+    Texture* texture() const { return tex_.texture; }
     int w() const { return tex_.w; }
     int h() const { return tex_.h; }
     explicit operator bool() const { return tex_.texture != nullptr; }
@@ -38,7 +38,7 @@ public:
 private:
     friend class Graphics;
     CachedTexture tex_;
-    std::weak_ptr<int> rendererAlive_;
+    std::weak_ptr<Graphics*> owner_;  // expired: the renderer went, and its textures with it
 };
 
 }  // namespace platform

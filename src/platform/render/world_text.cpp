@@ -1,5 +1,6 @@
 #include "platform/render/world_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -30,15 +31,17 @@ void WorldText::draw(Graphics& graphics, const Camera& camera) {
     const Transform& t = transform();
     Vec3 scale = t.lossyScale();
     float k = std::fabs(scale.y);
-    int px = static_cast<int>(std::lround(fontSize * k));
-    if (px < 2) return;
+    const float size = fontSize * k;
+    if (!(size >= 1.5f && size <= static_cast<float>(kMaxTextPx))) return;  // NaN too
+    int px = static_cast<int>(std::lround(size));
     TextStyle style;
     style.font = font;
     style.px = px;
     style.bold = bold;
     style.italic = italic;
     style.align = TextAlign::Center;
-    style.wrapWidth = wrapWidth > 0 ? static_cast<int>(wrapWidth * camera.pixelsPerUnit() * k) : 0;
+    const float wrap = wrapWidth * camera.pixelsPerUnit() * k;
+    style.wrapWidth = wrap > 0 ? static_cast<int>(std::min(wrap, static_cast<float>(kMaxTextRasterPx))) : 0;
     CachedTexture tex = graphics.textTexture(text, style);
     if (!tex) return;
     // Raster at the drawn height; the width follows the x scale relative to it.

@@ -218,7 +218,7 @@ std::string NativeAd::getBodyText() const { return ad_->native().body; }
 std::string NativeAd::getStore() const { return ad_->native().store; }
 std::string NativeAd::responseInfo() const { return ad_->responseInfo(); }
 
-SDL_Texture* NativeAd::getIconTexture() {
+Texture* NativeAd::getIconTexture() {
     if (icon_) return icon_.texture();
     Engine& engine = Engine::current();
     RenderSystem* render = RenderSystem::of(engine);

@@ -41,7 +41,7 @@ public:
 
     // The icon drawn into a texture this ad owns (null where nothing is drawn, as in a
     // run without a renderer). Valid while the ad lives.
-    SDL_Texture* getIconTexture();
+    Texture* getIconTexture();
     std::string getHeadlineText() const;
     std::string getBodyText() const;
     std::string getStore() const;

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_draw.h"
 
 namespace platform {
@@ -13,12 +14,13 @@ void RawImage::describe(TypeBuilder<RawImage>& t) {
     t.field("picture", &RawImage::picture);
 }
 
-void RawImage::setTexture(SDL_Texture* texture) {
+void RawImage::setTexture(Texture* texture) {
     texture_ = {};
     if (!texture) return;
+    RenderSystem* render = RenderSystem::of(engine());
     int w = 0, h = 0;
-    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) {
-        log::warning(gameObject().name + ": not a texture: " + SDL_GetError());
+    if (!render || !render->graphics().textureSize(texture, w, h)) {
+        log::warning(gameObject().name + ": not a texture");
         return;
     }
     texture_ = {texture, w, h};

@@ -18,11 +18,11 @@ public:
     static void describe(TypeBuilder<RawImage>& t);
 
     // Shows a texture the caller owns and keeps alive while it is shown (null: none).
-    void setTexture(SDL_Texture* texture);
+    void setTexture(Texture* texture);
     // Shows a picture by name instead ("" clears it); warns on an unknown name.
     void setTexture(const std::string& pictureName);
     void setPictureName(const std::string& name) override { setTexture(name); }
-    SDL_Texture* texture() const { return texture_.texture; }
+    Texture* texture() const { return texture_.texture; }
 
     void draw(Graphics& graphics, const Camera& camera) override;
     bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;

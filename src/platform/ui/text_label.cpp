@@ -116,10 +116,10 @@ const std::vector<TextRun>& TextLabel::runs() {
     if (!runsDirty_) return runs_;
     runsDirty_ = false;
     if (richText_) {
-        parseRichText(text_, runs_);
+        parseRichText(drawnText(text_), runs_);
     } else {
         runs_.resize(text_.empty() ? 0 : 1);
-        if (!text_.empty()) runs_[0] = TextRun{text_};
+        if (!text_.empty()) runs_[0] = TextRun{std::string(drawnText(text_))};
     }
     return runs_;
 }

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "platform/app/sdl_events.h"
 #include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window/canvas_window.h"
 
 using platform::Vec2;
 
@@ -158,3 +163,32 @@ TEST_F(SdlEvents, FocusAndBackgroundPauseAndResume) {
 }
 
 }  // namespace
+
+// A window showing the game's own canvas has no SDL renderer to map the pointer: the pump
+// maps window points onto the canvas, through the letterbox.
+TEST(SdlEventsOnTheCanvasWindow, ThePointerLandsOnTheCanvasWhereTheWindowShowsIt) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+    platform::EngineOptions options;
+    options.headless = false;
+    options.assetsRoot = std::getenv("WOBBLE_ASSETS") ? std::getenv("WOBBLE_ASSETS") : "";
+    platform::Engine engine(options);
+    auto& rs = platform::RenderSystem::install(engine, false, "pointer", platform::WindowDrawing::Canvas);
+    ASSERT_TRUE(rs.ok()) << rs.error();
+    platform::CanvasWindow* window = rs.graphics().canvasWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(rs.graphics().window(), 400, 400);  // wider than the canvas: bars left and right
+    rs.drawFrame(engine);
+    rs.graphics().present();
+    platform::SdlEventPump pump{engine};
+    // The canvas fills the height: 400 px for 1920, so 225 px wide, from x = 87.5.
+    pump.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 200, 200));
+    engine.step();
+    const Vec2 middle = engine.input().pointerPosition();
+    EXPECT_NEAR(middle.x, 540, 6);
+    EXPECT_NEAR(middle.y, 960, 6);
+    pump.handle(mouseMotion(88, 0));
+    engine.step();
+    EXPECT_NEAR(engine.input().pointerPosition().x, 0, 6);
+    EXPECT_NEAR(engine.input().pointerPosition().y, 0, 6);
+}

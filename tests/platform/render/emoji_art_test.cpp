@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/emoji_art.h"
+#include "platform/render/pictures/emoji_art.h"
 #include "render_fixture.h"
 
 namespace rendertest {

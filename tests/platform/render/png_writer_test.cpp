@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/render/png_writer.h"
+#include "platform/render/pictures/png_writer.h"
 #include "platform/storage/files.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
@@ -105,7 +105,7 @@ TEST(PngWriter, FilesAreByteIdenticalWhateverTheWorkersAndTheByteOrder) {
 
 TEST(PngWriter, AnUnwritablePathFailsAtOnceWithTheReason) {
     testsupport::TempDir dir;
-    platform::PngWriter writer;
+    platform::PngWriter writer(1);
     std::string error;
     EXPECT_FALSE(writer.queue(pattern(8, 8, 0), dir.file("no/such/folder/a.png"), &error));
     EXPECT_NE(error.find("no/such/folder/a.png"), std::string::npos) << error;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/soft_copy.h"
+#include "soft_sdl.h"
 
 namespace {
 

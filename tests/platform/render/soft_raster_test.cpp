@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/soft_raster.h"
+#include "soft_sdl.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ TEST_F(RenderTest, TextTexturesAreCachedPerTextFontSizeAndStyle) {
         {"Level 1", 40, true, false, false},
         {"Level 2", 40, false, false, true},
     };
-    std::vector<SDL_Texture*> seen;
+    std::vector<platform::Texture*> seen;
     for (const Request& r : requests) {
         SCOPED_TRACE(std::string(r.text) + " " + std::to_string(r.px) + (r.bold ? " bold" : "") + (r.italic ? " italic" : ""));
         auto before = g.stats().textRasters;

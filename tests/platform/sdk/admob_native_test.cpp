@@ -120,23 +120,19 @@ TEST(AdmobNative, IconIsDrawnIntoATextureTheAdOwns) {
     ASSERT_TRUE(render.graphics().ok());
     auto ad = world.load();
     ASSERT_NE(ad, nullptr);
-    SDL_Texture* icon = ad->getIconTexture();
+    platform::Texture* icon = ad->getIconTexture();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(ad->getIconTexture(), icon) << "drawn once";
     int w = 0, h = 0;
-    SDL_QueryTexture(icon, nullptr, nullptr, &w, &h);
+    render.graphics().textureSize(icon, w, h);
     EXPECT_EQ(w, 192);
     EXPECT_EQ(h, 192);
 
     // The tile is composed once a frame is drawn (a run that draws none never pays for it):
     // then the middle of the icon is the creative's opaque tile with its emoji.
     auto middleAlpha = [&] {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(icon, nullptr, &pixels, &pitch) != 0) return -1;
-        const int alpha = static_cast<const Uint8*>(pixels)[96 * pitch + 96 * 4 + 3];
-        SDL_UnlockTexture(icon);
-        return alpha;
+        SDL_Color c;
+        return render.graphics().texelAt(icon, 96, 96, c) ? int{c.a} : -1;
     };
     EXPECT_EQ(middleAlpha(), 0);
     render.drawFrame(world.engine);

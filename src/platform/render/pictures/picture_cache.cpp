@@ -1,0 +1,136 @@
+// The picture cache: colour emoji (Twemoji SVGs rasterised at the size they are drawn,
+// the colour font for glyphs without one) and PNG pictures from the assets folder, with
+// the RGBA copies masks and composites read.
+#include <SDL_image.h>
+
+#include "platform/core/log.h"
+#include "platform/render/asset_files.h"
+#include "platform/render/graphics.h"
+#include "platform/render/pictures/emoji_art.h"
+
+namespace platform {
+
+namespace {
+
+SDL_Surface* toRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+}  // namespace
+
+Graphics::PictureEntry& Graphics::emojiEntry(std::string_view utf8) {
+    if (auto it = emoji_.find(utf8); it != emoji_.end()) return it->second;
+    PictureEntry e;
+    if (emojiArt_->has(utf8)) {
+        ++stats_.emojiRasters;
+        e.surface = emojiArt_->rasterise(utf8, kEmojiSurfacePx);
+        e.failed = !e.surface;
+        return emoji_.emplace(std::string(utf8), e).first->second;
+    }
+    if (!emojiFont_ && !emojiFontFailed_ && ttfStarted_) {
+        std::string path = resolveAsset(kEmojiFont);
+        emojiFont_ = TTF_OpenFont(path.c_str(), kEmojiRasterPx);
+        ++stats_.fontOpens;
+        if (!emojiFont_) {
+            emojiFontFailed_ = true;
+            log::warning("cannot open the emoji font " + path + ": " + TTF_GetError());
+        }
+    }
+    if (emojiFont_ && !utf8.empty()) {
+        cString_.assign(utf8);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(emojiFont_, cString_.c_str(), SDL_Color{255, 255, 255, 255});
+        ++stats_.emojiRasters;
+        e.surface = toRgba(s);
+        if (e.surface) e.tex = makeTexture(e.surface);
+    }
+    e.failed = !e.tex;
+    if (e.failed && emojiFont_) log::warning("cannot draw the emoji \"" + std::string(utf8) + "\"");
+    return emoji_.emplace(std::string(utf8), e).first->second;
+}
+
+Graphics::PictureEntry& Graphics::imageEntry(std::string_view assetPath, bool keepSurface) {
+    auto it = images_.find(assetPath);
+    if (it != images_.end() && (!keepSurface || it->second.surface || it->second.failed)) return it->second;
+    if (it == images_.end()) it = images_.emplace(std::string(assetPath), PictureEntry{}).first;
+    PictureEntry& e = it->second;
+    std::string path = resolveAsset(assetPath);
+    const bool notAFile = otherThanAFile(path);
+    SDL_Surface* s = notAFile ? nullptr : toRgba(IMG_Load(path.c_str()));
+    ++stats_.imageLoads;
+    if (!s) {
+        e.failed = true;
+        log::warning("cannot load picture " + path + ": " + (notAFile ? "not a regular file" : IMG_GetError()));
+        return e;
+    }
+    if (!e.tex) e.tex = makeTexture(s);
+    if (keepSurface) e.surface = s;
+    else SDL_FreeSurface(s);
+    return e;
+}
+
+CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
+    if (!ok() || utf8.empty()) return {};
+    if (!emojiArt_->has(utf8)) return emojiEntry(utf8).tex;
+    const int px = EmojiArt::stepPx(onScreenPx);
+    if (const EmojiArt::Texture* hit = emojiArt_->find(utf8, px, frame_)) return {hit->texture, hit->w, hit->h};
+    SDL_Surface* raster = emojiArt_->rasterise(utf8, px);
+    ++stats_.emojiRasters;
+    CachedTexture tex = makeTexture(raster);
+    if (raster) SDL_FreeSurface(raster);
+    // A broken file is remembered as an empty entry, not rasterised again every frame.
+    const EmojiArt::Texture& kept = emojiArt_->insert(utf8, px, {tex.texture, tex.w, tex.h}, frame_);
+    trimEmoji();
+    return {kept.texture, kept.w, kept.h};
+}
+
+Vec2 Graphics::emojiSize(std::string_view utf8) {
+    if (emojiArt_->has(utf8)) return {static_cast<float>(kEmojiRasterPx), static_cast<float>(kEmojiRasterPx)};
+    CachedTexture tex = emojiEntry(utf8).tex;
+    return {static_cast<float>(tex.w), static_cast<float>(tex.h)};
+}
+
+void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
+    emojiArt_->setLimits(maxEntries, maxBytes);
+    trimEmoji();
+}
+const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
+    PictureEntry& e = emojiEntry(utf8);
+    e.lastUsed = frame_;
+    return e.surface;
+}
+bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
+SDL_Surface* Graphics::emojiRaster(std::string_view utf8, int px) {
+    if (!emojiArt_->has(utf8)) return nullptr;
+    ++stats_.emojiRasters;
+    return emojiArt_->rasterise(utf8, px);
+}
+CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
+const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface; }
+
+// Emoji textures the cache lets go are forgotten here too, so a kept drawing naming one is redrawn.
+void Graphics::trimEmoji() {
+    emojiArt_->trim(frame_, [this](Texture* t) { destroyTexture(t); });
+}
+
+// A vector emoji's 512 px copy (a megabyte) serves masks and hints while its level plays;
+// levels later it is only weight. It is rasterised again if asked for again.
+void Graphics::dropIdleEmojiCopies() {
+    constexpr std::uint64_t kIdleFrames = 600;  // ten seconds of play
+    if (frame_ % 64 != 0) return;
+    for (auto it = emoji_.begin(); it != emoji_.end();) {
+        PictureEntry& e = it->second;
+        // Font glyphs keep theirs: it backs their texture, and masked sprites read it in place.
+        if (!e.tex && e.surface && e.lastUsed + kIdleFrames < frame_) {
+            SDL_FreeSurface(e.surface);
+            it = emoji_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform
