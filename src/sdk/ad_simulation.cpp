@@ -1,4 +1,4 @@
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/ad_simulation_state.h"
-#include "platform/sdk/sdk_callbacks.h"
+#include "sdk/ad_simulation_state.h"
+#include "sdk/sdk_callbacks.h"
 
 namespace platform {
 namespace {
@@ -269,12 +269,10 @@ AdSimulation::~AdSimulation() {
 
 AdSimulation& AdSimulation::install(Engine& engine) {
     if (AdSimulation* existing = of(engine)) return *existing;
+    // The setting was read and checked when the settings were.
     AdSimulationSettings settings;
-    if (const Settings* s = engine.service<Settings>()) {
-        std::string error;
-        if (!AdSimulationSettings::read(s->json("adNetworks"), settings, error))
-            log::error("ad simulation: " + error + "; the ad networks keep their defaults");
-    }
+    if (const Settings* s = engine.service<Settings>())
+        if (const auto* fromSettings = s->parsed<AdSimulationSettings>("adNetworks")) settings = *fromSettings;
     return engine.addSystem<AdSimulation>(engine, std::move(settings), engine.options().seed);
 }
 
