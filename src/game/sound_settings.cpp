@@ -52,6 +52,13 @@ void SoundSettings::awake() {
 // The music belongs to the game screen.
 void SoundSettings::onDestroy() { platform::audio(engine()).stopMusic(); }
 
+void SoundSettings::update() {
+    platform::Input& input = engine().input();
+    if (!isOpen() || !input.backPressed()) return;
+    Close();
+    input.takeBack();
+}
+
 bool SoundSettings::isOpen() const {
     platform::GameObject* popup = Popup.get();
     return popup && popup->activeSelf();

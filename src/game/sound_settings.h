@@ -4,6 +4,8 @@
 // and kept between runs. The component also plays the game screen's music loop while the
 // scene lives.
 //
+// The back key closes an open tray before anything else answers it.
+//
 // The tray covers only the strip below the level's play area, so taps on it never reach
 // a level's picture.
 #include <string>
@@ -30,6 +32,7 @@ public:
     static void describe(platform::TypeBuilder<SoundSettings>& t);
     void awake() override;
     void onDestroy() override;
+    void update() override;
 
     void Open();
     void Close();

@@ -425,8 +425,7 @@ void SnapBackReaction::describe(platform::TypeBuilder<SnapBackReaction> &t) {
 }
 
 void SnapBackReaction::update() {
-  if (showing_ > 0 && (showing_ -= engine().deltaTime()) <= 0)
-    setShown(Reaction, false);
+  showing_.update(engine(), Reaction);
   if (!dragged_ || !engine().input().pointerReleased())
     return;
   dragged_ = false;
@@ -434,10 +433,7 @@ void SnapBackReaction::update() {
   const SpriteRenderer *sprite = spriteOf(&gameObject());
   if (sprite && !sprite->enabled())
     return;
-  setShown(Reaction, false);
-  setShown(Reaction, true);
-  showing_ = seconds;
-  platform::audio(engine()).play("wrong");
+  showing_.show(engine(), Reaction, seconds);
 }
 
 void FittedPart::describe(platform::TypeBuilder<FittedPart> &t) {

@@ -247,8 +247,9 @@ public:
 
 // A wrong move that answers back: when the piece it sits on (a decoy, or the main piece
 // before the level is solved) is let go, `Reaction` plays once from its start (its
-// animations and tweens restart) and goes again after `seconds`. A reaction inside a
-// group that is hidden at the time stays unseen, so a part of the picture can end it.
+// animations and tweens restart) and goes again after `seconds`, or at once when the
+// level is solved. A reaction inside a group that is hidden at the time stays unseen, so
+// a part of the picture can end it.
 class SnapBackReaction : public platform::Component {
 public:
     ObjectRef Reaction;
@@ -260,7 +261,7 @@ public:
 
 private:
     bool dragged_ = false;
-    float showing_ = 0;  // seconds the reaction has left
+    ReactionShowing showing_;
 };
 
 // A part that must be fitted before the level's piece can work (the hose onto the pool's

@@ -36,6 +36,7 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Level_26>("Level_26");
     registry.add<Level_28>("Level_28");
     registry.add<KeptStroke>("KeptStroke");
+    registry.add<WrongLineReaction>("WrongLineReaction");
     registry.add<Level_16>("Level_16");
     registry.add<RubAwayArt>("RubAwayArt");
     registry.add<Scratch>("Scratch");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game_script.h"
+#include "game/level_script.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -60,6 +61,28 @@ void switchPicture(std::initializer_list<PictureStep> steps) {
 platform::Vec3 pointerOnPicture(platform::Engine& engine) {
     platform::Vec3 p = engine.camera().screenToWorld(engine.input().pointerPosition());
     return {p.x, p.y, 0};
+}
+
+bool levelIsSolved() {
+    const LevelScript* level = LevelScript::instance.get();
+    return level && level->isSolved();
+}
+
+void ReactionShowing::show(platform::Engine& engine, const ObjectRef& reaction, float seconds) {
+    if (levelIsSolved()) return;
+    setShown(reaction, false);
+    setShown(reaction, true);
+    left_ = seconds;
+    platform::audio(engine).play("wrong");
+}
+
+void ReactionShowing::update(platform::Engine& engine, const ObjectRef& reaction) {
+    if (left_ <= 0) return;
+    left_ -= engine.deltaTime();
+    if (left_ <= 0 || levelIsSolved()) {
+        left_ = 0;
+        setShown(reaction, false);
+    }
 }
 
 namespace {

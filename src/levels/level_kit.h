@@ -72,6 +72,26 @@ void switchPicture(std::initializer_list<PictureStep> steps);
 // The pointer in world units on the picture plane (z 0), as the main camera sees it.
 platform::Vec3 pointerOnPicture(platform::Engine& engine);
 
+// --- wrong moves ------------------------------------------------------------------------
+
+// True once the level on screen is solved.
+bool levelIsSolved();
+
+// A wrong move's answer on screen (a "Nope!" bubble, drips): shown from its start for a
+// while, and gone the moment the level is solved, so nothing covers the payoff.
+class ReactionShowing {
+public:
+    // Plays `reaction` again from its start (its animations and tweens restart) with the
+    // wrong-move sound; nothing once the level is solved.
+    void show(platform::Engine& engine, const ObjectRef& reaction, float seconds);
+    // Each frame: ends the reaction when its time is up or the level was solved.
+    void update(platform::Engine& engine, const ObjectRef& reaction);
+    bool showing() const { return left_ > 0; }
+
+private:
+    float left_ = 0;  // seconds the reaction has left
+};
+
 // --- the level-complete panel -----------------------------------------------------------
 
 // The wait between a solved level and its level-complete panel; starting it is the

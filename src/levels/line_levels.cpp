@@ -24,6 +24,7 @@ constexpr float kMarkerSqrDistance = 9.99999944e-11f;
 void LineTraceLevel::start() {
     previousposition = transform().position();
     if (platform::LineRenderer* stroke = line.get()) {
+        strokeColor_ = stroke->color();
         stroke->setPositionCount(1);
         stroke->setPosition(0, previousposition);
         stroke->endWidth = width;
@@ -36,6 +37,10 @@ void LineTraceLevel::update() {
     platform::LineRenderer* stroke = line.get();
     if (!stroke) return;
     platform::Input& input = engine().input();
+    if (refused_) {
+        fadeRefusedStroke(*stroke);
+        return;
+    }
     if (input.pointerHeld()) {
         Vec3 p = pointerOnPicture(engine());
         if (platform::distance(p, previousposition) > distance) {
@@ -55,11 +60,51 @@ void LineTraceLevel::update() {
     if (input.pointerReleased()) stroke->setPositionCount(0);
 }
 
+void LineTraceLevel::refuseStroke() {
+    if (isLevelComplete || refused_) return;
+    refused_ = true;
+    fading_ = kFadeSeconds;
+}
+
+void LineTraceLevel::fadeRefusedStroke(platform::LineRenderer& stroke) {
+    if (fading_ > 0) {
+        fading_ = std::max(0.0f, fading_ - engine().deltaTime());
+        platform::Color faded = strokeColor_;
+        faded.a *= fading_ / kFadeSeconds;
+        stroke.setColor(faded);
+        if (fading_ > 0) return;
+        stroke.setPositionCount(0);
+        stroke.setColor(strokeColor_);
+    }
+    // The next stroke starts with a new touch.
+    if (!engine().input().pointerHeld()) refused_ = false;
+}
+
 void LineTraceLevel::onPointerOver() {
-    if (isLevelComplete || !strokeAccepted()) return;
+    if (isLevelComplete || refused_ || !strokeAccepted()) return;
     isLevelComplete = true;
     showAfterState();
     PanelWait::gameController().startOn(*this);
+}
+
+// --- a wrong end for the line ------------------------------------------------------------
+
+void WrongLineReaction::describe(platform::TypeBuilder<WrongLineReaction>& t) {
+    t.field("level", &WrongLineReaction::level)
+        .field("Reaction", &WrongLineReaction::Reaction)
+        .field("seconds", &WrongLineReaction::seconds);
+}
+
+void WrongLineReaction::update() { showing_.update(engine(), Reaction); }
+
+void WrongLineReaction::onPointerOver() {
+    platform::GameObject* object = level.get();
+    LineTraceLevel* lineLevel = object ? object->getComponent<LineTraceLevel>() : nullptr;
+    const platform::LineRenderer* stroke = lineLevel ? lineLevel->line.get() : nullptr;
+    // Only a drawn line is a wrong way; a finger put down here has drawn nothing yet.
+    if (!stroke || stroke->positionCount() < 2 || lineLevel->strokeRefused() || levelIsSolved()) return;
+    lineLevel->refuseStroke();
+    showing_.show(engine(), Reaction, seconds);
 }
 
 // --- Level_17: he walks across the park to her ---------------------------------------------

@@ -23,6 +23,12 @@ public:
     void update() override;
     void onPointerOver() override;
 
+    // A wrong way was drawn: the stroke fades out, and until the finger lifts nothing
+    // more is drawn and the level cannot complete.
+    void refuseStroke();
+    bool strokeRefused() const { return refused_; }
+    static constexpr float kFadeSeconds = 0.45f;
+
 protected:
     template <class T>
     static void describeLine(platform::TypeBuilder<T>& t) {
@@ -35,9 +41,32 @@ protected:
     virtual bool strokeAccepted() const { return true; }
 
 private:
+    void fadeRefusedStroke(platform::LineRenderer& stroke);
+
     bool isLevelComplete = false;
+    bool refused_ = false;
+    float fading_ = 0;  // seconds of the refused stroke's fade left
+    platform::Color strokeColor_{};
     // The last point added; at set-up the controller's own position, meaning "nothing drawn yet".
     platform::Vec3 previousposition{};
+};
+
+// A wrong end for the line (the socket marked "BROKEN", her bench at the end of the long
+// way round): a stroke that reaches this object's collider is refused by the line level on
+// `level` (its stroke fades) and `Reaction` plays from its start for `seconds`, or until
+// the level is solved.
+class WrongLineReaction : public platform::Component {
+public:
+    ObjectRef level;
+    ObjectRef Reaction;
+    float seconds = 1.4f;
+
+    static void describe(platform::TypeBuilder<WrongLineReaction>& t);
+    void update() override;
+    void onPointerOver() override;
+
+private:
+    ReactionShowing showing_;
 };
 
 // He walks across the park to her.

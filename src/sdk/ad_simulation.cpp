@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/page_probe.h"
 #include "platform/core/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
@@ -259,9 +260,12 @@ AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::u
     : engine_(engine), settings_(std::move(settings)), seed_(seed) {
     attach(engine);
     runReport(engine_).setIn({"ads", "undisposedAdObjects"}, 0);
+    // A browser test taps the close button where a player would.
+    setProbePoint("#adclose", [this](Vec2& out) { return closeButtonCenter(out); });
 }
 
 AdSimulation::~AdSimulation() {
+    setProbePoint("#adclose", nullptr);
     if (onScreen_) takeOffScreen(false);
     for (SimulatedAd::State* ad : ads_) ad->sim = nullptr;
     detach();

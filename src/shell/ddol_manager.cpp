@@ -80,15 +80,17 @@ void DDOL_Manager::update() {
     if (platform::http(engine()).isReachable()) setShown(NetworkPopup, false);
     else if (currentConfig().app_needInternet == 1) setShown(NetworkPopup, true);
 
-    // The back key only offers to quit once the game itself may begin.
-    if (engine().input().backPressed() && isGameStart) setShown(ExitPopup, true);
     holdPointerFromLevel();
 }
 
 void DDOL_Manager::lateUpdate() {
+    if (Instance.get() != this) return;
+    // The back key only offers to quit once the game itself may begin; asked after every
+    // update, so a tray the key closed keeps it.
+    if (engine().input().backPressed() && isGameStart) setShown(ExitPopup, true);
     // Popups also come up during the frame (the loader before an ad): the next frame's
     // pointer is already theirs.
-    if (Instance.get() == this) holdPointerFromLevel();
+    holdPointerFromLevel();
 }
 
 bool DDOL_Manager::popupShown() const {

@@ -13,10 +13,12 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/http_system.h"
 #include "platform/render/render_system.h"
 #include "platform/storage/data_folder.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
+#include "shell/ddol_manager.h"
 #include "support/temp_dir.h"
 #include "support/text_file.h"
 
@@ -111,6 +113,36 @@ TEST(SoundSettings, TheTrayTogglesSoundAndMusicAndTheChoicesLastIntoTheNextRun) 
         EXPECT_TRUE(audio.soundOn());
         EXPECT_EQ(audio.playedCount("tap"), 1) << "turned on, the sound says so";
     }
+    platform::log::setQuiet(false);
+}
+
+// The back key with the tray open closes the tray; only the next press offers to quit.
+TEST(SoundSettings, TheBackKeyClosesAnOpenTrayBeforeTheExitPopupComes) {
+    platform::log::setQuiet(true);
+    testsupport::TempDir dir;
+    testsupport::writeText(dir.file("prefs.json"), R"({"FirstTime":1,"Level":4})");
+    GameRun run(dir.path());
+    platform::http(run.engine).settings().offline = true;
+    platform::GameObject* shellObject = run.engine.createObject("DDOL_Manager");
+    platform::GameObject* exitPopup = run.engine.createObject("ExitPopup", shellObject);
+    exitPopup->setActive(false);
+    auto* shell = shellObject->addComponent<wobble::DDOL_Manager>();
+    shell->ExitPopup = exitPopup;
+    shell->isGameStart = true;
+    run.engine.runFrames(2);
+
+    run.tap(kGear);
+    ASSERT_TRUE(run.shown(kPopup));
+    run.engine.input().queueBack();
+    run.engine.runFrames(2);
+    EXPECT_FALSE(run.shown(kPopup));
+    EXPECT_FALSE(exitPopup->activeSelf()) << "the key closed the tray, nothing more";
+
+    run.engine.input().queueBack();
+    run.engine.runFrames(2);
+    EXPECT_TRUE(exitPopup->activeSelf());
+    run.engine.destroy(shellObject);
+    run.engine.runFrames(1);
     platform::log::setQuiet(false);
 }
 

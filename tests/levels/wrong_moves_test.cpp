@@ -77,6 +77,93 @@ TEST(WrongMoves, ALetGoDecoyReactsForItsSecondsAndAPieceThatArrivedDoesNot) {
   EXPECT_TRUE(world.panelShown());
 }
 
+TEST(WrongMoves, ASolvedLevelEndsAReactionStillShowingAtOnce) {
+  DragWorld world;
+  // The decoy stays in the solved picture (the key no longer hides it).
+  json level = decoyLevel();
+  for (json &child : level["children"])
+    if (child["name"] == "Key") child["components"][2].erase("P1");
+  world.play(level);
+  world.dragPiece("Decoy", kElsewhere);
+  world.release(kElsewhere);
+  ASSERT_TRUE(world.shown("Decoy/Raspberry"));
+  world.dragPiece("Key", kTargetAt);
+  world.release(kTargetAt);
+  world.engine.step();
+  EXPECT_FALSE(world.shown("Decoy/Raspberry"))
+      << "nothing of the wrong move covers the payoff";
+  // Let go again after the solve, the decoy keeps quiet.
+  world.dragPiece("Decoy", kElsewhere);
+  world.release(kElsewhere);
+  EXPECT_FALSE(world.shown("Decoy/Raspberry"));
+}
+
+// A line level with a wrong end: the stroke drawn to `Wrong` is refused.
+json wrongEndLevel() {
+  json stroke = {{"name", "Stroke"},
+                 {"components", json::array({{{"type", "LineRenderer"},
+                                              {"color", "#FF0000"}}})}};
+  json goal = {{"name", "Goal"},
+               {"position", {1.5, 1.5}},
+               {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {1, 1}}},
+                                           {{"type", "Level_18"},
+                                            {"line", "Stroke"},
+                                            {"distance", 0.1},
+                                            {"Level_18_Girl", "After"},
+                                            {"Before_Girl", "Before"}}})}};
+  json wrong = {{"name", "Wrong"},
+                {"position", {-1.5, 1.5}},
+                {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {1, 1}}},
+                                            {{"type", "WrongLineReaction"},
+                                             {"level", "Goal"},
+                                             {"Reaction", "Wrong/TooSlow"},
+                                             {"seconds", 1.0}}})},
+                {"children", json::array({reactionOf("TooSlow")})}};
+  return levelTemplate({{{"name", "Before"}}, {{"name", "After"}, {"active", false}}, goal, wrong, stroke});
+}
+
+TEST(WrongMoves, ALineToTheWrongEndFadesReactsAndCannotGoOnToTheGoal) {
+  DragWorld world;
+  world.play(wrongEndLevel());
+  auto *stroke = world.component<platform::LineRenderer>("Stroke");
+
+  // A finger put straight down on the wrong end has drawn nothing: no answer.
+  world.press({-1.5f, 1.5f});
+  world.engine.step();
+  EXPECT_FALSE(world.shown("Wrong/TooSlow"));
+  world.release({-1.5f, 1.5f});
+
+  world.press({0.0f, -2.0f});
+  world.moveAlong({0.0f, -2.0f}, {-1.5f, 1.5f}, 8);
+  world.engine.step();
+  EXPECT_TRUE(world.shown("Wrong/TooSlow"));
+  const int drawn = stroke->positionCount();
+  ASSERT_GT(drawn, 2);
+  world.engine.runSeconds(0.2);
+  EXPECT_LT(stroke->color().a, 1.0f) << "the refused line fades";
+  EXPECT_GT(stroke->color().a, 0.0f);
+
+  // Carried on to the goal with the same touch: nothing more is drawn, nothing solves.
+  world.moveAlong({-1.5f, 1.5f}, {1.5f, 1.5f}, 8);
+  world.engine.runSeconds(0.5);
+  EXPECT_EQ(stroke->positionCount(), 0);
+  EXPECT_EQ(stroke->color().a, 1.0f) << "the next line is drawn in full colour";
+  EXPECT_FALSE(world.shown("After"));
+  world.engine.runSeconds(0.5);
+  EXPECT_FALSE(world.shown("Wrong/TooSlow"));
+  world.release({1.5f, 1.5f});
+
+  // A new touch draws the right way and solves.
+  world.press({0.0f, -2.0f});
+  world.moveAlong({0.0f, -2.0f}, {1.5f, 1.5f}, 8);
+  world.engine.step();
+  EXPECT_TRUE(world.shown("After"));
+  EXPECT_GT(stroke->positionCount(), 2);
+  world.release({1.5f, 1.5f});
+  world.engine.runSeconds(2.0);
+  EXPECT_TRUE(world.panelShown());
+}
+
 // A pump whose target only exists once the hose is on the valve.
 json hoseLevel() {
   json nozzle = piece("Nozzle", kPieceStart, "BoxCollider2D",

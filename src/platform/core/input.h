@@ -19,6 +19,8 @@ public:
     Vec2 pointerPosition() const { return position_; }
     Vec2 pointerDelta() const { return world_.delta; }
     bool backPressed() const { return back_; }
+    // The back key was answered this frame (it closed a tray): later readers see it unpressed.
+    void takeBack() { back_ = false; }
     // The pointer as the UI sees it: the same, but through a world capture.
     bool uiPointerHeld() const { return ui_.held; }
     bool uiPointerPressed() const { return ui_.pressed; }
