@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/haptics/haptics.h"
+#include "platform/render/render_system.h"
 #include "platform/sdk/attribution.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -255,6 +256,7 @@ bool GameScript::showLevelAt(int index) {
 
 Routine GameScript::Wait_Level_Completed_Panel() {
     // Run on the level, linked to this controller: it ends if the controller dies first.
+    prepareNextLevel();
     co_await platform::WaitSeconds{1.5f};
     leveComplete();
 }
@@ -316,6 +318,15 @@ void GameScript::HintClickAction() {
     if (descriptor) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
     if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
+}
+
+// So the next level's first frame draws no SVG. Past the end the list is shuffled first:
+// there is no next level to know.
+void GameScript::prepareNextLevel() {
+    platform::RenderSystem* rs = platform::RenderSystem::of(engine());
+    const std::size_t next = static_cast<std::size_t>(lvl) + 1;
+    if (!rs || lvl < 0 || next >= Levels.size() || !Levels[next]) return;
+    rs->preparePictures(*Levels[next], levelParent.get());
 }
 
 void GameScript::hideAllPanels() {

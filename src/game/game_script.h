@@ -79,6 +79,8 @@ private:
 
     // Panels of AllPanels by role; every shown panel goes into the run report.
     void hideAllPanels();
+    // The next level's pictures are rasterised while this one's payoff and panel are up.
+    void prepareNextLevel();
     void showPanel(int index);
 
     ObjectRef UI;

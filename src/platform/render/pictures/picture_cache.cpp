@@ -77,6 +77,10 @@ CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
     if (!emojiArt_->has(utf8)) return emojiEntry(utf8).tex;
     const int px = EmojiArt::stepPx(onScreenPx);
     if (const EmojiArt::Texture* hit = emojiArt_->find(utf8, px, frame_)) return {hit->texture, hit->w, hit->h};
+    return newEmojiTexture(utf8, px);
+}
+
+CachedTexture Graphics::newEmojiTexture(std::string_view utf8, int px) {
     SDL_Surface* raster = emojiArt_->rasterise(utf8, px);
     ++stats_.emojiRasters;
     CachedTexture tex = makeTexture(raster);
@@ -91,6 +95,35 @@ Vec2 Graphics::emojiSize(std::string_view utf8) {
     if (emojiArt_->has(utf8)) return {static_cast<float>(kEmojiRasterPx), static_cast<float>(kEmojiRasterPx)};
     CachedTexture tex = emojiEntry(utf8).tex;
     return {static_cast<float>(tex.w), static_cast<float>(tex.h)};
+}
+
+void Graphics::preparePictures(std::vector<PictureNeed> needs) {
+    emojiArt_->releaseHeld();
+    toPrepare_ = std::move(needs);
+    prepared_ = 0;
+}
+
+bool Graphics::prepareNextPicture() {
+    if (prepared_ >= toPrepare_.size()) return false;
+    const PictureNeed& need = toPrepare_[prepared_++];
+    if (ok() && !need.source.empty()) {
+        if (!need.emoji) {
+            imageEntry(need.source, false);
+        } else if (!emojiArt_->has(need.source)) {
+            emojiEntry(need.source);
+        } else {
+            const int px = EmojiArt::stepPx(need.onScreenPx);
+            if (!emojiArt_->hold(need.source, px)) {
+                newEmojiTexture(need.source, px);
+                emojiArt_->hold(need.source, px);
+            }
+        }
+    }
+    if (prepared_ == toPrepare_.size()) {
+        toPrepare_.clear();
+        prepared_ = 0;
+    }
+    return true;
 }
 
 void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
