@@ -157,6 +157,7 @@ void GameScript::awake() {
 }
 
 void GameScript::start() {
+    prepareLevel(lvl);  // drawn while the start panels are up
     std::vector<platform::EventSystem*> dispatchers;
     engine().findObjectsOfType(dispatchers);
     // The loading scene's dispatcher may have come along; only one may deliver input.
@@ -256,12 +257,12 @@ bool GameScript::showLevelAt(int index) {
 
 Routine GameScript::Wait_Level_Completed_Panel() {
     // Run on the level, linked to this controller: it ends if the controller dies first.
-    prepareNextLevel();
     co_await platform::WaitSeconds{1.5f};
     leveComplete();
 }
 
 void GameScript::levelSolved() {
+    prepareLevel(lvl + 1);
     setShown(BG, false);
     if (LevelScript* descriptor = LevelScript::instance.get()) descriptor->solved();
 }
@@ -320,13 +321,15 @@ void GameScript::HintClickAction() {
     if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
 }
 
-// So the next level's first frame draws no SVG. Past the end the list is shuffled first:
-// there is no next level to know.
-void GameScript::prepareNextLevel() {
+// So a level's first frame draws no SVG. Past the end the list is shuffled first: there is
+// no next level to know.
+void GameScript::prepareLevel(int index) {
     platform::RenderSystem* rs = platform::RenderSystem::of(engine());
-    const std::size_t next = static_cast<std::size_t>(lvl) + 1;
-    if (!rs || lvl < 0 || next >= Levels.size() || !Levels[next]) return;
-    rs->preparePictures(*Levels[next], levelParent.get());
+    if (!rs || index < 0 || index >= static_cast<int>(Levels.size())) return;
+    const platform::Template* level = Levels[static_cast<std::size_t>(index)].get();
+    if (!level || level == preparedLevel_) return;
+    preparedLevel_ = level;
+    rs->preparePictures(*level, levelParent.get());
 }
 
 void GameScript::hideAllPanels() {

@@ -79,8 +79,9 @@ private:
 
     // Panels of AllPanels by role; every shown panel goes into the run report.
     void hideAllPanels();
-    // The next level's pictures are rasterised while this one's payoff and panel are up.
-    void prepareNextLevel();
+    // A level's pictures are rasterised while the screen before it is up.
+    void prepareLevel(int index);
+    const platform::Template* preparedLevel_ = nullptr;
     void showPanel(int index);
 
     ObjectRef UI;

@@ -181,6 +181,7 @@ public:
         bool emoji = true;   // else a PNG
         std::string source;  // the emoji text or the PNG's asset path
         float onScreenPx = kEmojiRasterPx;
+        bool masked = false;  // drawn through a mask: its composite reads a raster of its own
     };
     // Pictures the next screen draws: rasterised one a frame from now on (the render system
     // asks for each), and kept through the emoji cache's trims until first drawn. Replaces
@@ -372,6 +373,16 @@ private:
     PictureMap images_;
     std::vector<PictureNeed> toPrepare_;
     std::size_t prepared_ = 0;
+    // Vector emoji rasters made ahead for masked composites: each composite asking takes a
+    // copy; a few seconds after the last one is taken they go.
+    struct PreparedRaster {
+        std::string glyph;
+        int px = 0;
+        SDL_Surface* surface = nullptr;
+        std::uint64_t lastTaken = 0;  // frame; 0 while none was taken
+    };
+    std::vector<PreparedRaster> preparedRasters_;
+    void dropPreparedRasters(bool all);
     mutable GraphicsStats stats_;
     std::uint64_t frame_ = 1;
 

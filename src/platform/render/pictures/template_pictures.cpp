@@ -35,8 +35,14 @@ void addSprite(JsonView component, Vec3 scale, float ppu, std::vector<Graphics::
     const float px = std::max(std::fabs(local.x * scale.x), std::fabs(local.y * scale.y)) * ppu;
     if (!std::isfinite(px) || px <= 0) return;
     const bool emoji = sprite.kind == PictureKind::Emoji;
-    auto same = [&](const Graphics::PictureNeed& n) { return n.emoji == emoji && n.source == sprite.source && n.onScreenPx == px; };
-    if (std::find_if(out.begin(), out.end(), same) == out.end()) out.push_back({emoji, std::move(sprite.source), px});
+    MaskInteraction mask = MaskInteraction::None;
+    if (JsonView m = component["maskInteraction"]; m.is_string()) parseMaskInteraction(m.str(), mask);
+    else if (m.is_number_integer() && m.get<int>() >= 1 && m.get<int>() <= 2) mask = static_cast<MaskInteraction>(m.get<int>());
+    const bool masked = emoji && mask != MaskInteraction::None;
+    auto same = [&](const Graphics::PictureNeed& n) {
+        return n.emoji == emoji && n.source == sprite.source && n.onScreenPx == px && n.masked == masked;
+    };
+    if (std::find_if(out.begin(), out.end(), same) == out.end()) out.push_back({emoji, std::move(sprite.source), px, masked});
 }
 
 void walk(JsonView node, Vec3 parentScale, float ppu, int depth, std::vector<Graphics::PictureNeed>& out) {
