@@ -94,6 +94,7 @@ trap stop_server EXIT
 
 mkdir -p "$work/packs" "$logs"
 build/release/tools/packbuilder/wobble-pack "$work/packs/pack1.zip" assets/packs/pack1/*.json >/dev/null
+build/release/tools/packbuilder/wobble-pack "$work/packs/pack2.zip" assets/packs/pack2/*.json >/dev/null
 # The secret is made for this session. The server reads it from a file only we can read and
 # the game from its environment: neither is on a command line other users can see.
 secret="${WOBBLE_APP_SECRET:-$(openssl rand -hex 16)}"

@@ -65,6 +65,10 @@ const std::vector<OptionEntry>& optionTable() {
              o.launch.startLevel = v;
              return std::string();
          }},
+        {"--level-file", "PATH", "play the level template (or pack zip) PATH alone, as a maker previews it",
+         [](CommandLineOptions& o, const std::string& v) { return needsPath(v, o.launch.levelFile); }},
+        {"--watch", nullptr, "with --level-file: reload the level whenever the file changes",
+         [](CommandLineOptions& o, const std::string&) { return o.launch.watch = true, std::string(); }},
         {"--gallery", nullptr, "show the engine gallery scene (Escape leaves)",
          [](CommandLineOptions& o, const std::string&) { return o.launch.gallery = true, std::string(); }},
         {"--data-dir", "DIR", "folder for the progress store and the level-pack cache (default below)",
@@ -164,6 +168,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     // Without a window nobody plays: such a run would wait for its time limit.
     if (launch.headless && !launch.autoplay && launch.levels == 0 && !launch.gallery)
         return invalid("--headless needs --autoplay or --levels N (or --gallery): without a window nobody plays");
+    if (launch.watch && launch.levelFile.empty()) return invalid("--watch needs --level-file PATH");
     return result;
 }
 

@@ -198,6 +198,8 @@ void RunDirector::lateUpdate() {
         std::snprintf(seconds, sizeof seconds, "%.1f", now - levelShownAt_);
         platform::log::notice("level " + std::to_string(levelNumber_) + " completed: " + level_->name + " after " +
                               seconds + " s");
+        platform::runReport(engine()).append("levelsCompleted",
+                                             {{"name", level_->name}, {"seconds", now - levelShownAt_}});
     }
     // With a staged panel, the picture waits until its card has landed.
     const CompletePanel* staged = complete ? game->gameComplete->getComponent<CompletePanel>() : nullptr;

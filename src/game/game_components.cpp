@@ -6,6 +6,7 @@
 #include "game/jigsaw_confetti.h"
 #include "game/jigsaw_pieces.h"
 #include "game/jigsaw_puzzle.h"
+#include "game/level_preview.h"
 #include "game/level_script.h"
 #include "game/progress_report.h"
 #include "game/sound_settings.h"
@@ -22,6 +23,7 @@ void registerGameScreenComponents(platform::TypeRegistry& registry) {
     registry.add<DropController>("DropController");
     registry.add<PuzzleScript>("PuzzleScript");
     registry.add<LevelScript>("LevelScript");
+    registry.add<LevelPreview>("LevelPreview");
     registry.add<SoundSettings>("SoundSettings");
     registerPlayReportSection();
     fillGameHooks();

@@ -11,6 +11,7 @@
 #include "ads/ads_manager.h"
 #include "ads/networks/native_ads_manager.h"
 #include "config/config_record.h"
+#include "game/level_preview.h"
 #include "game/level_script.h"
 #include "game/level_sounds.h"
 #include "game/pack_levels.h"
@@ -138,6 +139,11 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
+    // A maker's preview plays outside the player's progress and leaves it as it was.
+    if (previewing()) {
+        gameObject().addComponent<LevelPreview>();
+        return;
+    }
     StoredProgress progress(engine());
     // The first-run flag and the adjusted counter are one change of the stored progress.
     auto together = progress.together();
@@ -156,6 +162,8 @@ void GameScript::awake() {
     reportProgress(engine());
 }
 
+bool GameScript::previewing() const { return !platform::launchOptions(engine()).levelFile.empty(); }
+
 void GameScript::start() {
     prepareLevel(lvl);  // drawn while the start panels are up
     std::vector<platform::EventSystem*> dispatchers;
@@ -163,7 +171,8 @@ void GameScript::start() {
     // The loading scene's dispatcher may have come along; only one may deliver input.
     if (dispatchers.size() >= 2) engine().destroy(dispatchers.front());
 
-    if (currentConfig().app_screenShow >= 1 && ShowScreens()) {
+    // A maker previewing a level goes straight to it.
+    if (!previewing() && currentConfig().app_screenShow >= 1 && ShowScreens()) {
         hideAllPanels();
         showPanel(1);
     } else {
@@ -172,7 +181,7 @@ void GameScript::start() {
 
     platform::attribution(engine()).trackEvent("GameStarted");
 
-    if (currentConfig().All_Levels) {
+    if (currentConfig().All_Levels && !previewing()) {
         if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
             startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())),
                          platform::alsoEndWhenDead(*shell));
@@ -184,9 +193,11 @@ bool GameScript::ShowScreens() {
 }
 
 void GameScript::StartGame() {
-    StoredProgress progress(engine());
-    if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
-    if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
+    if (!previewing()) {
+        StoredProgress progress(engine());
+        if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
+        if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
+    }
 
     startRoutine(StartGameEn());
 
@@ -201,21 +212,45 @@ Routine GameScript::StartGameEn() {
     co_await platform::WaitSeconds{0.0f};
     showPanel(0);
 
+    if (previewing()) {
+        if (auto* preview = gameObject().getComponent<LevelPreview>()) preview->load();
+        co_return;
+    }
+
     // Without the full list only the three built-in starters are played.
     if (!currentConfig().All_Levels)
         while (Levels.size() > 3) Levels.pop_back();
 
-    // Level authors and tests may begin at a named built-in level (--level NAME).
-    const std::string& startLevel = platform::launchOptions(engine()).startLevel;
-    if (!startLevel.empty()) {
-        auto found = std::find_if(Levels.begin(), Levels.end(),
-                                  [&](const platform::TemplatePtr& t) { return t && t->name() == startLevel; });
-        if (found != Levels.end()) lvl = static_cast<int>(found - Levels.begin());
-        else platform::log::warning("no built-in level named " + startLevel + "; playing the stored one");
-    }
-
+    goToStartLevel();
     createCurrentLevel();
     if (AdsManager* ads = AdsManager::Instance.get()) ads->LoadNative();
+}
+
+void GameScript::goToStartLevel() {
+    // Level authors and tests may begin at a named level (--level NAME).
+    const std::string& startLevel = platform::launchOptions(engine()).startLevel;
+    if (startLevel.empty()) return;
+    auto found = std::find_if(Levels.begin(), Levels.end(),
+                              [&](const platform::TemplatePtr& t) { return t && t->name() == startLevel; });
+    if (found != Levels.end()) lvl = static_cast<int>(found - Levels.begin());
+    else platform::log::warning("no level named " + startLevel + "; playing the stored one");
+}
+
+void GameScript::playOnly(std::vector<platform::TemplatePtr> levels) {
+    setShown(gameComplete, false);
+    setShown(BG, false);
+    setShown(UI, true);
+    if (platform::GameObject* current = currentObject.get()) engine().destroy(current);
+    currentObject = nullptr;
+    Levels = std::move(levels);
+    lvl = 0;
+    if (Levels.empty()) {
+        for (const ObjectRef& option : AllSelectedOptions) setShown(option, false);
+        if (platform::TextLabel* label = FirstTxt.get()) label->setText("");
+        return;
+    }
+    goToStartLevel();
+    createCurrentLevel();
 }
 
 void GameScript::createCurrentLevel() {
@@ -286,8 +321,10 @@ void GameScript::NextLevl() {
 
     ++lvl;
 
-    StoredProgress progress(engine());
-    progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
+    if (!previewing()) {
+        StoredProgress progress(engine());
+        progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
+    }
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
     if (lvl >= static_cast<int>(Levels.size())) {

@@ -63,6 +63,10 @@ public:
     // The stored "Level" after a next-level step, for the counter bound `maxLevels`.
     static int nextStoredLevel(int stored, int maxLevels);
     platform::GameObject* hintIcon() const { return HintIcon.get(); }
+    // A maker's preview (--level-file): play `levels` instead of the list, from the first
+    // (or the one --level names), in place of whatever is on screen; none leaves it empty.
+    void playOnly(std::vector<platform::TemplatePtr> levels);
+    bool previewing() const;
 
     // Intro screens.
     void CardClick(int card);
@@ -72,6 +76,7 @@ public:
 private:
     platform::Routine StartGameEn();
     void createCurrentLevel();
+    void goToStartLevel();
     bool showLevelAt(int index);
     bool ShowScreens();
     platform::Routine GetShine();

@@ -61,6 +61,8 @@ public:
         std::function<void()> levelsAdded;
     };
     static LevelListHooks& levelListHooks();
+    // Empty, or why a pack level's JSON text of `bytes` is too long to be read at all.
+    static std::string levelTextProblem(const std::string& source, std::size_t bytes);
 
     static void describe(platform::TypeBuilder<DDOL_Manager>& t);
 

@@ -81,6 +81,13 @@ constexpr std::size_t kMaxPackLevelBytes = 32u << 20;
 
 }  // namespace
 
+std::string DDOL_Manager::levelTextProblem(const std::string& source, std::size_t bytes) {
+    const std::size_t maxBytes = platform::TemplateBudget{}.maxTextBytes;
+    if (bytes <= maxBytes) return {};
+    return source + ": " + std::to_string(bytes) + " bytes of JSON, more than the " + std::to_string(maxBytes) +
+           " a level may have";
+}
+
 std::string DDOL_Manager::takePackLevel(platform::Bundle& bundle, const std::string& name,
                                         std::vector<platform::TemplatePtr>& levels, std::size_t& bytesRead) {
     std::string source;
@@ -88,10 +95,7 @@ std::string DDOL_Manager::takePackLevel(platform::Bundle& bundle, const std::str
     if (!text) return text.error().message;
     // Even an empty entry costs its read.
     bytesRead += std::max<std::size_t>(text->size(), 1024);
-    const std::size_t maxBytes = platform::TemplateBudget{}.maxTextBytes;
-    if (text->size() > maxBytes)
-        return source + ": " + std::to_string(text->size()) + " bytes of JSON, more than the " +
-               std::to_string(maxBytes) + " a level may have";
+    if (std::string tooLong = levelTextProblem(source, text->size()); !tooLong.empty()) return tooLong;
     if (packLevelCount >= kMaxPackLevels || packLevelBytes + text->size() > kMaxPackLevelBytes)
         return source + ": the packs together already hold " + std::to_string(packLevelCount) + " levels of " +
                std::to_string(packLevelBytes) + " bytes, as many as the game keeps";

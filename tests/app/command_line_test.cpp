@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::string> kAllOptions = {"--headless", "--autoplay", "--levels",      "--level",
                                               "--gallery",  "--data-dir", "--settings",    "--seed",
                                               "--screenshots", "--report", "--log",        "--verbose",
-                                              "--reset-progress", "--help"};
+                                              "--reset-progress", "--level-file", "--watch", "--help"};
 
 struct ValidCase {
     std::vector<std::string> args;
@@ -81,6 +81,10 @@ TEST(CommandLine, ValidArgumentLists) {
         {{"--levels", "1", "--levels=5"}, [](const CommandLineOptions& o) { EXPECT_EQ(o.launch.levels, 5); }},
         // A value may look like anything but an option.
         {{"--data-dir", "-odd-name"}, [](const CommandLineOptions& o) { EXPECT_EQ(o.dataDir, "-odd-name"); }},
+        {{"--level-file", "my level.json", "--watch"}, [](const CommandLineOptions& o) {
+             EXPECT_EQ(o.launch.levelFile, "my level.json");
+             EXPECT_TRUE(o.launch.watch);
+         }},
     };
     for (const ValidCase& c : cases) {
         std::ostringstream name;
@@ -132,6 +136,8 @@ TEST(CommandLine, BadArgumentsGiveOneLineMessages) {
         {{"--levels", "2\n3"}, "not '2?3'"},
         // Nobody would play: say so now, not after an hour of game time.
         {{"--headless"}, "--headless needs --autoplay or --levels N"},
+        {{"--watch"}, "--watch needs --level-file PATH"},
+        {{"--level-file"}, "--level-file needs a value"},
         {{"--headless", "--level", "level07", "--seed", "3"}, "--headless needs --autoplay or --levels N"},
     };
     for (const InvalidCase& c : cases) {

@@ -4,6 +4,7 @@
 // secret shows up nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -92,6 +93,51 @@ TEST(DevServerRun, HeadlessAutoplayPlaysTheServersRecordAndItsPacks) {
         places.insert(places.end(), serverLog.begin(), serverLog.end());
     }
     for (const std::string& text : places) EXPECT_EQ(text.find(kSecret), std::string::npos);
+}
+
+// The second pack, served beside the first, is played after the built-in levels: each of
+// its levels completes through its own solution.
+TEST(DevServerRun, TheSecondPacksLevelsPlayToCompletion) {
+    testsupport::TempDir dir;
+    devserver::TlsFiles tls;
+    devserver::DevServerOptions options;
+    std::string error;
+    ASSERT_TRUE(serverOptions(dir, tls, options, error)) << error;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(WOBBLE_BUILD_ASSETS) + "/packs/pack2"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 12u);
+    std::vector<std::string> names;
+    testsupport::ZipBuilder pack;
+    for (const std::string& file : files) {
+        const std::string text = apptest::readText(file);
+        names.push_back(nlohmann::json::parse(text)["name"]);
+        pack.add(names.back() + ".json", text);
+    }
+    pack.add("manifest.json", testsupport::manifestText(names));
+    ASSERT_TRUE(pack.write(dir.file("packs/pack2.zip"), &error)) << error;
+    ASSERT_TRUE(devserver::Fault::parse("slow:0.5", options.faults["levels"]));
+    devserver::DevServer server(options, [](const std::string&) {});
+    ASSERT_GT(server.bind(0), 0);
+    std::thread serving([&] { server.run(); });
+
+    const std::string settings = dir.file("settings.json");
+    apptest::writeText(settings, server.gameSettings(tls.caFile));
+    const std::string report = dir.file("report.json");
+    apptest::ProcessResult run = apptest::runWobble(
+        {"--headless", "--autoplay", "--level", "level36", "--levels", "13", "--settings", settings, "--data-dir",
+         dir.file("data"), "--report", report, "--log", dir.file("run.log")},
+        dir.path(), {{"WOBBLE_APP_SECRET", kSecret}});
+    server.stop();
+    serving.join();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(apptest::readText(report));
+    std::vector<std::string> completed;
+    for (const auto& level : doc["levelsCompleted"]) completed.push_back(level["name"]);
+    std::vector<std::string> expected{"level36"};
+    expected.insert(expected.end(), names.begin(), names.end());
+    EXPECT_EQ(completed, expected);
 }
 
 // In a window the run logs how long the player waited: for the first picture, for the

@@ -1,30 +1,36 @@
-// wobble-pack OUT.zip template1.json template2.json ...
-// Builds a level pack: each template must parse and carry a string "name", which becomes
-// its asset name; the manifest lists them in the order given.
-#include <zip.h>
+// wobble-pack: level packs for the makers.
+//   wobble-pack check PACK.zip|FOLDER [--out DIR] [--game PATH]
+//   wobble-pack build OUT.zip TEMPLATE.json|FOLDER... [--no-check] [--out DIR] [--game PATH]
+//   wobble-pack OUT.zip TEMPLATE.json...          (the first form: build, no check)
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/template.h"
-#include "platform/storage/bundle.h"
-#include "platform/storage/files.h"
+#include "pack_check.h"
+#include "pack_writer.h"
 
 namespace {
 
-struct Asset {
-    std::string name;
-    std::string text;
-};
+namespace fs = std::filesystem;
 
 int usage(std::FILE* out) {
-    std::fputs("usage: wobble-pack OUT.zip TEMPLATE.json [TEMPLATE.json ...]\n"
-               "Builds a level pack whose assets are the given level templates, named by\n"
-               "their \"name\" and listed in the order given.\n",
+    std::fputs("usage: wobble-pack check PACK.zip|FOLDER [--out DIR] [--game PATH]\n"
+               "       wobble-pack build OUT.zip TEMPLATE.json|FOLDER... [--no-check] [--out DIR] [--game PATH]\n"
+               "       wobble-pack OUT.zip TEMPLATE.json...\n"
+               "\n"
+               "check  opens the pack as the game does, plays every level with its \"solution\"\n"
+               "       in a headless game and writes DIR/index.html (default PACK-check), a\n"
+               "       contact sheet of the start and completion pictures with the findings.\n"
+               "       Exit status 1 when a level is left out or does not complete.\n"
+               "build  writes the pack, named by each template's \"name\" in the order given,\n"
+               "       once the check passes (--no-check: without it). The last form builds\n"
+               "       without the check, as it always has.\n"
+               "--game the wobble program (default: $WOBBLE_GAME, else the build's wobble)\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -34,90 +40,92 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool writePack(const std::string& outPath, const std::vector<Asset>& assets, std::string& error) {
-    int code = 0;
-    zip_t* archive = zip_open(outPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        error = outPath + ": " + zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        return false;
-    }
-    nlohmann::ordered_json manifest;
-    manifest["assets"] = nlohmann::ordered_json::array();
-    for (const Asset& a : assets) manifest["assets"].push_back(a.name);
-    const std::string manifestText = manifest.dump(2) + "\n";
-
-    auto add = [&](const std::string& entry, const std::string& data) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-        if (!source || zip_file_add(archive, entry.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source) zip_source_free(source);
-            error = outPath + ": cannot add " + entry + ": " + zip_strerror(archive);
-            return false;
-        }
-        return true;
-    };
-    bool ok = add("manifest.json", manifestText);
-    for (const Asset& a : assets) ok = ok && add(a.name + ".json", a.text);
-    if (!ok) {
-        zip_discard(archive);
-        return false;
-    }
-    if (zip_close(archive) != 0) {
-        error = outPath + ": " + zip_strerror(archive);
-        zip_discard(archive);
-        return false;
-    }
-    return true;
+// The build's wobble sits two folders up from this program (build/X/tools/packbuilder).
+std::string defaultGame() {
+    if (const char* game = std::getenv("WOBBLE_GAME"); game && *game) return game;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "wobble";
+    return (self.parent_path().parent_path().parent_path() / "wobble").string();
 }
 
-}  // namespace
+struct Arguments {
+    std::vector<std::string> positional;
+    std::string outDir;
+    std::string game;
+    bool check = true;
+    std::string error;
+};
 
-int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return usage(stdout);
-    if (argc < 3) return usage(stderr);
-    const std::string outPath = argv[1];
-
-    std::vector<Asset> assets;
-    std::unordered_set<std::string> names;
-    for (int i = 2; i < argc; ++i) {
-        const std::string path = argv[i];
-        auto bytes = platform::readFile(path);
-        if (!bytes) return fail(path + ": cannot read the file");
-        std::string text(bytes->begin(), bytes->end());
-        auto parsed = platform::parseTemplate(path, text);
-        if (!parsed) return fail(parsed.error().message);
-        const platform::TemplatePtr& t = *parsed;
-        const std::string name = t->root.value("name", "");
-        if (name.empty()) return fail(path + ": the template has no \"name\"");
-        if (!names.insert(name).second) return fail(path + ": another template is already named \"" + name + "\"");
-        assets.push_back({name, std::move(text)});
+Arguments readArguments(int argc, char** argv, int from) {
+    Arguments a;
+    for (int i = from; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return a.error = arg + " needs a value", void();
+            into = argv[++i];
+        };
+        if (arg == "--out") value(a.outDir);
+        else if (arg == "--game") value(a.game);
+        else if (arg == "--no-check") a.check = false;
+        else if (arg.rfind("--", 0) == 0) a.error = "unknown option " + arg;
+        else a.positional.push_back(arg);
     }
+    if (a.game.empty()) a.game = defaultGame();
+    return a;
+}
+
+int runCheck(const std::string& pack, const Arguments& args, const std::string& shownName) {
+    packtool::CheckOptions options;
+    options.pack = pack;
+    options.game = args.game;
+    std::string base = shownName;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    options.outDir = !args.outDir.empty() ? args.outDir : fs::path(base).replace_extension().string() + "-check";
+    if (access(options.game.c_str(), X_OK) != 0) return fail("no game to check with at " + options.game + " (--game PATH)");
+    std::fprintf(stderr, "checking %s ...\n", shownName.c_str());
+    packtool::CheckResult result = packtool::checkPack(options);
+    const std::string sheet = (fs::path(options.outDir) / "index.html").string();
+    {
+        std::ofstream out(sheet, std::ios::binary | std::ios::trunc);
+        out << packtool::contactSheet(result);
+    }
+    std::fputs(packtool::summaryTable(result).c_str(), stdout);
+    if (!result.error.empty()) std::printf("%s\n", result.error.c_str());
+    std::printf("%s: %s (contact sheet %s)\n", shownName.c_str(), result.passed() ? "passed" : "FAILED", sheet.c_str());
+    return result.passed() ? 0 : 1;
+}
+
+int runBuild(const Arguments& args) {
+    if (args.positional.size() < 2) return usage(stderr);
+    const std::string outPath = args.positional.front();
+    // A folder stands for its template files, in the order of their names.
+    std::vector<std::string> templates;
+    for (auto it = args.positional.begin() + 1; it != args.positional.end(); ++it) {
+        std::error_code ec;
+        if (!fs::is_directory(*it, ec)) {
+            templates.push_back(*it);
+            continue;
+        }
+        const std::vector<std::string> inFolder = packtool::templateFilesIn(*it);
+        templates.insert(templates.end(), inFolder.begin(), inFolder.end());
+    }
+    std::vector<packtool::Asset> assets;
+    std::string error;
+    if (!packtool::readAssets(templates, assets, error)) return fail(error);
+    if (assets.empty()) return fail("no level templates to build " + outPath + " from");
 
     // Built next to OUT and checked the way the game opens packs before it replaces OUT,
-    // so a bad pack (names like "../x", too large) never overwrites a good one.
+    // so a bad pack (names like "../x", too large, a level left out) never overwrites a good one.
     const std::string partial = outPath + ".partial";
-    std::string error;
-    if (!writePack(partial, assets, error)) return fail(error);
-    bool loads = true;
-    {
-        auto bundle = platform::Bundle::open(partial);
-        if (!bundle) {
-            loads = false;
-            error = bundle.error().message;
-        }
-        for (std::size_t i = 0; loads && i < assets.size(); ++i) {
-            auto level = (*bundle)->loadTemplate(assets[i].name);
-            if (!level) {
-                loads = false;
-                error = level.error().message;
-            }
-        }
-    }
-    if (!loads) {
+    if (!packtool::writePack(partial, assets, error)) return fail(error);
+    if (std::string problem = packtool::packReadProblem(partial); !problem.empty()) {
         std::remove(partial.c_str());
-        return fail("the pack would not load in the game: " + error);
+        return fail("the pack would not load in the game: " + problem);
+    }
+    if (args.check && runCheck(partial, args, outPath) != 0) {
+        std::remove(partial.c_str());
+        return fail("the check failed: " + outPath + " not written");
     }
     if (std::rename(partial.c_str(), outPath.c_str()) != 0) {
         std::remove(partial.c_str());
@@ -125,4 +133,28 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s with %zu level%s\n", outPath.c_str(), assets.size(), assets.size() == 1 ? "" : "s");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return usage(stdout);
+    if (argc < 3) return usage(stderr);
+    const std::string command = argv[1];
+    if (command == "check") {
+        Arguments args = readArguments(argc, argv, 2);
+        if (!args.error.empty()) return fail(args.error);
+        if (args.positional.size() != 1) return usage(stderr);
+        return runCheck(args.positional.front(), args, args.positional.front());
+    }
+    if (command == "build") {
+        Arguments args = readArguments(argc, argv, 2);
+        if (!args.error.empty()) return fail(args.error);
+        return runBuild(args);
+    }
+    // The first form: every argument after OUT is a template, built without the check.
+    Arguments args;
+    args.check = false;
+    for (int i = 1; i < argc; ++i) args.positional.push_back(argv[i]);
+    return runBuild(args);
 }

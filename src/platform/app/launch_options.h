@@ -15,6 +15,8 @@ struct LaunchOptions {
     int levels = 0;            // end the run right after this many next-level steps; 0: no limit
     std::string startLevel;    // built-in level template to begin with; empty: the stored counter's
     std::string screenshotsDir;  // where to write PNGs; empty: none
+    std::string levelFile;     // a maker's level template (or pack) played instead of the list
+    bool watch = false;        // reload levelFile whenever it changes
     std::uint32_t seed = 0;
     bool mute = false;  // no sound and no music, whatever the player chose
 };
