@@ -2,7 +2,7 @@
 // headless on the software renderer, and of one frame step without drawing.
 #include <benchmark/benchmark.h>
 
-#include "levels/level_components.h"
+#include "app/app_components.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/game_script.h"
-#include "levels/level_components.h"
+#include "app/app_components.h"
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,8 +1,8 @@
-# Fails when code above the engine includes a library the engine binds (SDL, Box2D, curl,
+# Fails when code above the engine (the SDK stand-ins too) includes a library the engine binds (SDL, Box2D, curl,
 # libzip, libpng, nlohmann-json). Most of them sit in /usr/include, where leaving their
 # include paths out of a layer's flags cannot keep them away.
 #   cmake -DSOURCE_DIR=<repo> -P check_sealed_layers.cmake
-set(layer_folders config ads game levels shell app)
+set(layer_folders sdk config ads game levels shell app)
 set(bound_library "#include[ \t]*[<\"](SDL|SDL2/|box2d/|curl/|zip\\.h|png\\.h|nlohmann/)")
 set(offenders)
 foreach(folder ${layer_folders})

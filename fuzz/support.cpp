@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "levels/level_components.h"
+#include "app/app_components.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform config shell ads game levels app)
+layers=(platform sdk config shell ads game levels app)
 
 rank() {
     local i
@@ -28,6 +28,14 @@ for layer in "${layers[@]}"; do
         fi
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "src/$layer" --include='*.h' --include='*.cpp' || true)
 done
+
+# A phone's SDKs are called through static entry points that carry no engine, so only their
+# stand-ins look the engine up; everything else is handed the engine it runs in.
+while IFS= read -r hit; do
+    echo "$hit: only the SDK stand-ins (src/sdk) may use Engine::current()" >&2
+    status=1
+done < <(grep -rnE 'Engine::current(OrNull)?\(' src --include='*.h' --include='*.cpp' \
+             | grep -vE '^src/(sdk/|platform/core/engine\.(h|cpp):)' || true)
 
 if (( status == 0 )); then
     echo "layers: ${layers[*]} (each includes only itself and the ones before it)"

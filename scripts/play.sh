@@ -3,6 +3,8 @@
 #   scripts/play.sh [wobble options]            with the development server: HTTPS on a free
 #                                               loopback port, the sample record and pack
 #   scripts/play.sh --offline [wobble options]  on the shipped defaults alone
+#   scripts/play.sh --web [--host ADDR]         the browser build, served with the development
+#                                               server; prints the page's URL (Ctrl-C stops)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 logs=build/play
@@ -38,6 +40,14 @@ EOF
 
 offline=0
 game_args=()
+# --web [--host ADDR]: the browser build, served; the page's URL is printed.
+web=()
+if [ "${1:-}" = "--web" ]; then
+  web=(--web build/web)
+  shift
+  if [ "${1:-}" = "--host" ] && [ $# -ge 2 ]; then web+=(--host "$2"); shift 2; fi
+  scripts/web.sh
+fi
 for arg in "$@"; do
   case "$arg" in
     --offline) offline=1 ;;
@@ -54,7 +64,7 @@ for arg in "${game_args[@]}"; do
     --log | --log=*) own_log=1 ;;
   esac
 done
-if [ "$headless" = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+if [ ${#web[@]} = 0 ] && [ "$headless" = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   echo "scripts/play.sh: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);" >&2
   echo "  start one (e.g. Xvfb :1 & DISPLAY=:1 scripts/play.sh) or play without a window:" >&2
   echo "  scripts/play.sh --headless --autoplay" >&2
@@ -99,7 +109,10 @@ build/release/tools/packbuilder/wobble-pack "$work/packs/pack2.zip" assets/packs
 # the game from its environment: neither is on a command line other users can see.
 secret="${WOBBLE_APP_SECRET:-$(openssl rand -hex 16)}"
 (umask 077 && printf '%s\n' "$secret" >"$work/secret")
-build/release/tools/devserver/wobble-devserver --port 0 --tls --packs "$work/packs" --secret-file "$work/secret" \
+# A page cannot keep a secret: the page's server takes any.
+server_options=(--secret-file "$work/secret")
+if [ ${#web[@]} -gt 0 ]; then server_options=("${web[@]}"); fi
+build/release/tools/devserver/wobble-devserver --port 0 --tls --packs "$work/packs" "${server_options[@]}" \
   >"$server_log" 2>&1 &
 server_pid=$!
 # The server's first line is the settings that point the game at it.
@@ -117,6 +130,13 @@ if ! head -n 1 "$server_log" | grep -q '^{'; then
   exit 1
 fi
 head -n 1 "$server_log" >"$work/settings.json"
+if [ ${#web[@]} -gt 0 ]; then
+  sleep 0.2
+  grep -m 1 "the game's page" "$server_log" | sed 's/^wobble-devserver: //'
+  echo "(its certificate is made for this session: the browser asks once to accept it; Ctrl-C stops)"
+  wait "$server_pid"
+  exit 0
+fi
 for arg in "${game_args[@]}"; do
   case "$arg" in
     --settings | --settings=*)

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/core/engine.h"
+
 namespace wobble::ad_networks {
 namespace {
 
@@ -10,43 +12,40 @@ struct Entry {
     AdNetworkAdapter* adapter = nullptr;
 };
 
-std::array<Entry, 3>& entries() {
-    static std::array<Entry, 3> table{{{"Admob"}, {"Unity"}, {"Facebook"}}};
-    return table;
-}
+struct Table {
+    std::array<Entry, 3> entries{{{"Admob"}, {"Unity"}, {"Facebook"}}};
+    NativeAdSource* native = nullptr;
+};
 
-Entry* entryFor(std::string_view name) {
-    for (Entry& e : entries())
+Table& tableOf(platform::Engine& engine) { return engine.serviceOrMake<Table>(); }
+
+Entry* entryFor(platform::Engine& engine, std::string_view name) {
+    for (Entry& e : tableOf(engine).entries)
         if (e.name == name) return &e;
     return nullptr;
 }
 
-NativeAdSource*& nativeSlot() {
-    static NativeAdSource* source = nullptr;
-    return source;
-}
-
 }  // namespace
 
-void enter(std::string_view name, AdNetworkAdapter* adapter) {
-    if (Entry* e = entryFor(name)) e->adapter = adapter;
+void enter(platform::Engine& engine, std::string_view name, AdNetworkAdapter* adapter) {
+    if (Entry* e = entryFor(engine, name)) e->adapter = adapter;
 }
 
-void leave(std::string_view name, const AdNetworkAdapter* adapter) {
-    if (Entry* e = entryFor(name); e && e->adapter == adapter) e->adapter = nullptr;
+void leave(platform::Engine& engine, std::string_view name, const AdNetworkAdapter* adapter) {
+    if (Entry* e = entryFor(engine, name); e && e->adapter == adapter) e->adapter = nullptr;
 }
 
-AdNetworkAdapter* find(std::string_view name) {
-    Entry* e = entryFor(name);
+AdNetworkAdapter* find(platform::Engine& engine, std::string_view name) {
+    Entry* e = entryFor(engine, name);
     return e ? e->adapter : nullptr;
 }
 
-void enterNative(NativeAdSource* source) { nativeSlot() = source; }
+void enterNative(platform::Engine& engine, NativeAdSource* source) { tableOf(engine).native = source; }
 
-void leaveNative(const NativeAdSource* source) {
-    if (nativeSlot() == source) nativeSlot() = nullptr;
+void leaveNative(platform::Engine& engine, const NativeAdSource* source) {
+    if (tableOf(engine).native == source) tableOf(engine).native = nullptr;
 }
 
-NativeAdSource* native() { return nativeSlot(); }
+NativeAdSource* native(platform::Engine& engine) { return tableOf(engine).native; }
 
 }  // namespace wobble::ad_networks

@@ -39,8 +39,27 @@ const char* kindName(int kind) {
 
 }  // namespace
 
-// The configuration layer and the shell sit below the core: they reach its record slot
-// and its operations through these, filled in at program start.
+namespace {
+
+// The shell sits below the core: it reaches the core's operations through these, filled
+// in for its engine when the core wakes.
+void fillShellHooks(platform::Engine& engine) {
+    DDOL_Manager::adHooks(engine) = {
+        [] {
+            if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
+        },
+        [] {
+            if (AdsManager* core = AdsManager::Instance.get()) core->InterstitialAdsShow(false, 0);
+        },
+        [] {
+            if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
+        }};
+}
+
+}  // namespace
+
+// The configuration layer sits below the core: it reaches the core's record slot and its
+// start through these, filled in at program start.
 void fillAdsHooks() {
     // The core's slot is where the live record sits, and its start is what a freshly
     // applied record begins.
@@ -54,16 +73,6 @@ void fillAdsHooks() {
                       if (startUpOver) core->startUpAlreadyOver_ = true;
                       return applier.startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
                   }});
-    DDOL_Manager::adHooks() = {
-        [] {
-            if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
-        },
-        [] {
-            if (AdsManager* core = AdsManager::Instance.get()) core->InterstitialAdsShow(false, 0);
-        },
-        [] {
-            if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
-        }};
 }
 
 void registerAdsSettings() {
@@ -90,6 +99,7 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
 void AdsManager::awake() {
     // One live core per run: a later copy removes itself and changes nothing.
     if (!platform::keepFirstInstance(*this, Instance)) return;
+    fillShellHooks(engine());
     // The record configured with the core is a setting: the run's settings replace the
     // scene's value when they carry one.
     const platform::Settings* settings = engine().service<platform::Settings>();
@@ -209,7 +219,7 @@ void AdsManager::request(Kind kind, bool alter) {
     ++wait.number;
     wait.waiting = kind != Kind::Banner;
     wait.deadline = engine().time() + loadTimeoutSeconds_;
-    AdNetworkAdapter* adapter = ad_networks::find(name);
+    AdNetworkAdapter* adapter = ad_networks::find(engine(), name);
     if (!adapter) {
         if (!adaptersCreated_)  // the update popup holds them back: asked again once they are there
             platform::log::info("777F no " + name + " adapter yet for the " + kindName(static_cast<int>(kind)) + " ad");
@@ -285,7 +295,7 @@ void AdsManager::showPending(Kind kind) {
     const std::string name = loaded.front();
     loaded.clear();
     loads_[static_cast<size_t>(kind)].waiting = false;  // whatever the network has now is what shows
-    AdNetworkAdapter* adapter = ad_networks::find(name);
+    AdNetworkAdapter* adapter = ad_networks::find(engine(), name);
     if (!adapter) {
         platform::log::warning("777F no " + name + " adapter to show the " + kindName(static_cast<int>(kind)) + " ad");
         return;
@@ -313,7 +323,7 @@ void AdsManager::DestroyAndLoadAgainBanner(bool showAgain, bool alter) {
     if (!BannerAdsLoaded.empty()) {
         const std::string name = BannerAdsLoaded.front();
         BannerAdsLoaded.clear();
-        if (AdNetworkAdapter* adapter = ad_networks::find(name)) adapter->takeBannerDown();
+        if (AdNetworkAdapter* adapter = ad_networks::find(engine(), name)) adapter->takeBannerDown();
     }
     if (showAgain) LoadBannerAd(alter);
 }
@@ -327,7 +337,7 @@ void AdsManager::LoadNative() {
     }
     SkipNumber[3] = AdSkip[3];
     if (!isNative()) return;
-    if (NativeAdSource* source = ad_networks::native()) source->loadNativeAd();
+    if (NativeAdSource* source = ad_networks::native(engine())) source->loadNativeAd();
     else platform::log::warning("777F no native ad manager to ask for a native ad");
 }
 

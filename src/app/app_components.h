@@ -7,6 +7,10 @@ class TypeRegistry;
 
 namespace wobble {
 
+// Every game-side type: the engine's, then configuration, ads, shell, game screen and
+// levels, each layer with its settings keys, report sections and the seams it fills.
+// Test fixtures and benchmarks that play no run call it alone.
+void registerGameComponents(platform::TypeRegistry& registry);
 void registerAppComponents(platform::TypeRegistry& registry);
 
 }  // namespace wobble

@@ -14,7 +14,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scratch_cover.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text_label.h"

@@ -92,8 +92,8 @@ public:
         loop.frameTimes = frameTimes_.get();
         if (start != wobble::StartScene::Game && loop.headless) loop.quitAfterFrames = kIdleFrames;
         // Read and checked with the settings above.
-        if (std::string why; !platform::readBackgroundVisits(settings->json("background"), loop.background, why))
-            platform::log::error(why);
+        if (const auto* visits = settings->parsed<std::vector<platform::BackgroundVisit>>("background"))
+            loop.background = *visits;
         int status = wobble::runGameLoop(*engine_, loop);
         if (start == wobble::StartScene::Gallery) captureGallery();
         return status;

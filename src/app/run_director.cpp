@@ -14,7 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "platform/ui/text_label.h"
 
 namespace wobble {

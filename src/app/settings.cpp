@@ -1,11 +1,8 @@
 #include "app/settings.h"
 
 #include "app/app_components.h"
-#include "platform/app/background_visits.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/attribution.h"
 #include "platform/storage/files.h"
 
 namespace wobble {
@@ -22,27 +19,9 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     } else if (!settings->mergeFile(defaults, &error)) {
         return nullptr;
     }
+    // Values with a shape of their own (the configuration records, the attribution script,
+    // the ad networks' behaviour, the background visits) were read by their keys' parsers.
     if (!userFile.empty() && !settings->mergeFile(userFile, &error)) return nullptr;
-    // The configuration records were read as records by the settings themselves; so must
-    // the attribution simulation's script be.
-    platform::AttributionScript script;
-    std::string why;
-    if (!platform::AttributionScript::fromJson(settings->json("attribution"), script, why)) {
-        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
-        return nullptr;
-    }
-    // And the ad networks' behaviour, which would quietly become the defaults.
-    platform::AdSimulationSettings ads;
-    if (!platform::AdSimulationSettings::read(settings->json("adNetworks"), ads, why)) {
-        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
-        return nullptr;
-    }
-    // And when a headless run's player leaves the game.
-    std::vector<platform::BackgroundVisit> visits;
-    if (!platform::readBackgroundVisits(settings->json("background"), visits, why)) {
-        error = "settings file " + (userFile.empty() ? defaults : userFile) + ": " + why;
-        return nullptr;
-    }
     settings->applyEnvironment();
     return settings;
 }

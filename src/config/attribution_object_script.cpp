@@ -6,7 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 
 namespace wobble {
 

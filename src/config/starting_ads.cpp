@@ -15,7 +15,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/json/json_value.h"
 #include "platform/net/http_system.h"
-#include "platform/sdk/device_integrity.h"
+#include "sdk/device_integrity.h"
 
 namespace wobble {
 

@@ -13,7 +13,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_rect.h"

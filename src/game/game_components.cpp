@@ -26,7 +26,6 @@ void registerGameScreenComponents(platform::TypeRegistry& registry) {
     registry.add<LevelPreview>("LevelPreview");
     registry.add<SoundSettings>("SoundSettings");
     registerPlayReportSection();
-    fillGameHooks();
 }
 
 }  // namespace wobble

@@ -24,12 +24,12 @@
 #include "platform/core/type_registry.h"
 #include "platform/haptics/haptics.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/attribution.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
+#include "sdk/attribution.h"
 #include "shell/ddol_manager.h"
 #include "shell/stored_progress.h"
 
@@ -38,10 +38,6 @@ namespace wobble {
 using platform::Routine;
 
 namespace {
-
-void setShown(const GameScript::ObjectRef& object, bool shown) {
-    if (platform::GameObject* o = object.get()) o->setActive(shown);
-}
 
 // Without a shell the stored counter wraps at the built-in bound.
 int maxLevels() {
@@ -67,9 +63,9 @@ bool playableLevel(GameScript& game, const platform::Template& level, std::strin
 }  // namespace
 
 // The shell's pack loader and the native ad panel sit below the game: they reach the
-// level list and the panel's widgets through these, filled in at program start.
-void fillGameHooks() {
-    DDOL_Manager::levelListHooks() = {
+// level list and the panel's widgets through these, filled in for the controller's engine.
+void fillGameHooks(platform::Engine& engine) {
+    DDOL_Manager::levelListHooks(engine) = {
         []() -> std::vector<platform::TemplatePtr>* {
             GameScript* game = GameScript::instance.get();
             return game ? &game->Levels : nullptr;
@@ -80,7 +76,7 @@ void fillGameHooks() {
         [] {
             if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
         }};
-    NativeAdsManager::panel() = [] {
+    NativeAdsManager::panel(engine) = [] {
         GameScript* game = GameScript::instance.get();
         if (!game) return NativeAdPanel{};
         return NativeAdPanel{game->AdsImage.get(), game->HeadText.get(), game->BodyText.get(), game->StoreText.get()};
@@ -139,6 +135,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 
 void GameScript::awake() {
     instance = this;
+    fillGameHooks(engine());
     // A maker's preview plays outside the player's progress and leaves it as it was.
     if (previewing()) {
         gameObject().addComponent<LevelPreview>();

@@ -99,6 +99,6 @@ private:
 };
 
 // The seams through which the shell's pack loader and the native ad panel reach the game.
-void fillGameHooks();
+void fillGameHooks(platform::Engine& engine);
 
 }  // namespace wobble

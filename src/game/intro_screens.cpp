@@ -20,10 +20,6 @@ using platform::Routine;
 
 namespace {
 
-void setShown(const GameScript::ObjectRef& object, bool shown) {
-    if (platform::GameObject* o = object.get()) o->setActive(shown);
-}
-
 // The guide screens' interstitial, paced on its own slot.
 void guideInterstitial() {
     if (AdsManager* ads = AdsManager::Instance.get()) ads->InterstitialAdsShow(true, 2);

@@ -19,14 +19,6 @@ using platform::UiRect;
 using platform::Vec2;
 using platform::WaitSeconds;
 
-namespace {
-
-void setShown(const PuzzleScript::ObjectRef& object, bool shown) {
-    if (platform::GameObject* o = object.get()) o->setActive(shown);
-}
-
-}  // namespace
-
 void PuzzleScript::describe(platform::TypeBuilder<PuzzleScript>& t) {
     t.field("Pieces", &PuzzleScript::Pieces)
         .field("TimerText", &PuzzleScript::TimerText)

@@ -51,7 +51,7 @@ void judge(platform::Engine& engine, const std::string& source, const std::strin
     }
     if (level.name.empty()) level.name = source;
     if (level.problem.empty()) {
-        const DDOL_Manager::LevelListHooks& game = DDOL_Manager::levelListHooks();
+        const DDOL_Manager::LevelListHooks& game = DDOL_Manager::levelListHooks(engine);
         std::string error;
         if (!game.isPlayable || !game.isPlayable(**read, error))
             level.problem = error.empty() ? source + ": not playable" : error;

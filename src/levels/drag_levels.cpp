@@ -40,7 +40,7 @@ void setDrawnAndSolid(GameObject *object, bool on) {
 void DragToTarget::start() {
   showStartState();
   setOwnPieceShown(true);
-  StartPostion = transform().position();
+  StartPosition = transform().position();
 }
 
 void DragToTarget::update() { returnOnRelease(); }
@@ -74,16 +74,16 @@ bool DragToTarget::returnOnRelease() {
   if (carried_)
     platform::audio(engine()).play("drop");
   carried_ = false;
-  moveTo(StartPostion);
+  moveTo(StartPosition);
   return true;
 }
 
 void DragToTarget::moveTo(Vec3 world) { transform().setPosition(world); }
 
 void DragToTarget::setStartSpot(Vec3 spot) {
-  if (platform::distance(transform().position(), StartPostion) < 1e-4f)
+  if (platform::distance(transform().position(), StartPosition) < 1e-4f)
     moveTo(spot);
-  StartPostion = spot;
+  StartPosition = spot;
 }
 
 void DragToTarget::setOwnPieceShown(bool shown) {
@@ -242,18 +242,18 @@ bool Level_25::touchTarget(GameObject &) {
   return true;
 }
 
-Level_25_Dummny_Object::Level_25_Dummny_Object()
+Level_25_Dummy_Object::Level_25_Dummy_Object()
     : DragToTarget(OwnCollider::NotSwitched, LaterContacts::Ignored) {}
 
-void Level_25_Dummny_Object::describe(
-    platform::TypeBuilder<Level_25_Dummny_Object> &) {}
+void Level_25_Dummy_Object::describe(
+    platform::TypeBuilder<Level_25_Dummy_Object> &) {}
 
-void Level_25_Dummny_Object::update() {
+void Level_25_Dummy_Object::update() {
   if (returnOnRelease())
     platform::log::info("UP");
 }
 
-void Level_25_Dummny_Object::follow(Vec3 pointer) {
+void Level_25_Dummy_Object::follow(Vec3 pointer) {
   moveTo(pointer);
   logPosition(pointer);
 }
@@ -267,18 +267,18 @@ Level_29::Level_29()
 void Level_29::describe(platform::TypeBuilder<Level_29> &t) {
   describeCompletion(t);
   t.field("Before_Object", &Level_29::Before_Object)
-      .field("After_Obejct", &Level_29::After_Obejct);
+      .field("After_Obejct", &Level_29::After_Object);
 }
 
 void Level_29::showStartState() {
-  switchPicture({shown(Before_Object), hidden(After_Obejct)});
+  switchPicture({shown(Before_Object), hidden(After_Object)});
 }
 
 bool Level_29::touchTarget(GameObject &) {
   // The rain goes only when there is rain to take away.
   if (childOf(Before_Object, 0))
     setShown(Before_Object, false);
-  setShown(After_Obejct, true);
+  setShown(After_Object, true);
   return true;
 }
 

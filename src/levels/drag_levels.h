@@ -38,7 +38,7 @@ public:
     void onPointerDrag() override;
     void onTriggerEnter(platform::Collider2D& other) override;
 
-    platform::Vec3 startSpot() const { return StartPostion; }
+    platform::Vec3 startSpot() const { return StartPosition; }
     // Moves the spot the piece returns to; a piece resting on the old spot goes along.
     void setStartSpot(platform::Vec3 spot);
 
@@ -67,7 +67,7 @@ protected:
     // logged every frame of a drag.
     static void logPosition(platform::Vec3 v);
 
-    platform::Vec3 StartPostion{};
+    platform::Vec3 StartPosition{};
 
 private:
     void setOwnPieceShown(bool shown);
@@ -137,10 +137,10 @@ public:
 };
 
 // A decoy: dragged like the real thing, snaps back, never completes anything.
-class Level_25_Dummny_Object : public DragToTarget {
+class Level_25_Dummy_Object : public DragToTarget {
 public:
-    Level_25_Dummny_Object();
-    static void describe(platform::TypeBuilder<Level_25_Dummny_Object>& t);
+    Level_25_Dummy_Object();
+    static void describe(platform::TypeBuilder<Level_25_Dummy_Object>& t);
     void update() override;
     void follow(platform::Vec3 pointer) override;
     bool touchTarget(platform::GameObject&) override { return false; }
@@ -149,7 +149,7 @@ public:
 // The umbrella for the girl in the rain.
 class Level_29 : public DragToTarget {
 public:
-    ObjectRef Before_Object, After_Obejct;
+    ObjectRef Before_Object, After_Object;
 
     Level_29();
     static void describe(platform::TypeBuilder<Level_29>& t);

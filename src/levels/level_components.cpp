@@ -1,13 +1,5 @@
 #include "levels/level_components.h"
 
-#include <set>
-#include <string>
-#include <vector>
-
-#include "ads/ads_components.h"
-#include "config/config_components.h"
-#include "game/game_components.h"
-#include "game/pack_levels.h"
 #include "levels/circle_script.h"
 #include "levels/drag_levels.h"
 #include "levels/eraser_script.h"
@@ -16,8 +8,6 @@
 #include "levels/scratch_levels.h"
 #include "levels/tap_levels.h"
 #include "platform/core/type_registry.h"
-#include "platform/engine_components.h"
-#include "shell/shell_components.h"
 
 namespace wobble {
 
@@ -27,7 +17,7 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Level_23>("Level_23");
     registry.add<Level_24>("Level_24");
     registry.add<Level_25>("Level_25");
-    registry.add<Level_25_Dummny_Object>("Level_25_Dummny_Object");
+    registry.add<Level_25_Dummy_Object>("Level_25_Dummny_Object");
     registry.add<Level_29>("Level_29");
     registry.add<Level_30>("Level_30");
     registry.add<Level_31>("Level_31");
@@ -68,20 +58,6 @@ void registerLevelComponents(platform::TypeRegistry& registry) {
     registry.add<Level_13>("Level_13");
     registry.add<Level_3>("Level_3");
     registry.add<Level_15>("Level_15");
-}
-
-void registerGameComponents(platform::TypeRegistry& registry) {
-    platform::registerEngineComponents(registry);
-    registerConfigComponents(registry);
-    registerAdsComponents(registry);
-    registerShellComponents(registry);
-    registerGameScreenComponents(registry);
-    // What the level layer adds are level parts: a pack level may carry them.
-    const std::vector<std::string> names = registry.names();
-    const std::set<std::string> before(names.begin(), names.end());
-    registerLevelComponents(registry);
-    for (const std::string& name : registry.names())
-        if (!before.count(name)) allowInPackLevels(name);
 }
 
 }  // namespace wobble

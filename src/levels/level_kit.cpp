@@ -13,10 +13,6 @@ namespace wobble {
 
 using platform::GameObject;
 
-void setShown(const ObjectRef& object, bool shown) {
-    if (GameObject* o = object.get()) o->setActive(shown);
-}
-
 void setAnimated(const ObjectRef& object, bool playing) { setEnabledOn<platform::Animator>(object.get(), playing); }
 
 void setAnimated(const AnimatorRef& animator, bool playing) {

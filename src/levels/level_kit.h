@@ -25,7 +25,6 @@ using AnimatorRef = platform::Ref<platform::Animator>;
 
 // --- the picture ------------------------------------------------------------------------
 
-void setShown(const ObjectRef& object, bool shown);
 // The object's animation plays, or holds its pose.
 void setAnimated(const ObjectRef& object, bool playing);
 void setAnimated(const AnimatorRef& animator, bool playing);

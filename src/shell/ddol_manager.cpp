@@ -19,10 +19,6 @@ void call(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
-void setShown(const platform::Ref<platform::GameObject>& popup, bool shown) {
-    if (platform::GameObject* object = popup.get()) object->setActive(shown);
-}
-
 }  // namespace
 
 void registerShellSettings() {
@@ -33,14 +29,10 @@ void registerShellSettings() {
     });
 }
 
-DDOL_Manager::AdHooks& DDOL_Manager::adHooks() {
-    static AdHooks hooks;
-    return hooks;
-}
+DDOL_Manager::AdHooks& DDOL_Manager::adHooks(platform::Engine& engine) { return engine.serviceOrMake<AdHooks>(); }
 
-DDOL_Manager::LevelListHooks& DDOL_Manager::levelListHooks() {
-    static LevelListHooks hooks;
-    return hooks;
+DDOL_Manager::LevelListHooks& DDOL_Manager::levelListHooks(platform::Engine& engine) {
+    return engine.serviceOrMake<LevelListHooks>();
 }
 
 void DDOL_Manager::describe(platform::TypeBuilder<DDOL_Manager>& t) {
@@ -110,7 +102,7 @@ bool DDOL_Manager::popupShown() const {
 void DDOL_Manager::holdPointerFromLevel() { engine().input().setWorldCaptured(popupShown()); }
 
 void DDOL_Manager::UpdateClick() {
-    call(adHooks().updateClicked);
+    call(adHooks(engine()).updateClicked);
     const Root& c = currentConfig();
     // The configured name goes out as it stands; the opener refuses anything but web pages.
     if (c.app_redirectOtherAppStatus == 0) platform::application(engine()).openUrl(storePageURL);
@@ -122,7 +114,7 @@ void DDOL_Manager::ExitBtns(int num) {
         platform::application(engine()).quit(platform::exit_status::kOk);
         return;
     }
-    if (currentConfig().app_exitAds == 1) call(adHooks().exitAdDue);
+    if (currentConfig().app_exitAds == 1) call(adHooks(engine()).exitAdDue);
     setShown(ExitPopup, false);
 }
 
@@ -134,9 +126,13 @@ Routine DDOL_Manager::StartLoader() {
     setShown(Loader, false);
 }
 
+void DDOL_Manager::showLoaderFrom(platform::Component& adapter) {
+    if (DDOL_Manager* shell = Instance.get()) adapter.startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+}
+
 Routine DDOL_Manager::AllowAppOpen(float t) {
     co_await platform::WaitSeconds{t};
-    call(adHooks().adOverlayGone);
+    call(adHooks(engine()).adOverlayGone);
 }
 
 }  // namespace wobble

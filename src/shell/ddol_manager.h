@@ -41,17 +41,17 @@ public:
     // The application's own store page (a setting).
     std::string storePageURL;
 
-    // What the shell asks of the ad mediation core. The core sits above the shell and
-    // fills these in at program start; each is a no-op while it has not.
+    // What the shell asks of the ad mediation core, one set per engine. The core sits
+    // above the shell and fills these in when it wakes; each is a no-op while it has not.
     struct AdHooks {
         std::function<void()> updateClicked;   // the update popup's button was tapped
         std::function<void()> exitAdDue;       // the exit popup was left without quitting
         std::function<void()> adOverlayGone;   // a full-screen ad's overlay is down
     };
-    static AdHooks& adHooks();
+    static AdHooks& adHooks(platform::Engine& engine);
 
-    // Where the packs' levels go: the game's level list. The game controller sits above
-    // the shell and fills these in at program start.
+    // Where the packs' levels go: the game's level list, one per engine. The game
+    // controller sits above the shell and fills these in when it wakes.
     struct LevelListHooks {
         // The list to extend; null while no game controller runs.
         std::function<std::vector<platform::TemplatePtr>*()> levels;
@@ -60,7 +60,7 @@ public:
         // After a pack's levels went in.
         std::function<void()> levelsAdded;
     };
-    static LevelListHooks& levelListHooks();
+    static LevelListHooks& levelListHooks(platform::Engine& engine);
     // Empty, or why a pack level's JSON text of `bytes` is too long to be read at all.
     static std::string levelTextProblem(const std::string& source, std::size_t bytes);
 
@@ -78,6 +78,9 @@ public:
     void UpdateClick();
     void ExitBtns(int num);
     platform::Routine StartLoader();
+    // The loader overlay while an ad comes up: StartLoader run on `adapter`, the component
+    // showing the ad, so that it ends with either of them. Nothing without a shell.
+    static void showLoaderFrom(platform::Component& adapter);
     platform::Routine AllowAppOpen(float t);
 
     // Loads the packs numbered start up to (not including) end.

@@ -102,7 +102,7 @@ std::string DDOL_Manager::takePackLevel(platform::Bundle& bundle, const std::str
     platform::Result<platform::TemplatePtr> parsed = platform::parseTemplate(source, *text);
     if (!parsed) return parsed.error().message;
     std::string error;
-    const LevelListHooks& game = levelListHooks();
+    const LevelListHooks& game = levelListHooks(engine());
     if (!game.isPlayable || !game.isPlayable(**parsed, error)) return error.empty() ? source + ": not playable" : error;
     packLevelBytes += text->size();
     ++packLevelCount;
@@ -193,7 +193,7 @@ platform::Routine DDOL_Manager::GetLevels(int start, int end) {
         co_await platform::EndOfFrame{};
 
         if (bundle) {
-            const LevelListHooks& game = levelListHooks();
+            const LevelListHooks& game = levelListHooks(engine());
             if (game.levels && game.levels()) {
                 // A few levels a frame: a large pack costs no long frame, and the levels
                 // are kept as text until play reaches them, like the built-in ones.

@@ -89,12 +89,12 @@ struct CoreWorld {
         core->AdmobAdsPrefab = standInTemplate("AdmobAdsStandIn");
         core->UnityAdsPrefab = standInTemplate("UnityAdsStandIn");
         core->FacebookAdsPrefab = standInTemplate("FacebookAdsStandIn");
-        for (auto* a : {&admob, &unity, &facebook}) wobble::ad_networks::enter(names[a - &admob], a);
-        wobble::ad_networks::enterNative(&native);
+        for (auto* a : {&admob, &unity, &facebook}) wobble::ad_networks::enter(engine, names[a - &admob], a);
+        wobble::ad_networks::enterNative(engine, &native);
     }
     ~CoreWorld() {
-        for (auto* a : {&admob, &unity, &facebook}) wobble::ad_networks::leave(names[a - &admob], a);
-        wobble::ad_networks::leaveNative(&native);
+        for (auto* a : {&admob, &unity, &facebook}) wobble::ad_networks::leave(engine, names[a - &admob], a);
+        wobble::ad_networks::leaveNative(engine, &native);
     }
     // Starts the core as the start-up exchange does, and lets the start run.
     void start() {
@@ -564,17 +564,17 @@ TEST(AdsManager, ShippedAdapterTemplatesMakeOneAdapterPerNetwork) {
         engine.step();
         EXPECT_TRUE(c.live()) << c.name;
         EXPECT_FALSE(second) << c.name << ": a later copy removes itself";
-        ASSERT_NE(wobble::ad_networks::find(c.name), nullptr) << c.name;
+        ASSERT_NE(wobble::ad_networks::find(engine, c.name), nullptr) << c.name;
         engine.destroy(first);
         engine.step();
         EXPECT_FALSE(c.live()) << c.name;
-        EXPECT_EQ(wobble::ad_networks::find(c.name), nullptr) << c.name << ": never a dangling adapter";
+        EXPECT_EQ(wobble::ad_networks::find(engine, c.name), nullptr) << c.name << ": never a dangling adapter";
     }
     auto* native = engine.createObject("NativeAds")->addComponent<wobble::NativeAdsManager>();
-    EXPECT_EQ(wobble::ad_networks::native(), native);
+    EXPECT_EQ(wobble::ad_networks::native(engine), native);
     engine.destroy(&native->gameObject());
     engine.step();
-    EXPECT_EQ(wobble::ad_networks::native(), nullptr);
+    EXPECT_EQ(wobble::ad_networks::native(engine), nullptr);
 }
 
 }  // namespace

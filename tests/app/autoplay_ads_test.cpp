@@ -6,7 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/template.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "support/template_text.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "shell/ddol_manager.h"
 
 using namespace platform;
@@ -24,8 +24,10 @@ namespace {
 // Interstitials only, as the contract of the core asks of every adapter.
 class SimulatedInterstitials : public wobble::AdNetworkAdapter {
 public:
-    explicit SimulatedInterstitials(std::string name) : name_(std::move(name)) { wobble::ad_networks::enter(name_, this); }
-    ~SimulatedInterstitials() { wobble::ad_networks::leave(name_, this); }
+    SimulatedInterstitials(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+        wobble::ad_networks::enter(engine_, name_, this);
+    }
+    ~SimulatedInterstitials() { wobble::ad_networks::leave(engine_, name_, this); }
 
     void loadInterstitial() override {
         ad_ = adSimulation().createAd(name_, AdKind::Interstitial, name_ + "-interstitial");
@@ -54,6 +56,7 @@ public:
     void showRewarded() override {}
 
 private:
+    Engine& engine_;
     std::string name_;
     std::unique_ptr<SimulatedAd> ad_;
 };
@@ -66,7 +69,7 @@ TEST(CoreOverSimulation, StartUpInterstitialThenPacedShows) {
     auto& sim = engine.addSystem<AdSimulation>(engine, networks, 1);
     auto* shell = engine.createObject("Shell")->addComponent<wobble::DDOL_Manager>();
     engine.createObject("Run")->addComponent<wobble::Autoplayer>();
-    SimulatedInterstitials admob("Admob"), unity("Unity");
+    SimulatedInterstitials admob(engine, "Admob"), unity(engine, "Unity");
 
     auto* core = engine.createObject("Ads")->addComponent<AdsManager>();
     core->AdsConfig.app_adShowStatus = 1;

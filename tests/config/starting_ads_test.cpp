@@ -27,7 +27,7 @@
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 #include "support/temp_dir.h"
 #include "tls_identity.h"
 

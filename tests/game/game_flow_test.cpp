@@ -12,7 +12,7 @@
 #include "platform/app/run_report.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 #include "platform/ui/event_system.h"
 
 using gametest::GameWorld;

@@ -9,7 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "platform/storage/data_folder.h"
 #include "support/allocation_counter.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 
 namespace testsupport {
 

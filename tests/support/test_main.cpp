@@ -2,7 +2,7 @@
 // app does before its first scene, so any test can build any scene or template.
 #include <gtest/gtest.h>
 
-#include "levels/level_components.h"
+#include "app/app_components.h"
 #include "platform/core/type_registry.h"
 
 int main(int argc, char** argv) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHost = "127.0.0.1";
+constexpr const char* kLoopback = "127.0.0.1";
 constexpr const char* kConfigPath = "/game/api.php";
 constexpr const char* kConfigQuery = "kavroWobble";
 constexpr const char* kMask = "***";
@@ -60,6 +60,45 @@ std::unique_ptr<httplib::Server> makeServer(const DevServerOptions& options) {
     if (!options.certFile.empty() && !options.keyFile.empty())
         return std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
     return std::make_unique<httplib::Server>();
+}
+
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.size() > 255) return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '.' || c == '-';
+    });
+}
+
+// Host header values we echo back into URLs: a name or address, an optional port, nothing else.
+bool isPlainHost(const std::string& host) {
+    if (host.empty() || host.size() > 255) return false;
+    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '-' || c == ':' || c == '[' || c == ']';
+    });
+}
+
+const char* webContentType(const std::string& name) {
+    if (endsWith(name, ".html")) return "text/html; charset=utf-8";
+    if (endsWith(name, ".js")) return "text/javascript; charset=utf-8";
+    if (endsWith(name, ".wasm")) return "application/wasm";
+    if (endsWith(name, ".json")) return "application/json";
+    if (endsWith(name, ".png")) return "image/png";
+    if (endsWith(name, ".svg")) return "image/svg+xml";
+    return "application/octet-stream";
+}
+
+bool acceptsGzip(const httplib::Request& req) {
+    const std::string accepted = req.get_header_value("Accept-Encoding");
+    return accepted.find("gzip") != std::string::npos;
+}
+
+bool readWhole(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 }  // namespace
@@ -119,11 +158,23 @@ DevServer::DevServer(DevServerOptions options, LogLine logLine)
                         "application/json");
     });
     server_->Get("/levels.json", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!misbehave("levels", req, res)) res.set_content(levelsDocument(), "application/json");
+        if (!misbehave("levels", req, res)) res.set_content(levelsDocument(originOf(req)), "application/json");
     });
     server_->Get(R"(/packs/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
         if (!misbehave("levels", req, res)) answerPack(req, res);
     });
+    if (!options_.webDir.empty()) {
+        server_->Get("/web-settings.json", [this](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(webSettings(originOf(req)), "application/json");
+        });
+        server_->Get("/", [this](const httplib::Request& req, httplib::Response& res) {
+            answerWebFile("index.html", req, res);
+        });
+        server_->Get(R"(/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+            answerWebFile(req.matches[1], req, res);
+        });
+    }
     server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         log(req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(res.status) + " " +
             std::to_string(res.body.size()) + " bytes");
@@ -137,8 +188,9 @@ bool DevServer::tls() const { return !options_.certFile.empty() && !options_.key
 
 int DevServer::bind(int port) {
     if (!valid()) return port_ = -1;
-    if (port == 0) port_ = server_->bind_to_any_port(kHost);
-    else port_ = server_->bind_to_port(kHost, port) ? port : -1;
+    const char* host = options_.host.c_str();
+    if (port == 0) port_ = server_->bind_to_any_port(host);
+    else port_ = server_->bind_to_port(host, port) ? port : -1;
     if (port_ <= 0) port_ = -1;
     return port_;
 }
@@ -155,7 +207,27 @@ void DevServer::stop() {
 }
 
 std::string DevServer::baseUrl() const {
-    return std::string(tls() ? "https://" : "http://") + kHost + ":" + std::to_string(port_);
+    const bool everywhere = options_.host == "0.0.0.0" || options_.host == "::";
+    const std::string host = everywhere ? std::string(kLoopback)
+                             : options_.host.find(':') != std::string::npos ? "[" + options_.host + "]"
+                                                                            : options_.host;
+    return std::string(tls() ? "https://" : "http://") + host + ":" + std::to_string(port_);
+}
+
+std::string DevServer::originOf(const httplib::Request& req) const {
+    const std::string host = req.get_header_value("Host");
+    if (!isPlainHost(host)) return baseUrl();
+    return std::string(tls() ? "https://" : "http://") + host;
+}
+
+std::string DevServer::webSettings(const std::string& origin) const {
+    nlohmann::ordered_json settings = {
+        {"configServerURL", origin},
+        {"geoLookupURL", origin + "/json/"},
+        {"JsonUrl", origin + "/config.json"},
+        {"levelsURL", origin + "/levels.json"},
+    };
+    return settings.dump();
 }
 
 std::string DevServer::gameSettings(const std::string& caFile) const {
@@ -278,19 +350,39 @@ void DevServer::answerPack(const httplib::Request& req, httplib::Response& res) 
     res.set_content(std::move(bytes), "application/zip");
 }
 
-std::string DevServer::levelsDocument() const {
+std::string DevServer::levelsDocument() const { return levelsDocument(baseUrl()); }
+
+std::string DevServer::levelsDocument(const std::string& origin) const {
     nlohmann::json urls = nlohmann::json::array();
-    const std::string base = baseUrl() + "/packs/";
+    const std::string base = origin + "/packs/";
     for (const std::string& name : packFileNames(options_.packsDir)) urls.push_back(base + name);
     return nlohmann::json{{"levelURL", urls}}.dump(2) + "\n";
 }
 
-bool DevServer::isServableName(const std::string& name) {
-    if (name.empty() || name.front() == '.' || !endsWith(name, ".zip") || name.size() > 255) return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '.' || c == '-';
-    });
+bool DevServer::isServableName(const std::string& name) { return endsWith(name, ".zip") && isPlainName(name); }
+
+bool DevServer::isServableWebName(const std::string& name) { return isPlainName(name) && !endsWith(name, ".gz"); }
+
+// The page's files, compressed when the folder has a .gz beside the file and the browser
+// takes gzip (as a production host would send them). Never cached: a rebuilt page shows at once.
+void DevServer::answerWebFile(const std::string& name, const httplib::Request& req, httplib::Response& res) {
+    const fs::path path = fs::path(options_.webDir) / name;
+    if (!isServableWebName(name) || !isPlainFile(path)) {
+        res.status = 404;
+        res.set_content("not found\n", "text/plain");
+        return;
+    }
+    const fs::path packed = fs::path(options_.webDir) / (name + ".gz");
+    std::string bytes;
+    const bool gzip = acceptsGzip(req) && isPlainFile(packed) && readWhole(packed, bytes);
+    if (!gzip && !readWhole(path, bytes)) {
+        res.status = 500;
+        res.set_content("cannot read the file\n", "text/plain");
+        return;
+    }
+    res.set_header("Cache-Control", "no-cache");
+    if (gzip) res.set_header("Content-Encoding", "gzip");
+    res.set_content(std::move(bytes), webContentType(name));
 }
 
 }  // namespace devserver

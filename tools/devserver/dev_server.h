@@ -7,6 +7,8 @@
 //   GET  /config.json                 the test-mode configuration document
 //   GET  /levels.json                 the pack list: every .zip of the packs folder, sorted
 //   GET  /packs/<file>.zip            one pack (plain names of the folder's own zips only)
+//   GET  /  and /<file>               with a web folder: the game's page and its files, and
+//                                     /web-settings.json, the settings that point the page here
 // Over HTTP, or HTTPS with a given certificate. Each endpoint can be told to misbehave
 // (faults) so that the game's failure paths can be tried and watched.
 #include <condition_variable>
@@ -45,6 +47,11 @@ struct DevServerOptions {
     std::string secret;        // empty: any app_secret is accepted
     std::string certFile;      // both set: HTTPS
     std::string keyFile;
+    // Where to listen: loopback unless told otherwise (another address lets a phone on the
+    // same network in).
+    std::string host = "127.0.0.1";
+    // The browser build's folder (index.html, wobble.js, ...); empty: no page is served.
+    std::string webDir;
     // By endpoint: "config" (the POST), "geo", "test" (/config.json), "levels" (list and packs).
     std::map<std::string, Fault> faults;
     // A hanging answer gives up after this long even when the client stays.
@@ -74,17 +81,27 @@ public:
     void stop();
     int port() const { return port_; }
     bool tls() const;
-    // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
+    // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT" (the listening address; loopback
+    // when listening on every address).
     std::string baseUrl() const;
     // The settings that point a game at this server (caFile: the CA a client must trust).
     std::string gameSettings(const std::string& caFile) const;
 
-    // The pack list document for the folder as it is now.
+    // The pack list document for the folder as it is now; its pack URLs start with `origin`
+    // (default: baseUrl()).
     std::string levelsDocument() const;
+    std::string levelsDocument(const std::string& origin) const;
+    // The settings for the page: the same endpoints on the origin the browser used.
+    std::string webSettings(const std::string& origin) const;
 
     // A name the server will send from the folder: [A-Za-z0-9_.-] only, ending ".zip",
     // not starting with '.'.
     static bool isServableName(const std::string& name);
+    // A page file the server will send from the web folder: [A-Za-z0-9_.-], not starting with '.'.
+    static bool isServableWebName(const std::string& name);
+    // The origin a request came to ("https://" + its Host), when the Host is a plain host[:port];
+    // baseUrl() otherwise.
+    std::string originOf(const httplib::Request& req) const;
     // The request body as logged: the app_secret value replaced by "***".
     static std::string maskedBody(const std::string& body);
     static constexpr const char* kEndpoints[] = {"config", "geo", "test", "levels"};
@@ -97,6 +114,7 @@ private:
     bool pause(double seconds);
     void answerConfig(const httplib::Request& req, httplib::Response& res);
     void answerPack(const httplib::Request& req, httplib::Response& res);
+    void answerWebFile(const std::string& name, const httplib::Request& req, httplib::Response& res);
 
     DevServerOptions options_;
     LogLine logLine_;

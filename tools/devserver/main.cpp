@@ -23,8 +23,13 @@ constexpr const char* kUsage =
     "  POST /game/api.php?p=kavroWobble  configuration record     GET /json/        geo lookup\n"
     "  GET  /config.json                 test-mode document       GET /levels.json  pack list\n"
     "  GET  /packs/<file>.zip            one pack of the packs folder\n"
+    "  GET  /                            with --web: the game's page (build/web)\n"
     "The first line printed is the settings JSON that points a game at the server.\n"
     "  --port N            port (default 8080; 0 picks a free one)\n"
+    "  --host ADDR         address to listen on (default 127.0.0.1; 0.0.0.0 lets a phone on\n"
+    "                      the same network in)\n"
+    "  --web DIR           also serve the browser build in DIR at / (scripts/web.sh writes it);\n"
+    "                      /web-settings.json points the page at this server\n"
     "  --packs DIR         folder of level packs (default '.')\n"
     "  --config FILE       configuration record to answer (default: the shipped sample)\n"
     "  --geo FILE          geo-lookup answer (default: the shipped sample)\n"
@@ -112,6 +117,11 @@ int main(int argc, char** argv) {
         const std::string value = argv[++i];
         if (arg == "--port") {
             if (!parsePort(value, port)) return fail("bad port '" + value + "'");
+        } else if (arg == "--host") {
+            if (value.empty()) return fail("bad host ''");
+            options.host = value;
+        } else if (arg == "--web") {
+            options.webDir = value;
         } else if (arg == "--packs") {
             options.packsDir = value;
         } else if (arg == "--config") {
@@ -150,6 +160,8 @@ int main(int argc, char** argv) {
     if (!readText(geoFile, options.geoAnswer)) return fail("cannot read the geo answer " + geoFile);
     if (!testFile.empty() && !readText(testFile, options.testDocument))
         return fail("cannot read the test-mode document " + testFile);
+    if (!options.webDir.empty() && !std::filesystem::is_regular_file(options.webDir + "/index.html", ec))
+        return fail("'" + options.webDir + "' has no index.html (build it with scripts/web.sh)");
     if (options.certFile.empty() != options.keyFile.empty()) return fail("--cert and --key go together");
 
     TempFolder tlsFolder;
@@ -180,11 +192,13 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     if (!server.valid()) return fail("cannot use the certificate " + options.certFile);
-    if (server.bind(port) < 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(port));
+    if (server.bind(port) < 0) return fail("cannot listen on " + options.host + ":" + std::to_string(port));
     std::printf("%s\n", server.gameSettings(caFile).c_str());
     std::printf("wobble-devserver: serving on %s (packs from %s)\n", server.baseUrl().c_str(),
                 options.packsDir.c_str());
     if (!caFile.empty()) std::printf("wobble-devserver: CA file %s\n", caFile.c_str());
+    if (!options.webDir.empty())
+        std::printf("wobble-devserver: the game's page: %s/?settings=web-settings.json\n", server.baseUrl().c_str());
     std::fflush(stdout);
 
     std::thread serving([&server] { server.run(); });

@@ -60,7 +60,7 @@ void AdmobAds::PrintWarning(std::string_view msg) { platform::log::warning(std::
 // --- life -----------------------------------------------------------------------------------
 
 void AdmobAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Admob", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Admob", this);
 }
 
 void AdmobAds::start() {
@@ -68,7 +68,7 @@ void AdmobAds::start() {
     InitializeSdk();
 }
 
-void AdmobAds::onDestroy() { ad_networks::leave("Admob", this); }
+void AdmobAds::onDestroy() { ad_networks::leave(engine(), "Admob", this); }
 
 void AdmobAds::InitializeSdk() {
     if (_isInitialized) return;
@@ -154,7 +154,7 @@ void AdmobAds::ShowInterstitial() {
         core().isAdShowing = true;
         PrintStatus("Showing interstitial ad.");
         _interstitialAd->show();
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+        DDOL_Manager::showLoaderFrom(*this);
         return;
     }
     StartUpRelease();
@@ -225,7 +225,7 @@ void AdmobAds::LoadReward() {
 
 void AdmobAds::ShowReward() {
     if (_rewardedAd && _rewardedAd->canShowAd()) {
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+        DDOL_Manager::showLoaderFrom(*this);
         core().isAdShowing = true;
         platform::log::info("Showing rewarded ad.");
         _rewardedAd->show([](const admob::Reward& reward) {

@@ -11,7 +11,7 @@
 #include "ads/ad_network_adapter.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/sdk/admob_sdk.h"
+#include "sdk/admob_sdk.h"
 
 namespace wobble {
 

@@ -47,7 +47,7 @@ bool isUuid(const std::string& id) {
 }  // namespace
 
 void FacebookAds::startLoader() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    DDOL_Manager::showLoaderFrom(*this);
 }
 
 namespace {
@@ -64,7 +64,7 @@ void FacebookAds::describe(platform::TypeBuilder<FacebookAds>& t) {
 // --- life -----------------------------------------------------------------------------------
 
 void FacebookAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Facebook", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Facebook", this);
     // A copy on its way out still names the test device, as the first one did.
     if (!isUuid(testDeviceId)) warning("the test device id \"" + testDeviceId + "\" is not a UUID");
     audience::AdSettings::addTestDevice(testDeviceId);
@@ -75,7 +75,7 @@ void FacebookAds::start() {
     audience::AudienceNetworkAds::initialize();
 }
 
-void FacebookAds::onDestroy() { ad_networks::leave("Facebook", this); }
+void FacebookAds::onDestroy() { ad_networks::leave(engine(), "Facebook", this); }
 
 // --- banner ---------------------------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 #include "ads/ad_network_adapter.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/sdk/audience_network_sdk.h"
+#include "sdk/audience_network_sdk.h"
 
 namespace wobble {
 

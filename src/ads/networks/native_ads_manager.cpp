@@ -16,9 +16,16 @@ namespace wobble {
 
 namespace admob = platform::admob;
 
-std::function<NativeAdPanel()>& NativeAdsManager::panel() {
-    static std::function<NativeAdPanel()> source;
-    return source;
+namespace {
+
+struct PanelSource {
+    std::function<NativeAdPanel()> widgets;
+};
+
+}  // namespace
+
+std::function<NativeAdPanel()>& NativeAdsManager::panel(platform::Engine& engine) {
+    return engine.serviceOrMake<PanelSource>().widgets;
 }
 
 void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>& t) {
@@ -26,7 +33,7 @@ void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>& t) {
 }
 
 void NativeAdsManager::awake() {
-    if (platform::keepFirstInstance(*this, instance)) ad_networks::enterNative(this);
+    if (platform::keepFirstInstance(*this, instance)) ad_networks::enterNative(engine(), this);
 }
 
 void NativeAdsManager::start() {
@@ -35,7 +42,7 @@ void NativeAdsManager::start() {
     admob::MobileAds::initialize([](const admob::InitializationStatus*) {});
 }
 
-void NativeAdsManager::onDestroy() { ad_networks::leaveNative(this); }
+void NativeAdsManager::onDestroy() { ad_networks::leaveNative(engine(), this); }
 
 void NativeAdsManager::LoadNativeAd() {
     std::string unitId;
@@ -71,7 +78,8 @@ void NativeAdsManager::HandleNativeAdFailedToLoad(admob::AdLoader&, const admob:
 void NativeAdsManager::HandleNativeAdClicked(admob::AdLoader&, const admob::EventArgs&) {}
 
 void NativeAdsManager::ShowNativeAd() {
-    const NativeAdPanel widgets = panel() ? panel()() : NativeAdPanel{};
+    const auto& source = panel(engine());
+    const NativeAdPanel widgets = source ? source() : NativeAdPanel{};
     platform::RawImage* icon = widgets.icon;
     // Outside the game scene there is no panel: the ad waits for the next level's request.
     if (!icon || !nativeAd) return;

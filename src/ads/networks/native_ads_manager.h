@@ -8,7 +8,7 @@
 #include "ads/ad_network_adapter.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/sdk/admob_native.h"
+#include "sdk/admob_native.h"
 
 namespace platform {
 class RawImage;
@@ -29,9 +29,9 @@ struct NativeAdPanel {
 class NativeAdsManager : public platform::Component, public NativeAdSource {
 public:
     static inline platform::Ref<NativeAdsManager> instance;
-    // The panel on screen now. The game screen sits above the ads and fills this in at
-    // program start.
-    static std::function<NativeAdPanel()>& panel();
+    // The panel on screen now in an engine. The game screen sits above the ads and fills
+    // this in when its controller wakes.
+    static std::function<NativeAdPanel()>& panel(platform::Engine& engine);
 
     static void describe(platform::TypeBuilder<NativeAdsManager>& t);
     void awake() override;

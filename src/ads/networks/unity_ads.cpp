@@ -44,7 +44,7 @@ void UnityAds::describe(platform::TypeBuilder<UnityAds>& t) {
 }
 
 void UnityAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter("Unity", this);
+    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Unity", this);
     // A copy on its way out still starts an initialisation, as the first one did.
     InitializeAds();
 }
@@ -60,7 +60,7 @@ void UnityAds::start() {
                                            : platform::unity_ads::BannerPosition::BOTTOM_CENTER);
 }
 
-void UnityAds::onDestroy() { ad_networks::leave("Unity", this); }
+void UnityAds::onDestroy() { ad_networks::leave(engine(), "Unity", this); }
 
 void UnityAds::InitializeAds() {
     AdsManager* core = AdsManager::Instance.get();
@@ -152,14 +152,14 @@ void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, c
 // --- shows ---------------------------------------------------------------------------------
 
 void UnityAds::ShowInterstitialAd() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    DDOL_Manager::showLoaderFrom(*this);
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
     // A placement that has nothing loaded answers through OnUnityAdsShowFailure.
     Advertisement::Show(_adUnitIdInterstitial, this);
 }
 
 void UnityAds::ShowRewardAd() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    DDOL_Manager::showLoaderFrom(*this);
     if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
     Advertisement::Show(_adUnitIdReward, this);
 }

@@ -9,7 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/sdk/unity_ads_sdk.h"
+#include "sdk/unity_ads_sdk.h"
 
 namespace wobble {
 

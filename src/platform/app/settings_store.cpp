@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/app/background_visits.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
@@ -119,17 +120,14 @@ void setError(std::string* error, std::string text) {
 
 namespace {
 
-// The engine's own keys; the game's layers add theirs with registerSetting.
+// The engine's own keys; the SDK stand-ins and the game's layers add theirs with registerSetting.
 std::vector<SettingKey> engineSettings() {
     return {
         {"caFile", SettingKind::String, {}, {}},          // extra trusted CA bundle
         {"offline", SettingKind::Bool, {}, {}},           // force "no network reachability"
         {"offlineSeconds", SettingKind::Integer, {}, {}},  // unreachable for the first N game seconds
-        {"attribution", SettingKind::Object, {}, {}},     // what the attribution simulation reports
-        {"deviceRooted", SettingKind::Bool, {}, {}},      // device-integrity flags (a desktop has neither)
-        {"usbDebugging", SettingKind::Bool, {}, {}},
-        {"adNetworks", SettingKind::Object, {}, {}},  // the simulated ad networks' fills, latencies, failures
-        {"background", SettingKind::Array, {}, {}},   // headless: when the player leaves the game and for how long
+        // headless: when the player leaves the game and for how long
+        {"background", SettingKind::Array, {}, parseSetting<std::vector<BackgroundVisit>, readBackgroundVisits>},
         {Settings::kSecretKey, SettingKind::String, {}, {}},
     };
 }

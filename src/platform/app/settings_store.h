@@ -1,8 +1,8 @@
 #pragma once
 // A run's settings: JSON objects whose keys name the settings; later documents override
 // earlier ones key by key (the shipped defaults first, then the player's or tester's file).
-// The engine knows its own keys (HTTP, the SDK simulations, the app secret); each game
-// layer registers the keys it reads, with their kind and, where a value has a shape of
+// The engine knows its own keys (HTTP, a headless run's background visits, the app
+// secret); the SDK stand-ins and each game layer register the keys they read, with their kind and, where a value has a shape of
 // its own, the parser that turns it into the typed value the game keeps.
 #include <any>
 #include <functional>
@@ -23,6 +23,16 @@ enum class SettingKind { Bool, Integer, String, StringList, Object, Array };
 // Reads a value of the right kind into its typed form (kept in `parsed`), or says in
 // `why` what is wrong with it; the message follows "settings <source>: ".
 using SettingParser = std::function<bool(JsonView value, std::any& parsed, std::string& why)>;
+
+// The parser of a key whose value a reader `read(value, typed, why)` turns into a T;
+// a value is read as a whole, so each starts from T's defaults.
+template <class T, bool (*read)(JsonView, T&, std::string&)>
+bool parseSetting(JsonView value, std::any& parsed, std::string& why) {
+    T typed;
+    if (!read(value, typed, why)) return false;
+    parsed = std::move(typed);
+    return true;
+}
 
 // One known key. `choices` limits a string to these values (empty: any text).
 struct SettingKey {

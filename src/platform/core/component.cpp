@@ -30,7 +30,6 @@ RoutineId Component::startRoutine(Routine routine, RoutineLink link) {
     return engine().startRoutine(*this, std::move(routine), std::move(link));
 }
 void Component::stopRoutine(RoutineId id) { engine().stopRoutine(id); }
-void Component::stopAllRoutines() { engine().stopRoutinesOf(*this); }
 void Component::invoke(const std::string& method, float seconds) { engine().invoke(*this, method, seconds); }
 void Component::cancelInvoke(const std::string& method) { engine().cancelInvoke(*this, method); }
 bool Component::isInvoking(const std::string& method) const { return engine().isInvoking(*this, method); }

@@ -45,7 +45,6 @@ public:
     // once up to its first wait.
     RoutineId startRoutine(Routine routine, RoutineLink link = {});
     void stopRoutine(RoutineId id);
-    void stopAllRoutines();
     // Delayed call of a named method (see ComponentType::methods), after `seconds` of game time.
     void invoke(const std::string& method, float seconds);
     void cancelInvoke(const std::string& method = {});
@@ -92,6 +91,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Scheduler;
     friend class TreeBuilder;
 
     GameObject* owner_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/assert.h"
 #include "platform/core/field_codecs.h"
@@ -11,13 +9,16 @@
 #include "platform/core/tree_builder.h"
 #include "platform/core/type_registry.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/json/json_parse.h"
-#include "platform/storage/relative_path.h"
 
 namespace platform {
 namespace {
 
 Engine* gCurrent = nullptr;
+// Every live engine, oldest first: when the current one goes, the newest left takes over.
+std::vector<Engine*>& liveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 // Marks the stretch of a frame in which the engine walks its objects, and lifts the mark
 // at the points where it may swap the scene or delete objects (pending loads, the
@@ -42,21 +43,12 @@ std::string defaultAssetsRoot() {
     return WOBBLE_BUILD_ASSETS;
 }
 
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(options_.seed) {
     if (options_.assetsRoot.empty()) options_.assetsRoot = defaultAssetsRoot();
     camera_.screenSize = options_.screenSize;
-    previousCurrent_ = gCurrent;
+    liveEngines().push_back(this);
     gCurrent = this;
     sceneHandle_ = nextSceneHandle_++;
 }
@@ -64,17 +56,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
 Engine::~Engine() {
     WOBBLE_ASSERT(!stepping_, "an engine destroyed from inside its own frame");
     // Routines first: their frames may hold references into the objects.
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
-    invokes_.clear();
+    scheduler_.clear();
     while (!roots_.empty()) destroyNow(*roots_.back());
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
+    scheduler_.clear();
     systems_.clear();
     services_.clear();
-    if (gCurrent == this) gCurrent = previousCurrent_;
+    std::vector<Engine*>& live = liveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (gCurrent == this) gCurrent = live.empty() ? nullptr : live.back();
 }
 
 Engine& Engine::current() {
@@ -137,8 +126,8 @@ void Engine::step() {
     collectComponents(true);
     for (Component* c : frameComponents_)
         if (c->started_ && c->isActiveAndEnabled()) c->update();
-    resumeRoutines(false);
-    runInvokes();
+    scheduler_.resumeRoutines(false);
+    scheduler_.runInvokes();
 
     collectComponents(true);
     for (Component* c : frameComponents_)
@@ -149,7 +138,7 @@ void Engine::step() {
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
         renderRequested_ = false;
     }
-    resumeRoutines(true);
+    scheduler_.resumeRoutines(true);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
     {
         FrameMark safePoint(stepping_, false);
@@ -492,103 +481,21 @@ GameObject* Engine::findByPath(const std::string& path) const {
     return nullptr;
 }
 
-// --- routines and delayed calls -----------------------------------------------------------
+// --- routines and delayed calls: the scheduler's -------------------------------------------
 
 RoutineId Engine::startRoutine(Component& owner, Routine routine, RoutineLink link) {
-    Routine::Handle h = routine.release();
-    if (!h) return 0;
-    if (!owner.owner_ || !owner.owner_->activeInHierarchy() || owner.destroyed_) {
-        log::warning("a routine cannot start on an inactive object" +
-                     (owner.owner_ ? std::string(" '") + owner.owner_->name + "'" : std::string()));
-        h.destroy();
-        return 0;
-    }
-    if (link.dead()) {
-        // It belongs to an object already gone: nothing of it may run.
-        h.destroy();
-        return 0;
-    }
-    RoutineId id = nextRoutineId_++;
-    h.promise().owner = &owner;
-    h.promise().link = std::move(link);
-    routines_.push_back(RoutineSlot{id, &owner, owner.lifeToken(), h});
-    advance(routines_.size() - 1);
-    return id;
+    return scheduler_.startRoutine(owner, std::move(routine), std::move(link));
 }
-
-void Engine::advance(size_t index) {
-    Routine::Handle h = routines_[index].handle;
-    RoutineId id = routines_[index].id;
-    running_.push_back(id);
-    h.resume();
-    running_.pop_back();
-    // The vector may have grown while the routine ran.
-    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineSlot& s) { return s.id == id; });
-    RoutineSlot& slot = *it;
-    if (h.done() || slot.finished) {
-        slot.finished = true;
-        if (slot.handle) slot.handle.destroy();
-        slot.handle = {};
-        return;
-    }
-    RoutineWait& w = h.promise().wait;
-    w.suspendedFrame = frame_;
-    if (w.kind == RoutineWait::Kind::EndOfFrame && inEndOfFrame_) w.suspendedFrame = frame_ + 1;
-    if (w.kind == RoutineWait::Kind::Seconds) w.until = time_ + w.seconds;
+void Engine::stopRoutine(RoutineId id) { scheduler_.stopRoutine(id); }
+void Engine::stopRoutinesOf(const Component& owner) { scheduler_.stopRoutinesOf(owner); }
+bool Engine::isRoutineRunning(RoutineId id) const { return scheduler_.isRoutineRunning(id); }
+std::size_t Engine::routineCount() const { return scheduler_.routineCount(); }
+void Engine::invoke(Component& owner, const std::string& method, float seconds) {
+    scheduler_.invoke(owner, method, seconds);
 }
-
-void Engine::resumeRoutines(bool endOfFrame) {
-    inEndOfFrame_ = endOfFrame;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& slot = routines_[i];
-        if (slot.finished) continue;
-        if (!slot.ownerToken->object || !slot.owner->owner_ || !slot.owner->owner_->activeInHierarchy() ||
-            slot.handle.promise().link.dead()) {
-            slot.finished = true;
-            if (slot.handle) slot.handle.destroy();
-            slot.handle = {};
-            continue;
-        }
-        RoutineWait& w = slot.handle.promise().wait;
-        bool ready = false;
-        switch (w.kind) {
-            case RoutineWait::Kind::Run: ready = !endOfFrame; break;
-            case RoutineWait::Kind::Seconds:
-                ready = !endOfFrame && frame_ > w.suspendedFrame && time_ + kTimeEpsilon >= w.until;
-                break;
-            case RoutineWait::Kind::NextFrame: ready = !endOfFrame && frame_ > w.suspendedFrame; break;
-            case RoutineWait::Kind::Condition:
-                ready = !endOfFrame && frame_ > w.suspendedFrame && (!w.condition || w.condition());
-                break;
-            case RoutineWait::Kind::EndOfFrame: ready = endOfFrame && w.suspendedFrame <= frame_; break;
-        }
-        if (ready) advance(i);
-    }
-    inEndOfFrame_ = false;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return s.finished; }),
-                    routines_.end());
-}
-
-void Engine::stopRoutine(RoutineId id) {
-    for (auto& slot : routines_) {
-        if (slot.id != id || slot.finished) continue;
-        slot.finished = true;
-        bool running = std::find(running_.begin(), running_.end(), id) != running_.end();
-        if (!running && slot.handle) {
-            slot.handle.destroy();
-            slot.handle = {};
-        }
-    }
-}
-
-void Engine::stopRoutinesOf(const Component& owner) {
-    for (auto& slot : routines_)
-        if (slot.owner == &owner && !slot.finished) stopRoutine(slot.id);
-}
-
-bool Engine::isRoutineRunning(RoutineId id) const {
-    return std::any_of(routines_.begin(), routines_.end(),
-                       [id](const RoutineSlot& s) { return s.id == id && !s.finished; });
+void Engine::cancelInvoke(const Component& owner, const std::string& method) { scheduler_.cancelInvoke(owner, method); }
+bool Engine::isInvoking(const Component& owner, const std::string& method) const {
+    return scheduler_.isInvoking(owner, method);
 }
 
 namespace detail {
@@ -607,93 +514,24 @@ bool routineRunning(const Component& owner, RoutineId id) { return owner.engine(
 
 }  // namespace detail
 
-std::size_t Engine::routineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.finished; }));
-}
-
-void Engine::invoke(Component& owner, const std::string& method, float seconds) {
-    const ComponentType* type = owner.type_ ? owner.type_ : TypeRegistry::global().findFor(owner);
-    if (!type || !type->method(method)) {
-        log::warning("no method '" + method + "' to call later on " + (type ? type->name : std::string("a component")));
-        return;
-    }
-    invokes_.push_back(InvokeSlot{&owner, owner.lifeToken(), method, time_ + seconds});
-}
-
-void Engine::cancelInvoke(const Component& owner, const std::string& method) {
-    for (auto& s : invokes_)
-        if (s.owner == &owner && (method.empty() || s.method == method)) s.finished = true;
-}
-
-bool Engine::isInvoking(const Component& owner, const std::string& method) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeSlot& s) {
-        return !s.finished && s.owner == &owner && (method.empty() || s.method == method);
-    });
-}
-
-void Engine::runInvokes() {
-    for (size_t i = 0; i < invokes_.size(); ++i) {
-        InvokeSlot& s = invokes_[i];
-        if (s.finished) continue;
-        if (!s.ownerToken->object || s.owner->destroyed_) {
-            s.finished = true;
-            continue;
-        }
-        if (time_ + kTimeEpsilon < s.at) continue;
-        s.finished = true;
-        Component* owner = s.owner;
-        const ComponentType* type = owner->type_ ? owner->type_ : TypeRegistry::global().findFor(*owner);
-        std::string method = s.method;  // the slot may move while the method runs
-        if (const MethodInfo* m = type ? type->method(method) : nullptr) m->call(*owner, JsonView());
-    }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.finished; }),
-                   invokes_.end());
-}
-
 // --- assets and scenes -------------------------------------------------------------------
 
-std::string Engine::assetPath(const std::string& relative) const { return options_.assetsRoot + "/" + relative; }
+std::string Engine::assetPath(const std::string& relative) const { return scenes_.assetPath(relative); }
 
-Result<TemplatePtr> Engine::loadTemplate(const std::string& name) {
-    if (auto it = templateCache_.find(name); it != templateCache_.end()) return it->second;
-    // Names come from templates, packs' among them: only files inside the assets folder.
-    if (const char* why = unsafeRelativePathReason(name))
-        return Error{ErrorKind::BadData, "template name \"" + escapedExcerpt(name) + "\" " + why};
-    std::string text;
-    std::string path = assetPath(name + ".json");
-    if (!readText(path, text)) return Error{ErrorKind::NotFound, name + ": no such template (" + path + ")"};
-    // Parsed when first copied: loading the game scene does not parse every level.
-    TemplatePtr t = deferTemplate(name, std::move(text));
-    templateCache_[name] = t;
-    return t;
-}
+Result<TemplatePtr> Engine::loadTemplate(const std::string& name) { return scenes_.loadTemplate(name); }
 
-void Engine::loadScene(const std::string& name) { pendingSceneLoad_ = name; }
+void Engine::loadScene(const std::string& name) { scenes_.ask(name); }
 
-std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
-    auto load = std::make_shared<SceneLoad>();
-    load->name = name;
-    pendingAsync_ = load;
-    pendingAsyncDoc_ = nullptr;
-    pendingAsyncFrame_ = frame_;
-    return load;
-}
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) { return scenes_.begin(name, frame_); }
 
 Result<void> Engine::loadSceneNow(const std::string& name) {
     WOBBLE_ASSERT(!stepping_, "loadSceneNow while the frame runs: loadScene() switches at the next frame");
-    std::string text;
-    std::string path = assetPath("scenes/" + name + ".json");
-    Error problem;
-    if (!readText(path, text)) {
-        problem = {ErrorKind::Io, "scenes/" + name + ".json: cannot read the scene file"};
-    } else {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) problem = {ErrorKind::BadData, "scenes/" + name + ".json: not valid JSON"};
-        else return loadSceneFromJson(name, "scenes/" + name + ".json", viewOf(doc));
+    Result<Json> doc = scenes_.readScene(name);
+    if (!doc) {
+        log::error(doc.error().message);
+        return doc.error();
     }
-    log::error(problem.message);
-    return problem;
+    return loadSceneFromJson(name, "scenes/" + name + ".json", *doc);
 }
 
 Result<void> Engine::loadSceneFromJson(const std::string& name, const std::string& source, JsonView doc) {
@@ -731,36 +569,14 @@ void Engine::tearDownScene() {
 }
 
 void Engine::finishPendingLoad() {
-    if (!pendingSceneLoad_.empty()) {
-        std::string name = std::move(pendingSceneLoad_);
-        pendingSceneLoad_.clear();
-        loadSceneNow(name);
+    if (std::string name = scenes_.takeAsked(); !name.empty()) loadSceneNow(name);
+    Json doc;
+    if (std::shared_ptr<SceneLoad> load = scenes_.due(frame_, doc)) {
+        const bool ok = loadSceneFromJson(load->name, "scenes/" + load->name + ".json", doc).ok();
+        load->failed = !ok;
+        load->progress = 1;
+        load->isDone = true;
     }
-    if (!pendingAsync_ || frame_ <= pendingAsyncFrame_) return;
-    SceneLoad& load = *pendingAsync_;
-    if (pendingAsyncDoc_.is_null()) {
-        std::string text;
-        std::string path = assetPath("scenes/" + load.name + ".json");
-        nlohmann::json parsed;
-        if (!readText(path, text) || (parsed = nlohmann::json::parse(text, nullptr, false)).is_discarded()) {
-            log::error("scenes/" + load.name + ".json: cannot load the scene");
-            load.failed = load.isDone = true;
-            pendingAsync_.reset();
-            pendingAsyncDoc_ = nullptr;
-            return;
-        }
-        pendingAsyncDoc_ = fromNlohmann(std::move(parsed));
-        load.progress = 0.9f;
-        return;
-    }
-    if (!load.allowSceneActivation) return;
-    auto keep = pendingAsync_;
-    pendingAsync_.reset();
-    const bool ok = loadSceneFromJson(load.name, "scenes/" + load.name + ".json", pendingAsyncDoc_).ok();
-    pendingAsyncDoc_ = nullptr;
-    keep->failed = !ok;
-    keep->progress = 1;
-    keep->isDone = true;
 }
 
 }  // namespace platform

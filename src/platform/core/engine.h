@@ -17,6 +17,8 @@
 #include "platform/core/reference_screen.h"
 #include "platform/core/result.h"
 #include "platform/core/routine.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/template.h"
 #include "platform/json/json_value.h"
 
@@ -58,15 +60,6 @@ struct EngineOptions {
 // begins and one resume when the last one ends.
 enum class PauseCause : unsigned { System = 1u, FullScreenAd = 2u };
 
-// A scene load in the background: parsed on a later frame, switched in once allowed.
-struct SceneLoad {
-    std::string name;
-    float progress = 0;
-    bool isDone = false;
-    bool failed = false;
-    bool allowSceneActivation = true;
-};
-
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -75,7 +68,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine that last stepped (or the most recently constructed one still alive).
-    // Only for the SDK stand-ins in platform/sdk: a phone's ad, attribution and device
+    // Only for the SDK stand-ins (src/sdk, the layer above the engine): a phone's ad, attribution and device
     // SDKs are one per process and are called through static entry points that carry no
     // engine, so their simulations find it here. Everything else is handed its engine:
     // a component's engine(), a system's callbacks, an explicit parameter.
@@ -159,7 +152,7 @@ public:
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
-    // --- assets, templates and scenes -------------------------------------------------
+    // --- assets, templates and scenes (read and kept by the SceneLoader) ------------------
     std::string assetPath(const std::string& relative) const;
     // "levels/level01" -> assets/levels/level01.json, parsed once and cached.
     Result<TemplatePtr> loadTemplate(const std::string& name);
@@ -206,11 +199,20 @@ public:
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    // The engine's T, made on first use: what a layer keeps per engine instead of per
+    // process (a registry, the seams an upper layer fills in for a lower one).
+    template <class T>
+    T& serviceOrMake() {
+        if (T* existing = service<T>()) return *existing;
+        auto made = std::make_shared<T>();
+        T& ref = *made;
+        setService(std::move(made));
+        return ref;
+    }
     // Headless runs draw only frames that are captured; a system asks for the next one.
     void requestRender() { renderRequested_ = true; }
-    bool renderRequested() const { return renderRequested_; }
 
-    // --- routines and delayed calls (used through Component) ------------------------------
+    // --- routines and delayed calls (used through Component; kept by the Scheduler) --------
     RoutineId startRoutine(Component& owner, Routine routine, RoutineLink link = {});
     void stopRoutine(RoutineId id);
     void stopRoutinesOf(const Component& owner);
@@ -228,21 +230,6 @@ public:
     std::unique_ptr<GameObject> releaseRoot(GameObject& root);
 
 private:
-    struct RoutineSlot {
-        RoutineId id;
-        Component* owner;
-        std::shared_ptr<LifeToken> ownerToken;
-        Routine::Handle handle;
-        bool finished = false;
-    };
-    struct InvokeSlot {
-        Component* owner;
-        std::shared_ptr<LifeToken> ownerToken;
-        std::string method;
-        double at;
-        bool finished = false;
-    };
-
     TemplateLoader templateLoader();
     // Puts a detached tree under `parent` (null: the scene root) and wakes it if active.
     GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent);
@@ -254,9 +241,6 @@ private:
     // The active components in tree order; `tickingOnly` leaves out those without update()
     // or lateUpdate() of their own.
     void collectComponents(bool tickingOnly);
-    void resumeRoutines(bool endOfFrame);
-    void runInvokes();
-    void advance(size_t index);
     void processDestroyQueue();
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& component);
@@ -264,7 +248,6 @@ private:
     void finishPendingLoad();
 
     EngineOptions options_;
-    Engine* previousCurrent_ = nullptr;
     double time_ = 0;
     float deltaTime_ = static_cast<float>(kFixedStep);
     float realFrameTime_ = static_cast<float>(kFixedStep);
@@ -287,20 +270,13 @@ private:
     std::string sceneName_;
     int sceneHandle_ = 0;
     int nextSceneHandle_ = 1;
-    std::string pendingSceneLoad_;
-    std::shared_ptr<SceneLoad> pendingAsync_;
-    Json pendingAsyncDoc_;
-    std::uint64_t pendingAsyncFrame_ = 0;
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> frameComponents_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<RoutineSlot> routines_;
-    std::vector<InvokeSlot> invokes_;
-    RoutineId nextRoutineId_ = 1;
-    std::vector<RoutineId> running_;
-    bool inEndOfFrame_ = false;
+    Scheduler scheduler_{*this};
+    SceneLoader scenes_{options_.assetsRoot};
     bool stepping_ = false;  // inside step(), away from its safe points
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
@@ -310,7 +286,6 @@ private:
         return ++counter;
     }
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::unordered_map<std::string, TemplatePtr> templateCache_;
 };
 
 }  // namespace platform

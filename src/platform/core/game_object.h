@@ -148,4 +148,9 @@ void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInact
     for (auto& c : children_) c->getComponentsInChildren<T>(out, includeInactive);
 }
 
+// Shows or hides a scene's referenced object; an unset or destroyed one is left alone.
+inline void setShown(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* o = object.get()) o->setActive(shown);
+}
+
 }  // namespace platform

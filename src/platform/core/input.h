@@ -89,8 +89,6 @@ struct Camera {
     // Screen pixels to world; `depth` units in front of the camera (default: the z = 0 plane).
     Vec3 screenToWorld(Vec2 screen, float depth = 10) const;
     Vec2 worldToScreen(Vec3 world) const;
-    float worldWidth() const { return screenSize.x / pixelsPerUnit(); }
-    float worldHeight() const { return 2 * orthographicSize; }
 };
 
 }  // namespace platform

@@ -16,7 +16,7 @@
 // that one dies, so that after each wait `this` is still there:
 //
 //   level.startRoutine(game->Wait_Level_Completed_Panel(), alsoEndWhenDead(*game));
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

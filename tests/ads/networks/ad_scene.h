@@ -15,7 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "shell/ddol_manager.h"
 #include "support/ad_screen.h"
 

@@ -14,7 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "shell/ddol_manager.h"
 #include "support/ad_screen.h"
 
@@ -82,7 +82,7 @@ TEST(AdmobAds, ALaterAdapterRemovesItselfAndLeavesTheFirstAlone) {
     ASSERT_NE(second, nullptr);
     w.engine.runSeconds(2);
     EXPECT_EQ(w.admob(), first);
-    EXPECT_EQ(wobble::ad_networks::find("Admob"), static_cast<wobble::AdNetworkAdapter*>(first));
+    EXPECT_EQ(wobble::ad_networks::find(w.engine, "Admob"), static_cast<wobble::AdNetworkAdapter*>(first));
     std::vector<AdmobAds*> live;
     w.engine.findObjectsOfType(live, true);
     EXPECT_EQ(live, std::vector<AdmobAds*>{first});

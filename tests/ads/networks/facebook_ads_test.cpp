@@ -18,8 +18,8 @@
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"
 #include "platform/render/graphics.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/audience_network_sdk.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/audience_network_sdk.h"
 #include "shell/ddol_manager.h"
 #include "support/ad_screen.h"
 
@@ -76,13 +76,13 @@ struct FacebookWorld : adtest::AdScene {
         core->FacebookAdsPrefab = adapterTemplate("templates/ads/FacebookAdsPrefab");
     }
     ~FacebookWorld() {
-        for (auto& [name, network] : failing) wobble::ad_networks::leave(name, network.get());
+        for (auto& [name, network] : failing) wobble::ad_networks::leave(engine, name, network.get());
     }
     // Networks that fail every load stand where their adapters would.
     void failingNetworks(std::initializer_list<const char*> names) {
         for (const char* name : names) {
             auto& entry = failing.emplace_back(name, std::make_unique<FailingNetwork>(name));
-            wobble::ad_networks::enter(name, entry.second.get());
+            wobble::ad_networks::enter(engine, name, entry.second.get());
         }
     }
     // Starts the core as the start-up exchange does and lets the first loads arrive.
@@ -112,7 +112,7 @@ TEST(FacebookAds, ALaterAdapterRemovesItselfButStillAddsTheTestDevice) {
     EXPECT_FALSE(second);
     EXPECT_EQ(w.facebook(), first);
     EXPECT_EQ(audience::AdSettings::testDevices(), (std::vector<std::string>{kTemplateDevice, kTemplateDevice}));
-    EXPECT_EQ(wobble::ad_networks::find("Facebook"), first);
+    EXPECT_EQ(wobble::ad_networks::find(w.engine, "Facebook"), first);
     EXPECT_FALSE(w.log.containsPart("not a UUID"));
 }
 

@@ -16,7 +16,7 @@
 #include "platform/net/http_system.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
@@ -102,6 +102,8 @@ struct PanelWorld {
         game->BodyText = label("Body");
         game->StoreText = label("Store");
         GameScript::instance = game;
+        // What the controller does for its engine when it wakes.
+        wobble::fillGameHooks(engine);
     }
     ~PanelWorld() { GameScript::instance = nullptr; }
 

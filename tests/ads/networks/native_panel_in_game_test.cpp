@@ -20,7 +20,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "platform/storage/data_folder.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text_label.h"

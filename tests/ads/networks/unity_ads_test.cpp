@@ -14,7 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "shell/ddol_manager.h"
 
 using namespace platform;
@@ -59,9 +59,9 @@ struct UnityAdsWorld : adtest::AdScene {
         : AdScene(config, adNetworks, 11, seeded()) {
         core->UnityAdsPrefab = adapterTemplate("templates/ads/UnityAdsPrefab");
         core->AdmobAdsPrefab = empty("AdmobStandIn");
-        wobble::ad_networks::enter("Admob", &admob);
+        wobble::ad_networks::enter(engine, "Admob", &admob);
     }
-    ~UnityAdsWorld() { wobble::ad_networks::leave("Admob", &admob); }
+    ~UnityAdsWorld() { wobble::ad_networks::leave(engine, "Admob", &admob); }
 
     static EngineOptions seeded() {
         EngineOptions o;
@@ -96,7 +96,7 @@ TEST(UnityAds, ALaterCopyDestroysItselfButStillInitialises) {
     world.engine.runSeconds(1);
     EXPECT_FALSE(copy) << "the copy removed itself";
     EXPECT_EQ(UnityAds::Instance.get(), first);
-    EXPECT_EQ(wobble::ad_networks::find("Unity"), first);
+    EXPECT_EQ(wobble::ad_networks::find(world.engine, "Unity"), first);
     int initialisations = 0;
     for (const std::string& line : world.log.lines())
         if (line == "info: Unity Ads: initializing game id \"1234567\", test mode on") ++initialisations;

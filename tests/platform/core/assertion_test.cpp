@@ -2,6 +2,7 @@
 // file, the line and what went wrong (Debug and sanitizer builds).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/result.h"
 #include "platform/core/type_registry.h"
+#include "support/temp_dir.h"
 #include "support/test_components.h"
+#include "support/text_file.h"
 
 using namespace platform;
 
@@ -104,7 +107,12 @@ TEST(EngineAssertions, WrongCallsStopAtTheCallWithFileLineAndReason) {
 }
 
 TEST(EngineAssertions, TheRightCallsPassThem) {
-    Engine engine;
+    testsupport::TempDir assets;
+    std::filesystem::create_directories(assets.file("scenes"));
+    testsupport::writeText(assets.file("scenes/Next.json"), R"({"name":"Next","objects":[{"name":"Thing"}]})");
+    EngineOptions options;
+    options.assetsRoot = assets.path();
+    Engine engine(options);
     GameObject* parent = engine.createObject("Parent");
     engine.createObject("Only", parent);
     EXPECT_EQ(parent->transform().child(0).gameObject().name, "Only");
@@ -113,11 +121,11 @@ TEST(EngineAssertions, TheRightCallsPassThem) {
     // Asked from inside a frame, a scene switch waits for the next one.
     bool asked = false;
     engine.createObject("Hook")->addComponent<FrameHook>()->wrong = [&asked](Engine& e) {
-        if (!asked) e.loadScene("Gallery");
+        if (!asked) e.loadScene("Next");
         asked = true;
     };
     engine.runFrames(2);
-    EXPECT_EQ(engine.activeSceneName(), "Gallery");
+    EXPECT_EQ(engine.activeSceneName(), "Next");
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
-// The simulated attribution SDK as the listener sees it: the report comes on a later
-// frame, only to a registered listener whose object exists, as the setting scripts it.
+// The attribution listener over the simulated SDK: the report comes on a later frame,
+// only to a registered listener whose object exists, as the setting scripts it.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "config/attribution_object_script.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ struct Listening {
     wobble::AttributionObjectScript* listener = nullptr;
 };
 
-TEST(AttributionSdk, TheSettingScriptsTheReport) {
+TEST(AttributionListener, TheSettingScriptsTheReport) {
     Listening run({{"attribution", {{"outcome", "success"}, {"delaySeconds", 0.5}, {"conversionData", {{"af_status", "Non-organic"}}}}},
                    {"isDebug", true}});
     run.object->setActive(true);
@@ -50,7 +49,7 @@ TEST(AttributionSdk, TheSettingScriptsTheReport) {
     EXPECT_TRUE(run.log.contains("info: <color=red>777F Conversion Data - {\"af_status\":\"Non-organic\"}</color>"));
 }
 
-TEST(AttributionSdk, NoListenerOrNoObjectHearsNothing) {
+TEST(AttributionListener, NoListenerOrNoObjectHearsNothing) {
     {
         Listening run({{"getConversionData", false}, {"attribution", {{"delaySeconds", 0}}}});
         run.object->setActive(true);
@@ -68,7 +67,7 @@ TEST(AttributionSdk, NoListenerOrNoObjectHearsNothing) {
     }
 }
 
-TEST(AttributionSdk, AppOpenReportsOnlyLog) {
+TEST(AttributionListener, AppOpenReportsOnlyLog) {
     Listening run(json{{"attribution", {{"outcome", "never"}}}});
     run.object->setActive(true);
     run.engine.step();
@@ -79,25 +78,6 @@ TEST(AttributionSdk, AppOpenReportsOnlyLog) {
     EXPECT_TRUE(run.log.contains("info: <color=red>777F  - timeout</color>"));
     EXPECT_FALSE(run.listener->isFetched);
     EXPECT_EQ(run.listener->installReferrer, "");
-}
-
-TEST(AttributionSdk, BadSettingsAreNamed) {
-    struct Case {
-        json setting;
-        std::string message;
-    };
-    for (const Case& c : std::vector<Case>{
-             {{{"outcome", "maybe"}}, "attribution.outcome"},
-             {{{"delaySeconds", -1}}, "attribution.delaySeconds"},
-             {{{"conversionData", "text"}}, "attribution.conversionData"},
-             {{{"colour", 1}}, "attribution.colour"},
-         }) {
-        AttributionScript script;
-        std::string error;
-        EXPECT_FALSE(AttributionScript::fromJson(c.setting, script, error)) << c.setting;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
-        EXPECT_EQ(script.delaySeconds, AttributionScript{}.delaySeconds) << "unchanged";
-    }
 }
 
 }  // namespace

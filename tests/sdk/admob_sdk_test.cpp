@@ -8,8 +8,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/admob_sdk.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/admob_sdk.h"
 #include "support/ad_screen.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/sdk/attribution.h"
+#include "sdk/attribution.h"
 
 #include <memory>
 
@@ -68,13 +68,12 @@ void Attribution::getConversionData(const std::string& objectName) { targetName_
 void Attribution::startSDK() {
     if (started_) return;
     started_ = true;
+    // The setting was read and checked when the settings were.
     AttributionScript script;
     if (script_) {
         script = *script_;
-    } else {
-        std::string error;
-        if (!AttributionScript::fromJson(settings(engine_).json("attribution"), script, error))
-            log::warning("attribution setting ignored: " + error);
+    } else if (const auto* fromSettings = settings(engine_).parsed<AttributionScript>("attribution")) {
+        script = *fromSettings;
     }
     switch (script.outcome) {
         case AttributionScript::Outcome::Success:

@@ -11,8 +11,8 @@
 #include "platform/core/engine.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/render/graphics.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/audience_network_sdk.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/audience_network_sdk.h"
 #include "support/ad_screen.h"
 
 using namespace platform;

@@ -1,11 +1,11 @@
-#include "platform/sdk/audience_network_sdk.h"
+#include "sdk/audience_network_sdk.h"
 
 #include <algorithm>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/sdk_callbacks.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/sdk_callbacks.h"
 
 namespace platform::audience {
 namespace {

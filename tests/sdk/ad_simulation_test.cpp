@@ -11,7 +11,7 @@
 #include "platform/json/json_nlohmann.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 #include "support/test_components.h"
 
 using namespace platform;

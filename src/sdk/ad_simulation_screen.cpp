@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/sdk/ad_simulation.h"
 #include "platform/audio/audio.h"
 #include "platform/render/graphics.h"
-#include "platform/sdk/ad_simulation_state.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/ad_simulation_state.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 
 namespace platform {
 

@@ -1,14 +1,15 @@
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/page_probe.h"
 #include "platform/app/run_report.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/ad_simulation_state.h"
-#include "platform/sdk/sdk_callbacks.h"
+#include "sdk/ad_simulation_state.h"
+#include "sdk/sdk_callbacks.h"
 
 namespace platform {
 namespace {
@@ -259,9 +260,12 @@ AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::u
     : engine_(engine), settings_(std::move(settings)), seed_(seed) {
     attach(engine);
     runReport(engine_).setIn({"ads", "undisposedAdObjects"}, 0);
+    // A browser test taps the close button where a player would.
+    setProbePoint("#adclose", [this](Vec2& out) { return closeButtonCenter(out); });
 }
 
 AdSimulation::~AdSimulation() {
+    setProbePoint("#adclose", nullptr);
     if (onScreen_) takeOffScreen(false);
     for (SimulatedAd::State* ad : ads_) ad->sim = nullptr;
     detach();
@@ -269,12 +273,10 @@ AdSimulation::~AdSimulation() {
 
 AdSimulation& AdSimulation::install(Engine& engine) {
     if (AdSimulation* existing = of(engine)) return *existing;
+    // The setting was read and checked when the settings were.
     AdSimulationSettings settings;
-    if (const Settings* s = engine.service<Settings>()) {
-        std::string error;
-        if (!AdSimulationSettings::read(s->json("adNetworks"), settings, error))
-            log::error("ad simulation: " + error + "; the ad networks keep their defaults");
-    }
+    if (const Settings* s = engine.service<Settings>())
+        if (const auto* fromSettings = s->parsed<AdSimulationSettings>("adNetworks")) settings = *fromSettings;
     return engine.addSystem<AdSimulation>(engine, std::move(settings), engine.options().seed);
 }
 

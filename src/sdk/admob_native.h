@@ -22,7 +22,7 @@
 
 #include "platform/core/object.h"
 #include "platform/render/texture.h"
-#include "platform/sdk/admob_sdk.h"
+#include "sdk/admob_sdk.h"
 
 namespace platform {
 class GameObject;

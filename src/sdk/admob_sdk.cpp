@@ -1,10 +1,10 @@
-#include "platform/sdk/admob_sdk.h"
+#include "sdk/admob_sdk.h"
 
 #include <algorithm>
 
 #include "platform/core/engine.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/sdk_callbacks.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/sdk_callbacks.h"
 
 namespace platform::admob {
 namespace {

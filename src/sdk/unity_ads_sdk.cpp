@@ -1,4 +1,4 @@
-#include "platform/sdk/unity_ads_sdk.h"
+#include "sdk/unity_ads_sdk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/sdk/ad_simulation.h"
+#include "sdk/ad_simulation.h"
 
 namespace platform::unity_ads {
 namespace {

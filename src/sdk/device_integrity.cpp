@@ -1,4 +1,4 @@
-#include "platform/sdk/device_integrity.h"
+#include "sdk/device_integrity.h"
 
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "platform/sdk/admob_native.h"
+#include "sdk/admob_native.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/sdk_callbacks.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/sdk_callbacks.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_rect.h"
 

@@ -10,8 +10,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/unity_ads_sdk.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/unity_ads_sdk.h"
 
 using namespace platform;
 using namespace platform::unity_ads;

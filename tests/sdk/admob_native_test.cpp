@@ -12,8 +12,8 @@
 #include "platform/json/json_nlohmann.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
-#include "platform/sdk/ad_simulation.h"
-#include "platform/sdk/admob_native.h"
+#include "sdk/ad_simulation.h"
+#include "sdk/admob_native.h"
 #include "platform/ui/event_system.h"
 #include "support/ad_screen.h"
 
