@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     double redrawnShare = 0;
     const bool trace = std::getenv("WOBBLE_BENCH_TRACE") != nullptr;
     const double maxSeconds = 60 * 60;
-    std::vector<double> mainCpu, firstFrames;
+    std::vector<double> mainCpu, firstFrames, firstFramesCpu;
     std::string lastName;
     double cpuBefore = processCpuMs();
     while (!engine.quitRequested() && engine.time() < maxSeconds) {
@@ -150,7 +150,10 @@ int main(int argc, char** argv) {
         auto [it, fresh] = byLevel.try_emplace(name);
         if (fresh) order.push_back(name);
         it->second.push_back(ms);
-        if (name != lastName && name != "intro") firstFrames.push_back(ms);
+        if (name != lastName && name != "intro") {
+            firstFrames.push_back(ms);
+            firstFramesCpu.push_back(mainCpu.back());
+        }
         lastName = name;
         if (name != "intro") {
             levelFrames.push_back(ms);
@@ -189,6 +192,10 @@ int main(int argc, char** argv) {
     Figures first = figuresOf(firstFrames);
     std::printf("first frame of a level p50 %.3f p99 %.3f max %.3f ms over %zu levels\n", first.p50, first.p99, first.max,
                 first.frames);
+    // Under load the wall time waits on the drawing threads; the main thread's own work does not.
+    Figures firstCpu = figuresOf(firstFramesCpu);
+    std::printf("first frame of a level, main-thread processor time p50 %.3f p99 %.3f max %.3f ms\n", firstCpu.p50,
+                firstCpu.p99, firstCpu.max);
     Figures cpu = figuresOf(mainCpu);
     std::printf("main-thread processor time per frame p50 %.3f p99 %.3f max %.3f ms; all threads %.3f ms a frame\n",
                 cpu.p50, cpu.p99, cpu.max, mainCpu.empty() ? 0.0 : cpuAll / static_cast<double>(mainCpu.size()));

@@ -23,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/haptics/haptics.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raw_image.h"
@@ -161,6 +162,7 @@ void GameScript::awake() {
 bool GameScript::previewing() const { return !platform::launchOptions(engine()).levelFile.empty(); }
 
 void GameScript::start() {
+    prepareLevel(lvl);  // drawn while the start panels are up
     std::vector<platform::EventSystem*> dispatchers;
     engine().findObjectsOfType(dispatchers);
     // The loading scene's dispatcher may have come along; only one may deliver input.
@@ -292,6 +294,7 @@ Routine GameScript::Wait_Level_Completed_Panel() {
 }
 
 void GameScript::levelSolved() {
+    prepareLevel(lvl + 1);
     setShown(BG, false);
     if (LevelScript* descriptor = LevelScript::instance.get()) descriptor->solved();
 }
@@ -350,6 +353,17 @@ void GameScript::HintClickAction() {
     if (descriptor) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
     if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
+}
+
+// So a level's first frame draws no SVG. Past the end the list is shuffled first: there is
+// no next level to know.
+void GameScript::prepareLevel(int index) {
+    platform::RenderSystem* rs = platform::RenderSystem::of(engine());
+    if (!rs || index < 0 || index >= static_cast<int>(Levels.size())) return;
+    const platform::Template* level = Levels[static_cast<std::size_t>(index)].get();
+    if (!level || level == preparedLevel_) return;
+    preparedLevel_ = level;
+    rs->preparePictures(*level, levelParent.get());
 }
 
 void GameScript::hideAllPanels() {

@@ -84,6 +84,9 @@ private:
 
     // Panels of AllPanels by role; every shown panel goes into the run report.
     void hideAllPanels();
+    // A level's pictures are rasterised while the screen before it is up.
+    void prepareLevel(int index);
+    const platform::Template* preparedLevel_ = nullptr;
     void showPanel(int index);
 
     ObjectRef UI;

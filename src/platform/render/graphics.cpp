@@ -143,6 +143,7 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
 
 Graphics::~Graphics() {
     alive_.reset();
+    dropPreparedRasters(true);
     emojiArt_.reset();
     emoji_.clear();
     images_.clear();

@@ -178,6 +178,21 @@ public:
     OwnedSurface emojiRaster(std::string_view utf8, int px);
     const SDL_Surface* imageSurface(std::string_view assetPath);
 
+    // --- pictures ahead of the screen that draws them ---------------------------------
+    struct PictureNeed {
+        bool emoji = true;   // else a PNG
+        std::string source;  // the emoji text or the PNG's asset path
+        float onScreenPx = kEmojiRasterPx;
+        bool masked = false;  // drawn through a mask: its composite reads a raster of its own
+    };
+    // Pictures the next screen draws: rasterised one a frame from now on (the render system
+    // asks for each), and kept through the emoji cache's trims until first drawn. Replaces
+    // the pictures of an earlier call, whose holds end.
+    void preparePictures(std::vector<PictureNeed> needs);
+    // Rasterises the next picture of the list unless it is cached already; false when none is left.
+    bool prepareNextPicture();
+    std::size_t picturesToPrepare() const { return toPrepare_.size() - prepared_; }
+
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     const GraphicsStats& stats() const;
@@ -282,6 +297,8 @@ private:
     std::string_view fontFile(std::string_view file);
     bool fitsOneRaster(TTF_Font* font);
     PictureEntry& emojiEntry(std::string_view utf8);
+    // Rasterises a vector emoji at `px` into the cache (a miss of find).
+    CachedTexture newEmojiTexture(std::string_view utf8, int px);
     PictureEntry& imageEntry(std::string_view assetPath, bool keepSurface);
     TTF_Font* styledFont(const TextStyle& style);
     CachedTexture makeTexture(SDL_Surface* surface);
@@ -356,6 +373,18 @@ private:
     PictureMap emoji_;  // per glyph: the font raster, or the SVG surface for masks
     std::unique_ptr<EmojiArt> emojiArt_;
     PictureMap images_;
+    std::vector<PictureNeed> toPrepare_;
+    std::size_t prepared_ = 0;
+    // Vector emoji rasters made ahead for masked composites: each composite asking takes a
+    // copy; a few seconds after the last one is taken they go.
+    struct PreparedRaster {
+        std::string glyph;
+        int px = 0;
+        OwnedSurface surface;
+        std::uint64_t lastTaken = 0;  // frame; 0 while none was taken
+    };
+    std::vector<PreparedRaster> preparedRasters_;
+    void dropPreparedRasters(bool all);
     mutable GraphicsStats stats_;
     std::uint64_t frame_ = 1;
 

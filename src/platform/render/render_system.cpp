@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/render/pictures/png_writer.h"
+#include "platform/render/pictures/template_pictures.h"
 #include "platform/render/reveal_mask.h"
 
 namespace platform {
@@ -108,6 +109,12 @@ void RenderSystem::remove(Drawable* d) {
     d->system_ = nullptr;
 }
 
+void RenderSystem::preparePictures(const Template& level, const GameObject* parent) {
+    if (!engine_ || !graphics_->ok()) return;
+    const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
+    graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
+}
+
 void RenderSystem::addMask(RevealMask* m) {
     if (!m || m->system_ == this) return;
     masks_.push_back(m);
@@ -165,6 +172,7 @@ void RenderSystem::drawFrame(Engine& engine) {
         work.swap(beforeDraw_);
         for (auto& w : work) w(g);
     }
+    g.prepareNextPicture();
     checkMasks();
     g.beginFrame(background_);
     frame_.clear();

@@ -22,6 +22,7 @@ namespace platform {
 class Graphics;
 class PngWriter;
 class RevealMask;
+struct Template;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -80,6 +81,10 @@ public:
     // Work that matters only once something is drawn, such as filling a new texture's
     // pixels: done before the next frame is drawn, so a run that draws none never pays.
     void beforeNextDraw(std::function<void(Graphics&)> work) { beforeDraw_.push_back(std::move(work)); }
+    // The pictures of a template about to be copied under `parent` (null: at the root) are
+    // rasterised ahead, one before each frame drawn from now on, so the frame that first
+    // shows the copy finds them cached.
+    void preparePictures(const Template& level, const GameObject* parent);
 
     // --- reveal masks -------------------------------------------------------------------
     void addMask(RevealMask* mask);

@@ -98,6 +98,7 @@ const EmojiArt::Texture* EmojiArt::find(std::string_view utf8, int px, std::uint
     if (it == index_.end()) return nullptr;
     lru_.splice(lru_.begin(), lru_, it->second);
     it->second->lastFrame = frame;
+    it->second->held = false;
     return &it->second->texture;
 }
 
@@ -108,14 +109,29 @@ const EmojiArt::Texture& EmojiArt::insert(std::string_view utf8, int px, Texture
     return lru_.front().texture;
 }
 
+bool EmojiArt::hold(std::string_view utf8, int px) {
+    auto it = index_.find(KeyView{utf8, px});
+    if (it == index_.end()) return false;
+    it->second->held = true;
+    return true;
+}
+
+void EmojiArt::releaseHeld() {
+    for (Entry& e : lru_) e.held = false;
+}
+
 void EmojiArt::trim(std::uint64_t keepFrame, const std::function<void(platform::Texture*)>& destroy) {
-    while (!lru_.empty() && (lru_.size() > maxEntries_ || bytes_ > maxBytes_)) {
-        Entry& last = lru_.back();
-        if (last.lastFrame >= keepFrame) break;
-        if (last.texture.texture) destroy(last.texture.texture);
-        bytes_ -= static_cast<std::size_t>(last.texture.w) * static_cast<std::size_t>(last.texture.h) * 4;
-        index_.erase(last.key);
-        lru_.pop_back();
+    // Oldest first; a held entry is stepped over, so the pictures of the screen before the
+    // next one still make room for it.
+    auto it = lru_.end();
+    while (it != lru_.begin() && (lru_.size() > maxEntries_ || bytes_ > maxBytes_)) {
+        --it;
+        if (it->lastFrame >= keepFrame) break;
+        if (it->held) continue;
+        if (it->texture.texture) destroy(it->texture.texture);
+        bytes_ -= static_cast<std::size_t>(it->texture.w) * static_cast<std::size_t>(it->texture.h) * 4;
+        index_.erase(it->key);
+        it = lru_.erase(it);
     }
 }
 

@@ -48,8 +48,12 @@ public:
     };
     const Texture* find(std::string_view utf8, int px, std::uint64_t frame);
     const Texture& insert(std::string_view utf8, int px, Texture texture, std::uint64_t frame);
+    // Keeps an entry through trims until it is next found (a picture rasterised ahead of
+    // the screen that draws it) or releaseHeld(); false when there is no such entry.
+    bool hold(std::string_view utf8, int px);
+    void releaseHeld();
     // Drops the least recently used textures beyond the limits; entries used in `keepFrame`
-    // stay (a caller may still hold them this frame).
+    // and held ones stay (a caller may still hold them this frame).
     // `destroy` lets go of each texture dropped.
     void trim(std::uint64_t keepFrame, const std::function<void(platform::Texture*)>& destroy);
     void setLimits(std::size_t maxEntries, std::size_t maxBytes);
@@ -88,6 +92,7 @@ private:
         Key key;
         Texture texture;
         std::uint64_t lastFrame = 0;
+        bool held = false;
     };
     struct StringHash {
         using is_transparent = void;

@@ -1,6 +1,8 @@
 // The picture cache: colour emoji (Twemoji SVGs rasterised at the size they are drawn,
 // the colour font for glyphs without one) and PNG pictures from the assets folder, with
 // the RGBA copies masks and composites read.
+#include <algorithm>
+
 #include <SDL_image.h>
 
 #include "platform/core/log.h"
@@ -73,6 +75,10 @@ CachedTexture Graphics::emojiTexture(std::string_view utf8, float onScreenPx) {
     if (!emojiArt_->has(utf8)) return emojiEntry(utf8).tex;
     const int px = EmojiArt::stepPx(onScreenPx);
     if (const EmojiArt::Texture* hit = emojiArt_->find(utf8, px, frame_)) return {hit->texture, hit->w, hit->h};
+    return newEmojiTexture(utf8, px);
+}
+
+CachedTexture Graphics::newEmojiTexture(std::string_view utf8, int px) {
     OwnedSurface raster = emojiArt_->rasterise(utf8, px);
     ++stats_.emojiRasters;
     CachedTexture tex = makeTexture(raster.get());
@@ -88,6 +94,53 @@ Vec2 Graphics::emojiSize(std::string_view utf8) {
     return {static_cast<float>(tex.w), static_cast<float>(tex.h)};
 }
 
+void Graphics::preparePictures(std::vector<PictureNeed> needs) {
+    emojiArt_->releaseHeld();
+    dropPreparedRasters(true);
+    toPrepare_ = std::move(needs);
+    prepared_ = 0;
+}
+
+void Graphics::dropPreparedRasters(bool all) {
+    constexpr std::uint64_t kIdleFrames = 120;  // two seconds after the last composite asked
+    std::erase_if(preparedRasters_, [&](PreparedRaster& r) {
+        return all || (r.lastTaken != 0 && r.lastTaken + kIdleFrames < frame_);
+    });
+}
+
+bool Graphics::prepareNextPicture() {
+    if (!preparedRasters_.empty()) dropPreparedRasters(false);
+    if (prepared_ >= toPrepare_.size()) return false;
+    const PictureNeed& need = toPrepare_[prepared_++];
+    if (ok() && need.masked && emojiArt_->has(need.source)) {
+        const int px = std::min(EmojiArt::stepPx(need.onScreenPx), kEmojiSurfacePx);
+        auto same = [&](const PreparedRaster& r) { return r.px == px && r.glyph == need.source; };
+        if (std::none_of(preparedRasters_.begin(), preparedRasters_.end(), same)) {
+            ++stats_.emojiRasters;
+            if (OwnedSurface raster = emojiArt_->rasterise(need.source, px))
+                preparedRasters_.push_back({need.source, px, std::move(raster), 0});
+        }
+    }
+    if (ok() && !need.source.empty()) {
+        if (!need.emoji) {
+            imageEntry(need.source, false);
+        } else if (!emojiArt_->has(need.source)) {
+            emojiEntry(need.source);
+        } else {
+            const int px = EmojiArt::stepPx(need.onScreenPx);
+            if (!emojiArt_->hold(need.source, px)) {
+                newEmojiTexture(need.source, px);
+                emojiArt_->hold(need.source, px);
+            }
+        }
+    }
+    if (prepared_ == toPrepare_.size()) {
+        toPrepare_.clear();
+        prepared_ = 0;
+    }
+    return true;
+}
+
 void Graphics::setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
     emojiArt_->setLimits(maxEntries, maxBytes);
     trimEmoji();
@@ -100,6 +153,11 @@ const SDL_Surface* Graphics::emojiSurface(std::string_view utf8) {
 bool Graphics::emojiHasArt(std::string_view utf8) { return emojiArt_->has(utf8); }
 OwnedSurface Graphics::emojiRaster(std::string_view utf8, int px) {
     if (!emojiArt_->has(utf8)) return nullptr;
+    for (PreparedRaster& r : preparedRasters_)
+        if (r.px == px && r.glyph == utf8) {
+            r.lastTaken = frame_;
+            return OwnedSurface(SDL_DuplicateSurface(r.surface.get()));
+        }
     ++stats_.emojiRasters;
     return emojiArt_->rasterise(utf8, px);
 }
