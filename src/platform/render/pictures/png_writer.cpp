@@ -43,7 +43,8 @@ Result<void> PngWriter::encode(const SDL_Surface* picture, std::FILE* file, cons
     std::string problem;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
+    // Set again after libpng's longjmp, so it must live in memory, not in a register.
+    volatile bool ok = png && info;
     if (ok) {
         if (setjmp(png_jmpbuf(png))) {
             ok = false;
