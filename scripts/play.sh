@@ -13,7 +13,7 @@ game_log="$logs/wobble.log"
 
 usage() {
   cat <<EOF
-usage: scripts/play.sh [--offline] [wobble options]
+usage: scripts/play.sh [--offline | --web [--host ADDR]] [wobble options]
 
 Installs the Debian packages Wobble needs, builds it (build/release) and starts the game.
   (default)    against the development server, started on a free loopback port over HTTPS
@@ -22,6 +22,10 @@ Installs the Debian packages Wobble needs, builds it (build/release) and starts 
   The game's log (every line, also those the console leaves out) is kept in $game_log
   unless you give --log FILE.
   --offline    no server: the game plays on its shipped defaults
+  --web        the browser build (scripts/web.sh), served by the development server on the same
+               HTTPS origin; the page's URL is printed (Ctrl-C stops)
+  --host ADDR  with --web: listen on ADDR so a phone on the same network can open the page
+               (loopback by default)
   --help, -h   this text
 
 Every other option goes to the game. Progress is kept in the game's data folder
@@ -42,19 +46,33 @@ offline=0
 game_args=()
 # --web [--host ADDR]: the browser build, served; the page's URL is printed.
 web=()
-if [ "${1:-}" = "--web" ]; then
-  web=(--web build/web)
+host=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --offline) offline=1 ;;
+    --web) web=(--web build/web) ;;
+    --host)
+      if [ $# -lt 2 ]; then echo "play.sh: --host needs an address" >&2; exit 2; fi
+      host=(--host "$2")
+      shift
+      ;;
+    --help | -h) usage; exit 0 ;;
+    *) game_args+=("$1") ;;
+  esac
   shift
-  if [ "${1:-}" = "--host" ] && [ $# -ge 2 ]; then web+=(--host "$2"); shift 2; fi
+done
+if [ "$offline" = 1 ] && [ ${#web[@]} -gt 0 ]; then
+  echo "play.sh: --offline and --web do not go together (the page is served by the development server)" >&2
+  exit 2
+fi
+if [ ${#host[@]} -gt 0 ] && [ ${#web[@]} = 0 ]; then
+  echo "play.sh: --host is for --web (a phone on the same network opens the page)" >&2
+  exit 2
+fi
+if [ ${#web[@]} -gt 0 ]; then
+  web+=("${host[@]}")
   scripts/web.sh
 fi
-for arg in "$@"; do
-  case "$arg" in
-    --offline) offline=1 ;;
-    --help | -h) usage; exit 0 ;;
-    *) game_args+=("$arg") ;;
-  esac
-done
 
 # A window on no display would play where nobody sees it.
 headless=0 own_log=0
