@@ -12,6 +12,9 @@ namespace platform {
 
 enum class HttpResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
+// The error of a request that was disposed of, or whose client went away, before it ended.
+inline constexpr const char* kHttpRequestCancelled = "request cancelled";
+
 struct HttpSettings {
     long connectTimeoutMs = 10000;  // 0 or less: libcurl's default
     long totalTimeoutMs = 30000;    // 0 or less: no limit

@@ -28,7 +28,7 @@ EM_JS(void, wobble_abort_fetch, (unsigned id), {
 // Where the browser's request ended up after the redirects it followed ("" when unknown).
 EM_JS(char*, wobble_fetch_final_url, (unsigned id), {
     var xhr = Fetch.xhrs[id - 1];
-    var url = xhr && xhr.responseURL ? xhr.responseURL : '';
+    var url = xhr && xhr.responseURL ? xhr.responseURL : "";
     var size = lengthBytesUTF8(url) + 1;
     var text = _malloc(size);
     if (text) stringToUTF8(url, text, size);
@@ -119,7 +119,6 @@ struct HttpTransfer {
 namespace {
 
 constexpr const char* kUnreachable = "network unreachable: the device is offline";
-constexpr const char* kCancelled = "request cancelled";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -152,64 +151,6 @@ HttpRequest::~HttpRequest() {
     if (owner_) owner_->forget(this);
 }
 
-const std::string& HttpRequest::text() const {
-    if (kind_ == BodyKind::Bytes && !otherViewBuilt_) {
-        text_.assign(bytes_.begin(), bytes_.end());
-        otherViewBuilt_ = true;
-    }
-    return text_;
-}
-
-const std::vector<uint8_t>& HttpRequest::bytes() const {
-    if (kind_ == BodyKind::Text && !otherViewBuilt_) {
-        bytes_.assign(text_.begin(), text_.end());
-        otherViewBuilt_ = true;
-    }
-    return bytes_;
-}
-
-void HttpRequest::dispose() {
-    if (owner_) {
-        owner_->forget(this);
-        finish(HttpResult::ConnectionError, responseCode_, kCancelled);
-    }
-    clearBody();
-}
-
-void HttpRequest::clearBody() {
-    std::string().swap(text_);
-    std::vector<uint8_t>().swap(bytes_);
-    otherViewBuilt_ = false;
-}
-
-void HttpRequest::finish(HttpResult result, long code, std::string error) {
-    result_ = result;
-    responseCode_ = code;
-    error_ = std::move(error);
-    owner_ = nullptr;
-}
-
-size_t HttpRequest::bodySize() const { return kind_ == BodyKind::Text ? text_.size() : bytes_.size(); }
-
-void HttpRequest::reserveBody(size_t bytes) {
-    if (kind_ == BodyKind::Text) {
-        text_.reserve(bytes);
-    } else {
-        bytes_.reserve(bytes);
-    }
-}
-
-void HttpRequest::appendBody(const char* data, size_t size) {
-    if (kind_ == BodyKind::Text) {
-        text_.append(data, size);
-    } else {
-        bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(data),
-                      reinterpret_cast<const uint8_t*>(data) + size);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-
 HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {
     (void)multi_;  // the browser keeps its own transfers
     active_.reserve(16);
@@ -218,22 +159,9 @@ HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {
 HttpClient::~HttpClient() {
     for (HttpRequest* request : active_) {
         release(*request);
-        request->finish(HttpResult::ConnectionError, request->responseCode_, kCancelled);
+        request->finish(HttpResult::ConnectionError, request->responseCode_, kHttpRequestCancelled);
     }
     active_.clear();
-}
-
-HttpRequestPtr HttpClient::get(const std::string& url, const HttpRequestOptions& options) {
-    return start(url, HttpRequest::BodyKind::Text, nullptr, nullptr, options);
-}
-
-HttpRequestPtr HttpClient::post(const std::string& url, std::string body, const std::string& contentType,
-                                const HttpRequestOptions& options) {
-    return start(url, HttpRequest::BodyKind::Text, &body, &contentType, options);
-}
-
-HttpRequestPtr HttpClient::download(const std::string& url, const HttpRequestOptions& options) {
-    return start(url, HttpRequest::BodyKind::Bytes, nullptr, nullptr, options);
 }
 
 HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind kind, std::string* postBody,
