@@ -1,4 +1,5 @@
 #include "platform/net/http_client.h"
+#include "platform/net/http_rules.h"
 
 #include <curl/curl.h>
 
@@ -40,7 +41,6 @@ struct HttpTransfer {
 
 namespace {
 
-constexpr const char* kUnreachable = "network unreachable: the device is offline";
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr const char* kSecureProtocols = "https";
 constexpr long kMaxRedirects = 5;
@@ -50,16 +50,6 @@ void initCurlOnce() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
 }
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool isWebUrl(std::string_view url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
 
 const char* reasonPhrase(long code) {
     switch (code) {
@@ -109,10 +99,6 @@ std::string httpErrorText(const std::string& statusLine, long code) {
         text += reason;
     }
     return text;
-}
-
-std::string tooLargeText(size_t cap) {
-    return "response body too large: more than " + std::to_string(cap) + " bytes";
 }
 
 }  // namespace
@@ -196,11 +182,7 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
         request->refusedError_ = why;
         return request;
     };
-    if (settings_.offline) return refuse(kUnreachable);
-    if (!isWebUrl(url)) return refuse("unsupported URL scheme: only http and https are allowed");
-    if (contentType && contentType->find_first_of("\r\n") != std::string::npos) {
-        return refuse("invalid content type");
-    }
+    if (const char* why = http_rules::refusal(settings_, url, contentType)) return refuse(why);
     if (!multi_) return refuse("HTTP client unavailable");
 
     auto transfer = std::make_unique<HttpTransfer>();
@@ -218,7 +200,7 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
     set(CURLOPT_PRIVATE, static_cast<void*>(request.get()));
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     // What came over TLS never goes on in the clear.
-    transfer->fromHttps = startsWithNoCase(url, "https://");
+    transfer->fromHttps = http_rules::startsWithNoCase(url, "https://");
     set(CURLOPT_REDIR_PROTOCOLS_STR, transfer->fromHttps ? kSecureProtocols : kAllowedProtocols);
     transfer->refuseRedirects = options.redirects == HttpRedirects::None;
     set(CURLOPT_FOLLOWLOCATION, transfer->refuseRedirects ? 0L : 1L);
@@ -278,7 +260,7 @@ void HttpClient::poll() {
         for (HttpRequest* request : active_) {
             if (request->transfer_) {
                 release(*request);
-                request->finish(HttpResult::ConnectionError, 0, kUnreachable);
+                request->finish(HttpResult::ConnectionError, 0, http_rules::kUnreachable);
             }
         }
     } else if (multi) {
@@ -300,7 +282,7 @@ void HttpClient::poll() {
             std::string error;
             if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 result = HttpResult::DataProcessingError;
-                error = tooLargeText(transfer.maxBody);
+                error = http_rules::tooLargeText(transfer.maxBody);
             } else if (transfer.outOfMemory) {
                 result = HttpResult::DataProcessingError;
                 error = "out of memory while receiving the response";

@@ -3,6 +3,7 @@
 // class per request, body caps, time-outs, offline). The page runs on one thread: fetch
 // callbacks come between frames and only mark the transfer; poll() hands out the results.
 #include "platform/net/http_client.h"
+#include "platform/net/http_rules.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -118,26 +119,11 @@ struct HttpTransfer {
 
 namespace {
 
-constexpr const char* kUnreachable = "network unreachable: the device is offline";
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool isWebUrl(std::string_view url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
 
 std::string httpErrorText(long code, const std::string& reason) {
     std::string text = "HTTP " + std::to_string(code);
     if (!reason.empty()) text += ' ' + reason;
     return text;
-}
-
-std::string tooLargeText(size_t cap) {
-    return "response body too large: more than " + std::to_string(cap) + " bytes";
 }
 
 }  // namespace
@@ -174,11 +160,7 @@ HttpRequestPtr HttpClient::start(const std::string& url, HttpRequest::BodyKind k
         request->refusedError_ = why;
         return request;
     };
-    if (settings_.offline) return refuse(kUnreachable);
-    if (!isWebUrl(url)) return refuse("unsupported URL scheme: only http and https are allowed");
-    if (contentType && contentType->find_first_of("\r\n") != std::string::npos) {
-        return refuse("invalid content type");
-    }
+    if (const char* why = http_rules::refusal(settings_, url, contentType)) return refuse(why);
 
     auto transfer = std::make_unique<HttpTransfer>();
     transfer->request = request.get();
@@ -221,7 +203,7 @@ void HttpClient::poll() {
         if (!request->transfer_) continue;
         if (settings_.offline) {
             release(*request);
-            request->finish(HttpResult::ConnectionError, 0, kUnreachable);
+            request->finish(HttpResult::ConnectionError, 0, http_rules::kUnreachable);
             continue;
         }
         HttpTransfer& transfer = *request->transfer_;
@@ -234,7 +216,7 @@ void HttpClient::poll() {
             error = "redirect refused: to " + transfer.redirectedTo;
         } else if (transfer.tooLarge) {
             result = HttpResult::DataProcessingError;
-            error = tooLargeText(transfer.maxBody);
+            error = http_rules::tooLargeText(transfer.maxBody);
         } else if (transfer.outOfMemory) {
             result = HttpResult::DataProcessingError;
             error = "out of memory while receiving the response";

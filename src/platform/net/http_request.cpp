@@ -3,9 +3,36 @@
 // so the request's constructor and destructor, which hold it, are made beside it.
 #include "platform/net/http_client.h"
 
+#include <cctype>
 #include <utility>
 
+#include "platform/net/http_rules.h"
+
 namespace platform {
+
+namespace http_rules {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+const char* refusal(const HttpSettings& settings, std::string_view url, const std::string* contentType) {
+    if (settings.offline) return kUnreachable;
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://"))
+        return "unsupported URL scheme: only http and https are allowed";
+    if (contentType && contentType->find_first_of("\r\n") != std::string::npos) return "invalid content type";
+    return nullptr;
+}
+
+std::string tooLargeText(size_t cap) {
+    return "response body too large: more than " + std::to_string(cap) + " bytes";
+}
+
+}  // namespace http_rules
 
 const std::string& HttpRequest::text() const {
     if (kind_ == BodyKind::Bytes && !otherViewBuilt_) {
