@@ -122,9 +122,12 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
                 window_ = openGameWindow(windowTitle, w, h, false);
                 if (window_ && makeCanvas()) canvasWindow_ = std::make_unique<CanvasWindow>(window_);
             }
-            if (!window_) error_ = std::string("cannot open the window: ") + SDL_GetError();
-            else if (!renderer_ && error_.empty()) error_ = std::string("cannot create a renderer: ") + SDL_GetError();
-            else if (!canvasWindow_) {
+            // The canvas window draws without an SDL renderer: only the other path needs one.
+            if (!window_) {
+                error_ = std::string("cannot open the window: ") + SDL_GetError();
+            } else if (!canvasWindow_ && !renderer_) {
+                if (error_.empty()) error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+            } else if (!canvasWindow_) {
                 SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
                 target_ = std::make_unique<SdlTarget>(renderer_);
                 drawList_.setCompares(false);  // drawn whole every frame
