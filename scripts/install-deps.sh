@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Wobble builds and runs with (only those missing), and the
 # tools the scripts use: ImageMagick (compare-screenshots.sh), bc and GNU time (bench.sh).
+#   scripts/install-deps.sh [PACKAGE ...]   the given packages instead (the browser scripts)
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -12,6 +13,7 @@ packages=(
   imagemagick bc time
   vorbis-tools sox
 )
+if [ $# -gt 0 ]; then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

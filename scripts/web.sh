@@ -10,18 +10,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="${WOBBLE_JOBS:-6}"
 
 packages=(emscripten python3-fonttools fonts-dejavu-core fonts-noto-color-emoji cmake make gzip)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh "${packages[@]}"
 
 scripts/web-deps.sh
 
