@@ -1,7 +1,7 @@
 #pragma once
-// What the renderer's frame (graphics.cpp) and its shape builders (shapes.cpp) share: the
-// colour and rectangle conversions into the draw list's terms, the range every draw must
-// stay in, and the scratch buffers the primitives fill.
+// What the renderer's frame (graphics.cpp) and its primitives (shapes.cpp) share: the
+// rectangle conversions into the draw list's terms, the range every draw must stay in, and
+// the scratch buffers the primitives fill.
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -17,7 +17,6 @@ namespace platform {
 
 namespace graphics_parts {
 
-using geometry::channel;
 using geometry::cross;
 using geometry::dot;
 using geometry::isConvex;

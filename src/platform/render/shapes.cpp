@@ -152,6 +152,7 @@ void Graphics::appendFeatheredFill(std::span<const Vec2> points, bool convex, Dr
     geometry(nullptr, vertexCount, shape.solidIndices, 0, DrawBlend::None);
     geometry(nullptr, vertexCount, indexCount - shape.solidIndices, shape.solidIndices);
 }
+
 void Graphics::drawPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Color c) {
     if (!ok() || c.a <= 0 || points.empty() || !inRange(points) || !inRange(startWidth) || !inRange(endWidth)) return;
     Scratch& s = *scratch_;
