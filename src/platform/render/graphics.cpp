@@ -178,7 +178,7 @@ void Graphics::clear(Color c) {
     if (!ok()) return;
     // A clear drops what the frame drew so far; outside a frame it starts a recording.
     if (!collecting()) immediate_ = true;
-    background_ = drawColor(toSdl(c));
+    background_ = geometry::drawColor(c);
     drawList_.begin(kWidth, kHeight, background_);
 }
 
@@ -195,7 +195,7 @@ void Graphics::settle() {
 void Graphics::beginFrame(Color background) {
     if (!ok()) return;
     immediate_ = false;
-    background_ = drawColor(toSdl(background));
+    background_ = geometry::drawColor(background);
     drawList_.begin(kWidth, kHeight, background_);
 }
 
@@ -285,33 +285,30 @@ void Graphics::replay(KeptDrawing& kept) {
     drawList_.replay(kept);
 }
 
-void Graphics::submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
-                          SDL_Color tint) {
+void Graphics::submitCopy(const CachedTexture& tex, const DrawRect* src, const DrawRectF& dst, double angle, int flip,
+                          DrawColor tint) {
     if (!inRange(dst) || !std::isfinite(angle)) return;
     record();
     const std::uint64_t revision = revisionOf(tex.texture);
-    const DrawRect from = src ? drawRect(*src) : DrawRect{};
-    if (drawList_.copy(tex.texture, revision, src ? &from : nullptr, tex.w, tex.h, drawRect(dst), angle, flip,
-                       drawColor(tint), clipRect()))
+    if (drawList_.copy(tex.texture, revision, src, tex.w, tex.h, dst, angle, flip, tint, clipRect()))
         for (const TextureChange& change : changes_)
             if (change.texture == tex.texture && change.to == revision)
                 drawList_.changedTexels(change.from, drawRect(change.area));
 }
 
-void Graphics::submitGeometry(Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+void Graphics::submitGeometry(Texture* tex, const DrawVertex* vertices, int vertexCount, const int* indices,
                               int indexCount, DrawBlend blend) {
     if (vertexCount <= 0 || indexCount <= 0) return;
     for (int i = 0; i < vertexCount; ++i)
         if (!inRange(vertices[i].position.x) || !inRange(vertices[i].position.y)) return;
     record();
-    drawList_.geometry(tex, revisionOf(tex), reinterpret_cast<const DrawVertex*>(vertices), vertexCount, indices,
-                       indexCount, blend, clipRect());
+    drawList_.geometry(tex, revisionOf(tex), vertices, vertexCount, indices, indexCount, blend, clipRect());
 }
 
-void Graphics::submitFill(const SDL_FRect& rect, SDL_Color color, DrawBlend blend) {
+void Graphics::submitFill(const DrawRectF& rect, DrawColor color, DrawBlend blend) {
     if (!inRange(rect)) return;
     record();
-    drawList_.fill(drawRect(rect), drawColor(color), blend, clipRect());
+    drawList_.fill(rect, color, blend, clipRect());
 }
 
 void Graphics::present() {

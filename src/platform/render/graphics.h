@@ -305,19 +305,19 @@ private:
     void geometry(Texture* tex, int vertexCount, int indexCount, int firstIndex = 0,
                   DrawBlend blend = DrawBlend::Blend);
     // Every draw reaches the frame's draw list through these three.
-    void submitCopy(const CachedTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip,
-                    SDL_Color tint);
-    void submitGeometry(Texture* tex, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+    void submitCopy(const CachedTexture& tex, const DrawRect* src, const DrawRectF& dst, double angle, int flip,
+                    DrawColor tint);
+    void submitGeometry(Texture* tex, const DrawVertex* vertices, int vertexCount, const int* indices,
                         int indexCount, DrawBlend blend);
-    void submitFill(const SDL_FRect& rect, SDL_Color color, DrawBlend blend);
+    void submitFill(const DrawRectF& rect, DrawColor color, DrawBlend blend);
     void record();  // a draw outside a frame starts a recording of its own
     bool collecting() const { return drawList_.recording(); }
     const DrawRect* clipRect() const { return hasClip_ ? &clip_ : nullptr; }
     std::uint64_t revisionOf(Texture* tex) const;
     void touched(Texture* tex);  // its pixels changed (or it is new)
     void forget(Texture* tex);
-    bool appendHoleBand(std::size_t n, float orient, SDL_Rect& hole);
-    void appendFeatheredFill(std::span<const Vec2> points, bool convex, SDL_Color color);
+    // Builds the fill's triangles and hands them (and its plain inside) to the draw list.
+    void appendFeatheredFill(std::span<const Vec2> points, bool convex, DrawColor color);
     void evictText(bool keepThisFrame);
     void trimEmoji();
     void dropIdleEmojiCopies();

@@ -1,7 +1,7 @@
 #pragma once
-// What the renderer's frame (graphics.cpp) and its shape builders (shapes.cpp) share: the
-// colour and rectangle conversions into the draw list's terms, the range every draw must
-// stay in, and the scratch buffers the primitives fill.
+// What the renderer's frame (graphics.cpp) and its primitives (shapes.cpp) share: the
+// rectangle conversions into the draw list's terms, the range every draw must stay in, and
+// the scratch buffers the primitives fill.
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "platform/render/geometry/shape_geometry.h"
+#include "platform/render/geometry/shape_triangles.h"
 #include "platform/render/graphics.h"
 
 namespace platform {
@@ -22,17 +23,9 @@ using geometry::isConvex;
 using geometry::normalized;
 using geometry::signedArea;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kFeather = 1.0f;  // soft rim of filled shapes and lines, in pixels
 constexpr std::size_t kMaxTextureChanges = 64;
 
-inline Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-inline SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
-
-// The primitives are built in SDL's terms (the API of this binding); the draw list takes
-// them in its own.
-static_assert(sizeof(SDL_Vertex) == sizeof(DrawVertex), "vertices are handed to the draw list as they are");
-inline DrawColor drawColor(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
+// The binding's API speaks SDL's rectangles; the draw list and the shape builders their own.
 inline DrawRect drawRect(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 inline DrawRectF drawRect(const SDL_FRect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -41,6 +34,7 @@ inline DrawRectF drawRect(const SDL_FRect& r) { return {r.x, r.y, r.w, r.h}; }
 constexpr float kMaxCoordinate = 1.0e7f;
 inline bool inRange(float v) { return std::fabs(v) <= kMaxCoordinate; }  // false for NaN too
 inline bool inRange(const SDL_FRect& r) { return inRange(r.x) && inRange(r.y) && inRange(r.w) && inRange(r.h); }
+inline bool inRange(const DrawRectF& r) { return inRange(r.x) && inRange(r.y) && inRange(r.w) && inRange(r.h); }
 inline bool inRange(Vec2 p) { return inRange(p.x) && inRange(p.y); }
 inline bool inRange(std::span<const Vec2> points) {
     return std::all_of(points.begin(), points.end(), [](Vec2 p) { return inRange(p); });
@@ -50,22 +44,17 @@ inline bool inRange(std::span<const Vec2> points) {
 
 using namespace graphics_parts;
 
-// Vertex and index buffers the primitives fill; they only grow.
+// Buffers the primitives fill; they only grow.
 struct Graphics::Scratch {
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    std::vector<Vec2> points;
-    std::vector<Vec2> normals;
-    std::vector<int> ring;      // ear clipping: remaining polygon vertices
-    std::vector<float> along;   // polyline: width parameter per kept point
-    std::vector<Vec2> kept;     // polyline: points without repeats
-    std::vector<Vec2> cap;
+    geometry::ShapeMesh mesh;
+    geometry::StrokePath stroke;
+    std::vector<Vec2> cap;  // the outline being filled (rounded rectangle, ellipse, cap)
 
     // Tiles of one translucent colour each, copied over the inside of translucent fills. An
     // unscaled copy blends through the same blitter as the software renderer's triangles (a
     // rectangle fill rounds differently), so the pixels match the triangles' to the bit.
     struct Tile {
-        SDL_Color color{};
+        DrawColor color{};
         OwnedTexture texture;
         std::uint64_t lastUsed = 0;
     };
@@ -77,13 +66,13 @@ struct Graphics::Scratch {
     std::vector<Tile> tiles;
     std::vector<Uint32> tilePixels;
 
-    const CachedTexture* tileOf(Graphics& g, SDL_Color c);
+    const CachedTexture* tileOf(Graphics& g, DrawColor c);
     // A kept drawing taken again uses its tiles this frame as well.
     void usedAgain(Texture* texture, std::uint64_t frame) {
         for (Tile& t : tiles)
             if (t.texture.texture() == texture) t.lastUsed = frame;
     }
-    void blendRect(Graphics& g, const SDL_Rect& area, SDL_Color c);
+    void blendRect(Graphics& g, const DrawRect& area, DrawColor c);
 };
 
 }  // namespace platform
