@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "wobble_process.h"
 
@@ -26,10 +27,11 @@ protected:
         args.insert(args.begin(), "--headless");
         wobble::ParsedCommandLine parsed = wobble::parseCommandLine(args);
         EXPECT_EQ(parsed.outcome, wobble::ParsedCommandLine::Outcome::Run) << parsed.error;
-        std::string error;
-        auto settings = wobble::loadRunSettings(wobble::appAssetsRoot(), "", error);
-        EXPECT_TRUE(settings) << error;
-        wobble::CreatedEngine created = wobble::createAppEngine({parsed.options, wobble::appAssetsRoot(), settings, nullptr});
+        auto settings = wobble::loadRunSettings(wobble::appAssetsRoot(), "");
+        EXPECT_EQ(testsupport::failureOf(settings), "");
+        if (!settings) return nullptr;
+        wobble::CreatedEngine created =
+            wobble::createAppEngine({parsed.options, wobble::appAssetsRoot(), *settings, nullptr});
         EXPECT_TRUE(created.engine) << created.error;
         if (used) *used = parsed.options;
         return std::move(created.engine);
@@ -68,8 +70,8 @@ TEST_F(AppRun, TheBackKeyLeavesTheGallery) {
     wobble::CommandLineOptions options;
     auto made = engine({"--gallery", "--data-dir", dir.file("data")}, &options);
     ASSERT_TRUE(made);
-    std::string error;
-    ASSERT_EQ(wobble::loadStartScene(*made, options, error), wobble::StartScene::Gallery) << error;
+    auto start = wobble::loadStartScene(*made, options);
+    ASSERT_TRUE(start && *start == wobble::StartScene::Gallery) << testsupport::failureOf(start);
     for (int i = 0; i < 5; ++i) made->step();
     EXPECT_FALSE(made->quitRequested());
     made->input().queueBack();
