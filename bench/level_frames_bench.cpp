@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     argvList.push_back(dataText.c_str());
     if (window.empty()) argvList.push_back("--headless");
     auto parsed = wobble::parseCommandLine(static_cast<int>(argvList.size()), argvList.data());
-    std::string assetsRoot = wobble::appAssetsRoot(), error, settingsFile;
+    std::string assetsRoot = wobble::appAssetsRoot(), settingsFile;
     if (!window.empty()) {
         std::filesystem::create_directories(data);
         settingsFile = (data / "window.json").string();
@@ -108,12 +108,12 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
     }
-    auto settings = wobble::loadRunSettings(assetsRoot, settingsFile, error);
+    auto settings = wobble::loadRunSettings(assetsRoot, settingsFile);
     if (!settings) {
-        std::fprintf(stderr, "settings: %s\n", error.c_str());
+        std::fprintf(stderr, "settings: %s\n", settings.error().message.c_str());
         return 1;
     }
-    auto created = wobble::createAppEngine({parsed.options, assetsRoot, settings, nullptr});
+    auto created = wobble::createAppEngine({parsed.options, assetsRoot, *settings, nullptr});
     if (!created.engine) {
         std::fprintf(stderr, "engine: %s\n", created.error.c_str());
         return 1;
@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
     platform::Engine& engine = *created.engine;
     auto* renderer = platform::RenderSystem::of(engine);
     if (fullRedraw) renderer->graphics().setFullRedraw(true);
-    if (wobble::loadStartScene(engine, parsed.options, error) != wobble::StartScene::Game) {
-        std::fprintf(stderr, "scene: %s\n", error.c_str());
+    auto start = wobble::loadStartScene(engine, parsed.options);
+    if (!start || *start != wobble::StartScene::Game) {
+        std::fprintf(stderr, "scene: %s\n", start ? "not the game" : start.error().message.c_str());
         return 1;
     }
 

@@ -9,12 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     wobble::RecievedData answer;
-    std::string error;
-    if (!platform::readJsonRecord(fuzzing::text(data, size), answer, error)) {
-        if (error.size() > 512) std::abort();
+    if (platform::Result<void> read = platform::readJsonRecord(fuzzing::text(data, size), answer); !read) {
+        if (read.error().message.size() > 512) std::abort();
         return 0;
     }
     wobble::RecievedData again;
-    if (!platform::readJsonRecord(platform::writeJsonRecord(answer), again, error)) std::abort();
+    if (!platform::readJsonRecord(platform::writeJsonRecord(answer), again)) std::abort();
     return 0;
 }

@@ -13,17 +13,17 @@ namespace {
 
 template <class J>
 void check(std::string_view text) {
-    J ours;
-    std::string error;
-    const bool accepted = platform::parseJson(text, ours, error, {.maxDepth = 32, .maxBytes = 1 << 16, .maxValues = 4096});
+    const platform::Result<J> ours =
+        platform::parseJson<J>(text, {.maxDepth = 32, .maxBytes = 1 << 16, .maxValues = 4096});
     const bool hasNul = text.find('\0') != std::string_view::npos;
     J reference = J::parse(text.begin(), text.end(), nullptr, false);
-    if (accepted) {
-        if (hasNul || reference.is_discarded() || reference != ours || reference.dump() != ours.dump()) std::abort();
-    } else if (error.rfind("not valid JSON", 0) == 0 && !hasNul && !reference.is_discarded()) {
-        std::abort();
+    if (ours) {
+        if (hasNul || reference.is_discarded() || reference != *ours || reference.dump() != ours->dump()) std::abort();
+        return;
     }
-    if (!accepted && error.empty()) std::abort();
+    const std::string& error = ours.error().message;
+    if (error.rfind("not valid JSON", 0) == 0 && !hasNul && !reference.is_discarded()) std::abort();
+    if (error.empty()) std::abort();
 }
 
 }  // namespace

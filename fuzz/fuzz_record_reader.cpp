@@ -8,14 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     wobble::Root record;
-    std::string error;
-    if (!platform::readJsonRecord(fuzzing::text(data, size), record, error)) {
-        if (error.size() > 512) std::abort();
+    if (platform::Result<void> read = platform::readJsonRecord(fuzzing::text(data, size), record); !read) {
+        if (read.error().message.size() > 512) std::abort();
         return 0;
     }
     const std::string written = platform::writeJsonRecord(record);
     wobble::Root again;
-    if (!platform::readJsonRecord(written, again, error)) std::abort();
+    if (!platform::readJsonRecord(written, again)) std::abort();
     if (platform::writeJsonRecord(again) != written) std::abort();
     return 0;
 }

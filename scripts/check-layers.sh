@@ -32,7 +32,7 @@ done
 # Inside the engine the same holds for its folders. Folders of one step sit side by side
 # and include none of each other. Files at the engine's top (its registration) may include
 # every folder; nothing below includes them.
-inner=(json core "storage net physics anim audio haptics" render ui app)
+inner=(base json core "storage net physics anim audio haptics" render ui app)
 
 inner_rank() {
     local i folder

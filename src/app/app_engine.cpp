@@ -127,12 +127,13 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     return result;
 }
 
-StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& options, std::string& error) {
+platform::Result<StartScene> loadStartScene(platform::Engine& engine, const CommandLineOptions& options) {
     std::string scene;
     if (options.launch.gallery) {
         if (!sceneExists(engine, kGallerySceneName)) {
-            error = "the gallery scene is missing (" + engine.assetPath(std::string("scenes/") + kGallerySceneName + ".json") + ")";
-            return StartScene::Failed;
+            return platform::Error{platform::ErrorKind::NotFound,
+                                   "the gallery scene is missing (" +
+                                       engine.assetPath(std::string("scenes/") + kGallerySceneName + ".json") + ")"};
         }
         scene = kGallerySceneName;
     } else if (sceneExists(engine, kLoadingSceneName)) {
@@ -143,10 +144,7 @@ StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& op
         platform::log::info("no scene to play yet");
         return StartScene::NothingToPlay;
     }
-    if (platform::Result<void> loaded = engine.loadSceneNow(scene); !loaded) {
-        error = loaded.error().message;
-        return StartScene::Failed;
-    }
+    if (platform::Result<void> loaded = engine.loadSceneNow(scene); !loaded) return loaded.error();
     if (scene == kGallerySceneName) {
         platform::GameObject* exit = engine.createObject("Gallery exit");
         engine.dontDestroyOnLoad(exit);

@@ -35,7 +35,8 @@ CreatedEngine createAppEngine(const AppSetup& setup);
 inline constexpr const char* kLoadingSceneName = "Loading";
 inline constexpr const char* kGallerySceneName = "Gallery";
 
-enum class StartScene { Game, Gallery, NothingToPlay, Failed };
-StartScene loadStartScene(platform::Engine& engine, const CommandLineOptions& options, std::string& error);
+// Fails when the scene asked for is missing or does not load.
+enum class StartScene { Game, Gallery, NothingToPlay };
+platform::Result<StartScene> loadStartScene(platform::Engine& engine, const CommandLineOptions& options);
 
 }  // namespace wobble

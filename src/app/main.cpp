@@ -60,12 +60,12 @@ public:
             return platform::exit_status::kBadUsage;
         }
         std::string assetsRoot = wobble::appAssetsRoot();
-        std::string error;
-        auto settings = wobble::loadRunSettings(assetsRoot, options_.settingsFile, error);
-        if (!settings) {
-            startFailure(error);
+        auto loadedSettings = wobble::loadRunSettings(assetsRoot, options_.settingsFile);
+        if (!loadedSettings) {
+            startFailure(loadedSettings.error().message);
             return platform::exit_status::kBadUsage;
         }
+        const std::shared_ptr<platform::Settings>& settings = *loadedSettings;
         wobble::logSettingsSource(*settings, options_.settingsFile);
 
         wobble::CreatedEngine created = wobble::createAppEngine({options_, assetsRoot, settings, report_});
@@ -75,11 +75,12 @@ public:
         }
         engine_ = std::move(created.engine);
 
-        wobble::StartScene start = wobble::loadStartScene(*engine_, options_, error);
-        if (start == wobble::StartScene::Failed) {
-            platform::log::error(error);
+        platform::Result<wobble::StartScene> loaded = wobble::loadStartScene(*engine_, options_);
+        if (!loaded) {
+            platform::log::error(loaded.error().message);
             return platform::exit_status::kRunFailed;
         }
+        const wobble::StartScene start = *loaded;
         wobble::LoopOptions loop;
         std::vector<wobble::RunDirector*> directors;
         engine_->findObjectsOfType(directors);

@@ -2,7 +2,7 @@
 // Writing the run report (--report FILE) when the run ends, however it ends.
 #include <string>
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 #include "platform/core/run_report.h"
 
 namespace platform {

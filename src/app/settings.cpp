@@ -7,8 +7,8 @@
 
 namespace wobble {
 
-std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoot, const std::string& userFile,
-                                                    std::string& error) {
+platform::Result<std::shared_ptr<platform::Settings>> loadRunSettings(const std::string& assetsRoot,
+                                                                      const std::string& userFile) {
     // The layers make their keys known as they register; a key nobody registered would be
     // warned about and dropped.
     registerAppComponents(platform::TypeRegistry::global());
@@ -17,16 +17,12 @@ std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoo
     if (!platform::fileExists(defaults)) {
         platform::log::warning("shipped settings " + defaults + " are missing; using built-in values");
     } else if (platform::Result<void> merged = settings->mergeFile(defaults); !merged) {
-        error = merged.error().message;
-        return nullptr;
+        return merged.error();
     }
     // Values with a shape of their own (the configuration records, the attribution script,
     // the ad networks' behaviour, the background visits) were read by their keys' parsers.
     if (!userFile.empty()) {
-        if (platform::Result<void> merged = settings->mergeFile(userFile); !merged) {
-            error = merged.error().message;
-            return nullptr;
-        }
+        if (platform::Result<void> merged = settings->mergeFile(userFile); !merged) return merged.error();
     }
     settings->applyEnvironment();
     return settings;

@@ -8,10 +8,10 @@
 
 namespace wobble {
 
-// Null with `error` set when a file cannot be read, is not JSON or has a value of the
-// wrong type. Missing shipped defaults only warn (the game then runs on built-in values).
-std::shared_ptr<platform::Settings> loadRunSettings(const std::string& assetsRoot, const std::string& userFile,
-                                                    std::string& error);
+// Fails when a file cannot be read, is not JSON or has a value of the wrong type. Missing
+// shipped defaults only warn (the game then runs on built-in values).
+platform::Result<std::shared_ptr<platform::Settings>> loadRunSettings(const std::string& assetsRoot,
+                                                                      const std::string& userFile);
 
 // One log line on where the settings came from and whether a secret is known (never its value).
 void logSettingsSource(const platform::Settings& settings, const std::string& userFile);

@@ -10,8 +10,8 @@
 namespace platform {
 
 void FieldCodec<wobble::Root>::load(wobble::Root& out, JsonView j, LoadContext& ctx) {
-    std::string error;
-    if (!readJsonRecord(j, out, error)) ctx.fail("not a configuration record: " + error);
+    Result<void> read = readJsonRecord(j, out);
+    if (!read) ctx.fail("not a configuration record: " + read.error().message);
 }
 
 }  // namespace platform
@@ -23,15 +23,14 @@ namespace {
 // A record that does not read would quietly give way to other values than the ones the
 // file names, so it fails the settings file instead.
 platform::SettingParser recordParser(const char* key) {
-    return [key](platform::JsonView value, std::any& parsed, std::string& why) {
+    return [key](platform::JsonView value) -> platform::Result<std::any> {
         Root record;
-        std::string error;
-        if (!platform::readJsonRecord(value, record, error)) {
-            why = std::string("\"") + key + "\" is not a configuration record: " + error;
-            return false;
+        if (platform::Result<void> read = platform::readJsonRecord(value, record); !read) {
+            return platform::Error{platform::ErrorKind::BadData,
+                                   std::string("\"") + key + "\" is not a configuration record: " +
+                                       read.error().message};
         }
-        parsed = std::move(record);
-        return true;
+        return std::any(std::move(record));
     };
 }
 

@@ -154,9 +154,10 @@ void StartingAds::readLookupAnswer(const platform::HttpRequest& request, const s
         case HttpResult::Success: {
             platform::log::info(label + ":\nReceived: " + withSecretMasked(request.text()));
             RecievedData answer;
-            std::string error;
-            if (platform::readJsonRecord(request.text(), answer, error)) recievedData = answer;
-            else platform::log::warning("777F Location answer not readable - " + withSecretMasked(error));
+            platform::Result<void> read = platform::readJsonRecord(request.text(), answer);
+            if (read) recievedData = answer;
+            else
+                platform::log::warning("777F Location answer not readable - " + withSecretMasked(read.error().message));
             break;
         }
         case HttpResult::ProtocolError: platform::log::error(label + ": HTTP Error: " + request.error()); break;
@@ -253,9 +254,8 @@ Routine StartingAds::GetConfig() {
 
 void StartingAds::applyRecordText(const std::string& text, ConfigSource source) {
     Root record;
-    std::string error;
-    if (!platform::readJsonRecord(text, record, error)) {
-        platform::log::warning("Failed to write data - " + withSecretMasked(error));
+    if (platform::Result<void> read = platform::readJsonRecord(text, record); !read) {
+        platform::log::warning("Failed to write data - " + withSecretMasked(read.error().message));
         WriteData(defaultConfig, ConfigSource::Default);
         return;
     }

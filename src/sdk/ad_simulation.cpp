@@ -53,51 +53,44 @@ std::uint64_t hashText(std::string_view text) {
     return h;
 }
 
-bool readNumber(const nlohmann::json& j, const std::string& where, double low, double high, double& out,
-                std::string& error) {
-    if (!j.is_number()) {
-        error = where + " must be a number";
-        return false;
-    }
+Error badSettings(std::string message) { return Error{ErrorKind::BadData, std::move(message)}; }
+
+Result<void> readNumber(const nlohmann::json& j, const std::string& where, double low, double high, double& out) {
+    if (!j.is_number()) return badSettings(where + " must be a number");
     double v = j.get<double>();
     if (!(v >= low && v <= high)) {
-        error = where + " must lie between " + std::to_string(low) + " and " + std::to_string(high);
-        return false;
+        return badSettings(where + " must lie between " + std::to_string(low) + " and " + std::to_string(high));
     }
     out = v;
-    return true;
+    return {};
 }
 
-bool readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour& out, std::string& error) {
-    if (!j.is_object()) {
-        error = where + " must be an object";
-        return false;
-    }
+Result<void> readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour& out) {
+    if (!j.is_object()) return badSettings(where + " must be an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const std::string at = where + "." + key;
-        bool ok = true;
-        if (key == "fill") ok = readNumber(*it, at, 0, 1, out.fill, error);
-        else if (key == "latencySeconds") ok = readNumber(*it, at, 0, 3600, out.latencySeconds, error);
-        else if (key == "expirySeconds") ok = readNumber(*it, at, 0, 1e9, out.expirySeconds, error);
-        else if (key == "countdownSeconds") ok = readNumber(*it, at, 0, 600, out.countdownSeconds, error);
-        else if (key == "skipSeconds") ok = readNumber(*it, at, -1, 600, out.skipSeconds, error);
+        Result<void> read;
+        if (key == "fill") read = readNumber(*it, at, 0, 1, out.fill);
+        else if (key == "latencySeconds") read = readNumber(*it, at, 0, 3600, out.latencySeconds);
+        else if (key == "expirySeconds") read = readNumber(*it, at, 0, 1e9, out.expirySeconds);
+        else if (key == "countdownSeconds") read = readNumber(*it, at, 0, 600, out.countdownSeconds);
+        else if (key == "skipSeconds") read = readNumber(*it, at, -1, 600, out.skipSeconds);
         else if (key == "loadError") {
-            if (!it->is_string()) error = at + " must be a text", ok = false;
+            if (!it->is_string()) read = badSettings(at + " must be a text");
             else out.loadError = it->get<std::string>();
         } else if (key == "showFails" || key == "validationFails" || key == "reportsCompletion") {
-            if (!it->is_boolean()) error = at + " must be true or false", ok = false;
+            if (!it->is_boolean()) read = badSettings(at + " must be true or false");
             else (key == "showFails" ? out.showFails : key == "validationFails" ? out.validationFails : out.reportsCompletion) =
                      it->get<bool>();
         } else {
-            error = at +
-                    " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, countdownSeconds, "
-                    "skipSeconds, reportsCompletion, validationFails)";
-            ok = false;
+            read = badSettings(at +
+                               " is not a known key (fill, latencySeconds, loadError, showFails, expirySeconds, "
+                               "countdownSeconds, skipSeconds, reportsCompletion, validationFails)");
         }
-        if (!ok) return false;
+        if (!read) return read;
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -123,45 +116,37 @@ const AdNetworkBehaviour& AdSimulationSettings::network(std::string_view name) c
     return defaults;
 }
 
-bool AdSimulationSettings::read(JsonView view, AdSimulationSettings& out, std::string& error) {
+Result<AdSimulationSettings> AdSimulationSettings::read(JsonView view) {
     const nlohmann::json& value = nlohmannOf(view);
-    if (value.is_null()) return true;
-    if (!value.is_object()) {
-        error = "adNetworks must be an object of networks";
-        return false;
-    }
-    AdSimulationSettings result = out;
+    AdSimulationSettings result;
+    if (value.is_null()) return result;
+    if (!value.is_object()) return badSettings("adNetworks must be an object of networks");
     for (auto net = value.begin(); net != value.end(); ++net) {
         const std::string where = "adNetworks." + net.key();
         if (std::find_if(kNetworks.begin(), kNetworks.end(), [&](const char* n) { return net.key() == n; }) ==
             kNetworks.end()) {
-            error = where + " is not a network (Admob, Unity, Facebook)";
-            return false;
+            return badSettings(where + " is not a network (Admob, Unity, Facebook)");
         }
-        if (!net->is_object()) {
-            error = where + " must be an object";
-            return false;
-        }
+        if (!net->is_object()) return badSettings(where + " must be an object");
         AdNetworkBehaviour& behaviour = result.networks[net.key()];
         for (auto it = net->begin(); it != net->end(); ++it) {
             if (it.key() == "initStatus") {
                 if (!it->is_string() || (*it != "ok" && *it != "none")) {
-                    error = where + ".initStatus must be \"ok\" or \"none\"";
-                    return false;
+                    return badSettings(where + ".initStatus must be \"ok\" or \"none\"");
                 }
                 behaviour.initOk = *it == "ok";
                 continue;
             }
             auto kind = std::find(kKindNames.begin(), kKindNames.end(), it.key());
             if (kind == kKindNames.end()) {
-                error = where + "." + it.key() + " is not an ad kind (banner, interstitial, rewarded, appOpen, native)";
-                return false;
+                return badSettings(where + "." + it.key() +
+                                   " is not an ad kind (banner, interstitial, rewarded, appOpen, native)");
             }
-            if (!readKind(*it, where + "." + it.key(), behaviour.kinds[kind - kKindNames.begin()], error)) return false;
+            Result<void> read = readKind(*it, where + "." + it.key(), behaviour.kinds[kind - kKindNames.begin()]);
+            if (!read) return read.error();
         }
     }
-    out = std::move(result);
-    return true;
+    return result;
 }
 
 // --- ad objects ----------------------------------------------------------------------------

@@ -80,8 +80,8 @@ struct AdSimulationSettings {
     const AdNetworkBehaviour& network(std::string_view name) const;
     // Lays `value` (null, or {"Admob": {"initStatus": "ok", "interstitial": {"fill": 1.0,
     // ...}}, ...}) over the defaults. An unknown network, kind or key, a wrong type or a
-    // value out of range fails with `error` naming it, and leaves `out` as it was.
-    static bool read(JsonView value, AdSimulationSettings& out, std::string& error);
+    // value out of range fails with an error naming it.
+    static Result<AdSimulationSettings> read(JsonView value);
 };
 
 enum class BannerPosition { Top, Bottom };

@@ -1,6 +1,7 @@
 #include "sdk/attribution.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/app/settings_store.h"
 #include "platform/core/game_object.h"
@@ -8,15 +9,17 @@
 #include "platform/json/json_nlohmann.h"
 
 namespace platform {
+namespace {
 
-bool AttributionScript::fromJson(JsonView view, AttributionScript& out, std::string& error) {
+Error badScript(std::string message) { return Error{ErrorKind::BadData, std::move(message)}; }
+
+}  // namespace
+
+Result<AttributionScript> AttributionScript::fromJson(JsonView view) {
     const nlohmann::json& setting = nlohmannOf(view);
-    if (setting.is_null()) return true;
-    if (!setting.is_object()) {
-        error = "\"attribution\" must be an object";
-        return false;
-    }
-    AttributionScript script = out;
+    AttributionScript script;
+    if (setting.is_null()) return script;
+    if (!setting.is_object()) return badScript("\"attribution\" must be an object");
     for (auto it = setting.begin(); it != setting.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& value = it.value();
@@ -25,35 +28,23 @@ bool AttributionScript::fromJson(JsonView view, AttributionScript& out, std::str
             if (text == "success") script.outcome = Outcome::Success;
             else if (text == "fail") script.outcome = Outcome::Fail;
             else if (text == "never") script.outcome = Outcome::Never;
-            else {
-                error = "\"attribution.outcome\" must be \"success\", \"fail\" or \"never\"";
-                return false;
-            }
+            else return badScript("\"attribution.outcome\" must be \"success\", \"fail\" or \"never\"");
         } else if (key == "delaySeconds") {
             if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 3600) {
-                error = "\"attribution.delaySeconds\" must be a number from 0 to 3600";
-                return false;
+                return badScript("\"attribution.delaySeconds\" must be a number from 0 to 3600");
             }
             script.delaySeconds = value.get<double>();
         } else if (key == "conversionData") {
-            if (!value.is_object()) {
-                error = "\"attribution.conversionData\" must be an object";
-                return false;
-            }
+            if (!value.is_object()) return badScript("\"attribution.conversionData\" must be an object");
             script.conversionData = value.dump();
         } else if (key == "error") {
-            if (!value.is_string()) {
-                error = "\"attribution.error\" must be a string";
-                return false;
-            }
+            if (!value.is_string()) return badScript("\"attribution.error\" must be a string");
             script.error = value.get<std::string>();
         } else {
-            error = "unknown key \"attribution." + key + "\"";
-            return false;
+            return badScript("unknown key \"attribution." + key + "\"");
         }
     }
-    out = std::move(script);
-    return true;
+    return script;
 }
 
 void Attribution::initSDK(const std::string& devKey, const std::string&, std::shared_ptr<AttributionListener> listener) {

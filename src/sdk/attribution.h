@@ -33,9 +33,9 @@ struct AttributionScript {
     std::string conversionData = R"({"af_status":"Organic","af_message":"organic install","is_first_launch":true})";
     std::string error = "conversion data unavailable";
 
-    // Reads the "attribution" setting; absent keys keep the defaults above. False with
-    // `error` naming the bad key (then `out` is unchanged).
-    static bool fromJson(JsonView setting, AttributionScript& out, std::string& error);
+    // Reads the "attribution" setting; absent keys keep the defaults above. A bad key fails
+    // with an error naming it.
+    static Result<AttributionScript> fromJson(JsonView setting);
 };
 
 class Attribution {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/core/component.h"
-#include "platform/core/result.h"
 #include "platform/core/routine.h"
 #include "platform/core/template.h"
 

@@ -126,8 +126,7 @@ int DDOL_Manager::computeStartIndex() {
 
 platform::Result<std::vector<std::string>> DDOL_Manager::readPackList(std::string_view text) {
     LevelURL document;
-    std::string error;
-    if (!platform::readJsonRecord(text, document, error)) return platform::Error{platform::ErrorKind::BadData, error};
+    if (platform::Result<void> read = platform::readJsonRecord(text, document); !read) return read.error();
     return std::move(document.levelURL);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "support/canvas_pixels.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,14 +31,15 @@ public:
         args.insert(args.end(), {"--headless", "--autoplay", "--data-dir", dir_.file("data")});
         auto parsed = wobble::parseCommandLine(args);
         EXPECT_EQ(parsed.outcome, wobble::ParsedCommandLine::Outcome::Run) << parsed.error;
-        std::string assets = wobble::appAssetsRoot(), error;
-        auto settings = wobble::loadRunSettings(assets, "", error);
-        EXPECT_TRUE(settings) << error;
+        std::string assets = wobble::appAssetsRoot();
+        auto settings = wobble::loadRunSettings(assets, "");
+        EXPECT_EQ(testsupport::failureOf(settings), "");
         if (!settings) return;
-        created_ = wobble::createAppEngine({parsed.options, assets, settings, nullptr});
+        created_ = wobble::createAppEngine({parsed.options, assets, *settings, nullptr});
         EXPECT_TRUE(created_.engine) << created_.error;
         if (!created_.engine) return;
-        EXPECT_EQ(wobble::loadStartScene(*created_.engine, parsed.options, error), wobble::StartScene::Game) << error;
+        auto start = wobble::loadStartScene(*created_.engine, parsed.options);
+        EXPECT_TRUE(start && *start == wobble::StartScene::Game) << testsupport::failureOf(start);
         renderer_ = platform::RenderSystem::of(*created_.engine);
         EXPECT_TRUE(renderer_);
         if (renderer_) renderer_->setCheckKeptDrawings(true);

@@ -47,8 +47,11 @@ protected:
         apptest::writeText(path, text);
         return path;
     }
+    // The settings, or null with what the loader said in `error`.
     std::shared_ptr<Settings> load(const std::string& userFile, std::string& error) {
-        return wobble::loadRunSettings(wobble::appAssetsRoot(), userFile, error);
+        auto loaded = wobble::loadRunSettings(wobble::appAssetsRoot(), userFile);
+        error = testsupport::failureOf(loaded);
+        return loaded ? *loaded : nullptr;
     }
     testsupport::TempDir dir;
     SecretVariable noSecret{nullptr};
@@ -150,8 +153,9 @@ TEST_F(SettingsTest, BackgroundVisitsReadInTimeOrderOrFailNamingTheEntry) {
                                                               {"atSeconds": 12.5, "forSeconds": 1}]})"),
                          error);
     ASSERT_TRUE(settings) << error;
-    std::vector<platform::BackgroundVisit> visits;
-    ASSERT_TRUE(platform::readBackgroundVisits(settings->json("background"), visits, error)) << error;
+    auto read = platform::readBackgroundVisits(settings->json("background"));
+    ASSERT_TRUE(read) << read.error().message;
+    const std::vector<platform::BackgroundVisit>& visits = *read;
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_DOUBLE_EQ(visits[0].atSeconds, 12.5);
     EXPECT_DOUBLE_EQ(visits[1].forSeconds, 5);

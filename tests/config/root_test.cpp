@@ -4,6 +4,7 @@
 
 #include "config/root.h"
 #include "platform/json/json_record.h"
+#include "support/failure_of.h"
 
 using wobble::Root;
 
@@ -62,8 +63,9 @@ TEST(ConfigurationRecord, ReadingRules) {
     for (const auto& c : kCases) {
         Root r;
         r.app_exitAds = 9;  // a failed read must leave the record as it was
-        std::string error;
-        bool ok = platform::readJsonRecord(std::string_view(c.json), r, error);
+        const platform::Result<void> read = platform::readJsonRecord(std::string_view(c.json), r);
+        const bool ok = read.ok();
+        const std::string error = testsupport::failureOf(read);
         EXPECT_EQ(ok, c.ok) << c.name << ": " << error;
         if (ok && c.check) c.check(r);
         if (!ok) {
@@ -84,8 +86,7 @@ TEST(ConfigurationRecord, WritesKeysAsDeclared) {
     EXPECT_NE(text.find("\"app_alernateAdShow\":\"Unity,Admob\""), std::string::npos);
     EXPECT_NE(text.find("\"Unity_App_ID\":\"123\""), std::string::npos);
     Root back;
-    std::string error;
-    ASSERT_TRUE(platform::readJsonRecord(std::string_view(text), back, error)) << error;
+    ASSERT_EQ(testsupport::failureOf(platform::readJsonRecord(std::string_view(text), back)), "");
     EXPECT_EQ(platform::writeJsonRecord(back), text);
 }
 

@@ -38,9 +38,9 @@ EngineOptions seeded(std::uint32_t seed) {
 }
 
 AdSimulationSettings settingsFrom(const char* text) {
-    AdSimulationSettings s;
-    std::string error;
-    EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(text), s, error)) << error;
+    auto read = AdSimulationSettings::read(nlohmann::json::parse(text));
+    EXPECT_TRUE(read) << read.error().message;
+    AdSimulationSettings s = read ? *read : AdSimulationSettings{};
     return s;
 }
 
@@ -329,12 +329,10 @@ TEST(AdSimulation, SettingsThatDoNotReadAreRefused) {
         {R"([1, 2])", "adNetworks"},
     };
     for (const Case& c : cases) {
-        AdSimulationSettings s;
-        s.networks["Admob"].initOk = false;
-        std::string error;
-        EXPECT_FALSE(AdSimulationSettings::read(nlohmann::json::parse(c.json), s, error)) << c.json;
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_FALSE(s.network("Admob").initOk) << "left as it was";
+        const auto read = AdSimulationSettings::read(nlohmann::json::parse(c.json));
+        ASSERT_FALSE(read) << c.json;
+        EXPECT_EQ(read.error().kind, platform::ErrorKind::BadData);
+        EXPECT_NE(read.error().message.find(c.mentions), std::string::npos) << read.error().message;
     }
 }
 

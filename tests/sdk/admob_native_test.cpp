@@ -23,9 +23,9 @@ namespace {
 
 struct NativeWorld {
     explicit NativeWorld(const char* adNetworks = "{}", std::uint32_t seed = 5) : engine(options(seed)) {
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
+        auto settingsRead = AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
+        EXPECT_TRUE(settingsRead) << settingsRead.error().message;
+        AdSimulationSettings settings = settingsRead ? *settingsRead : AdSimulationSettings{};
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), seed);
         game = engine.createObject("Level")->addComponent<testsupport::PressCounter>();
     }

@@ -18,9 +18,9 @@ namespace {
 
 struct AdmobWorld {
     explicit AdmobWorld(const char* adNetworks = "{}") {
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
+        auto settingsRead = AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
+        EXPECT_TRUE(settingsRead) << settingsRead.error().message;
+        AdSimulationSettings settings = settingsRead ? *settingsRead : AdSimulationSettings{};
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 5);
     }
     Engine engine;

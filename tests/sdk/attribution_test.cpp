@@ -23,11 +23,10 @@ TEST(AttributionSdk, BadSettingsAreNamed) {
              {{{"conversionData", "text"}}, "attribution.conversionData"},
              {{{"colour", 1}}, "attribution.colour"},
          }) {
-        AttributionScript script;
-        std::string error;
-        EXPECT_FALSE(AttributionScript::fromJson(c.setting, script, error)) << c.setting;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
-        EXPECT_EQ(script.delaySeconds, AttributionScript{}.delaySeconds) << "unchanged";
+        const auto read = AttributionScript::fromJson(c.setting);
+        ASSERT_FALSE(read) << c.setting;
+        EXPECT_EQ(read.error().kind, platform::ErrorKind::BadData);
+        EXPECT_NE(read.error().message.find(c.message), std::string::npos) << read.error().message;
     }
 }
 

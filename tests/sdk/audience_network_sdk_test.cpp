@@ -22,9 +22,9 @@ namespace {
 
 struct SdkWorld {
     explicit SdkWorld(const char* adNetworks = "{}") {
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
+        auto settingsRead = AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
+        EXPECT_TRUE(settingsRead) << settingsRead.error().message;
+        AdSimulationSettings settings = settingsRead ? *settingsRead : AdSimulationSettings{};
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 3);
         adapter = engine.createObject("FacebookAds");
     }

@@ -42,9 +42,9 @@ public:
 };
 
 AdSimulationSettings settingsFrom(const char* text) {
-    AdSimulationSettings s;
-    std::string error;
-    EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(text), s, error)) << error;
+    auto read = AdSimulationSettings::read(nlohmann::json::parse(text));
+    EXPECT_TRUE(read) << read.error().message;
+    AdSimulationSettings s = read ? *read : AdSimulationSettings{};
     return s;
 }
 

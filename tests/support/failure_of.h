@@ -2,7 +2,7 @@
 // What a failed call said, or "" when it succeeded: a test compares it with the reason it expects.
 #include <string>
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 
 namespace testsupport {
 

@@ -110,15 +110,16 @@ int runBuild(const Arguments& args) {
         const std::vector<std::string> inFolder = packtool::templateFilesIn(*it);
         templates.insert(templates.end(), inFolder.begin(), inFolder.end());
     }
-    std::vector<packtool::Asset> assets;
-    std::string error;
-    if (!packtool::readAssets(templates, assets, error)) return fail(error);
+    platform::Result<std::vector<packtool::Asset>> read = packtool::readAssets(templates);
+    if (!read) return fail(read.error().message);
+    const std::vector<packtool::Asset>& assets = *read;
     if (assets.empty()) return fail("no level templates to build " + outPath + " from");
 
     // Built next to OUT and checked the way the game opens packs before it replaces OUT,
     // so a bad pack (names like "../x", too large, a level left out) never overwrites a good one.
     const std::string partial = outPath + ".partial";
-    if (!packtool::writePack(partial, assets, error)) return fail(error);
+    if (platform::Result<void> written = packtool::writePack(partial, assets); !written)
+        return fail(written.error().message);
     if (std::string problem = packtool::packReadProblem(partial); !problem.empty()) {
         std::remove(partial.c_str());
         return fail("the pack would not load in the game: " + problem);

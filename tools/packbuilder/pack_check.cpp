@@ -30,10 +30,11 @@ std::string readText(const std::string& path) {
     return out.str();
 }
 
-// Runs `program` with `arguments`, its output into `logPath`; the exit status, or -1
-// when it could not start or was stopped after `wallSeconds`.
-int runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& logPath,
-               double wallSeconds, std::string& error) {
+// Runs `program` with `arguments`, its output into `logPath`; the exit status, or why
+// there is none (it could not start, was stopped after `wallSeconds`, or died of a signal).
+platform::Result<int> runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& logPath, double wallSeconds) {
+    auto failed = [](std::string message) { return platform::Error{platform::ErrorKind::Io, std::move(message)}; };
     std::vector<std::string> store{program};
     store.insert(store.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -46,27 +47,22 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        error = "cannot start the game " + program + ": " + std::strerror(rc);
-        return -1;
-    }
+    if (rc != 0) return failed("cannot start the game " + program + ": " + std::strerror(rc));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
     int raw = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &raw, WNOHANG);
         if (done == pid) break;
-        if (done < 0 && errno != EINTR) return error = "lost the game's process", -1;
+        if (done < 0 && errno != EINTR) return failed("lost the game's process");
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &raw, 0);
-            error = "the game did not finish within " + std::to_string(static_cast<int>(wallSeconds)) + " s";
-            return -1;
+            return failed("the game did not finish within " + std::to_string(static_cast<int>(wallSeconds)) + " s");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    error = "the game stopped on signal " + std::to_string(WTERMSIG(raw));
-    return -1;
+    return failed("the game stopped on signal " + std::to_string(WTERMSIG(raw)));
 }
 
 std::string pictureIn(const fs::path& dir, const std::string& ending, const fs::path& base) {
@@ -96,10 +92,10 @@ bool packFromFolder(const CheckOptions& options, CheckResult& result) {
     std::vector<Asset> assets;
     std::set<std::string> names;
     for (const std::string& file : templateFilesIn(options.pack)) {
-        std::vector<Asset> one;
-        std::string error;
-        if (readAssets({file}, one, error) && !names.insert(one.front().name).second)
-            error = file + ": another template is already named \"" + one.front().name + "\"";
+        platform::Result<std::vector<Asset>> one = readAssets({file});
+        std::string error = one ? std::string() : one.error().message;
+        if (one && !names.insert(one->front().name).second)
+            error = file + ": another template is already named \"" + one->front().name + "\"";
         if (!error.empty()) {
             LevelFinding finding;
             finding.name = fs::path(file).stem().string();
@@ -107,7 +103,7 @@ bool packFromFolder(const CheckOptions& options, CheckResult& result) {
             result.levels.push_back(std::move(finding));
             continue;
         }
-        assets.push_back(std::move(one.front()));
+        assets.push_back(std::move(one->front()));
     }
     for (const Asset& asset : assets) result.sourceFiles[asset.name] = asset.path;
     if (assets.empty() && result.levels.empty()) {
@@ -115,9 +111,8 @@ bool packFromFolder(const CheckOptions& options, CheckResult& result) {
         return false;
     }
     result.packFile = (fs::path(options.outDir) / "pack.zip").string();
-    std::string error;
-    if (!writePack(result.packFile, assets, error)) {
-        result.error = error;
+    if (platform::Result<void> written = writePack(result.packFile, assets); !written) {
+        result.error = written.error().message;
         return false;
     }
     return true;
@@ -189,7 +184,9 @@ CheckResult checkPack(const CheckOptions& options) {
                                       "--screenshots", dir.string(), "--report", (dir / "report.json").string()};
         if (!level.empty()) args.insert(args.end(), {"--level", level});
         const std::string logPath = (dir / "run.log").string();
-        const int status = runProgram(options.game, args, logPath, options.wallSecondsPerLevel, error);
+        const platform::Result<int> run = runProgram(options.game, args, logPath, options.wallSecondsPerLevel);
+        if (!run) error = run.error().message;
+        const int status = run ? *run : -1;
         logText = readText(logPath);
         report = nlohmann::json::parse(readText((dir / "report.json").string()), nullptr, false);
         if (report.is_discarded()) report = nlohmann::json::object();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
+
 namespace packtool {
 
 struct Asset {
@@ -11,14 +13,14 @@ struct Asset {
     std::string path;  // where it came from
 };
 
-// Reads each file as a template with a "name" unique among them. False with `error`
-// ("<file>: ...") at the first that is not.
-bool readAssets(const std::vector<std::string>& paths, std::vector<Asset>& assets, std::string& error);
+// Reads each file as a template with a "name" unique among them, in the order given; the
+// error ("<file>: ...") at the first that is not.
+platform::Result<std::vector<Asset>> readAssets(const std::vector<std::string>& paths);
 
 // The template files of a folder, sorted by name.
 std::vector<std::string> templateFilesIn(const std::string& folder);
 
-bool writePack(const std::string& outPath, const std::vector<Asset>& assets, std::string& error);
+platform::Result<void> writePack(const std::string& outPath, const std::vector<Asset>& assets);
 
 // Opened the way the game opens a pack, every listed level read: empty, or what fails.
 std::string packReadProblem(const std::string& path);

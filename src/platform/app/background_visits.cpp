@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -10,54 +11,42 @@
 namespace platform {
 namespace {
 
-bool readSeconds(const nlohmann::json& entry, const char* key, const std::string& where, bool positive,
-                 double& out, std::string& error) {
+Error badVisit(std::string message) { return Error{ErrorKind::BadData, std::move(message)}; }
+
+Result<double> readSeconds(const nlohmann::json& entry, const char* key, const std::string& where, bool positive) {
     auto it = entry.find(key);
-    if (it == entry.end() || !it->is_number()) {
-        error = where + "." + key + " must be a number of seconds";
-        return false;
-    }
+    if (it == entry.end() || !it->is_number()) return badVisit(where + "." + key + " must be a number of seconds");
     double v = it->get<double>();
     if (!(positive ? v > 0 : v >= 0) || v > 1e7) {
-        error = where + "." + key + (positive ? " must be above 0" : " must not be negative") + " (and below 10000000)";
-        return false;
+        return badVisit(where + "." + key + (positive ? " must be above 0" : " must not be negative") +
+                        " (and below 10000000)");
     }
-    out = v;
-    return true;
+    return v;
 }
 
 }  // namespace
 
-bool readBackgroundVisits(JsonView view, std::vector<BackgroundVisit>& out, std::string& error) {
+Result<std::vector<BackgroundVisit>> readBackgroundVisits(JsonView view) {
     const nlohmann::json& value = nlohmannOf(view);
-    if (value.is_null()) return true;
-    if (!value.is_array()) {
-        error = "background must be a list of {\"atSeconds\": ..., \"forSeconds\": ...}";
-        return false;
-    }
     std::vector<BackgroundVisit> visits;
+    if (value.is_null()) return visits;
+    if (!value.is_array()) return badVisit("background must be a list of {\"atSeconds\": ..., \"forSeconds\": ...}");
     for (size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json& entry = value[i];
         const std::string where = "background[" + std::to_string(i) + "]";
-        if (!entry.is_object()) {
-            error = where + " must be an object with atSeconds and forSeconds";
-            return false;
-        }
+        if (!entry.is_object()) return badVisit(where + " must be an object with atSeconds and forSeconds");
         for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (it.key() != "atSeconds" && it.key() != "forSeconds") {
-                error = where + "." + it.key() + " is not a known key (atSeconds, forSeconds)";
-                return false;
-            }
-        BackgroundVisit visit;
-        if (!readSeconds(entry, "atSeconds", where, false, visit.atSeconds, error) ||
-            !readSeconds(entry, "forSeconds", where, true, visit.forSeconds, error))
-            return false;
-        visits.push_back(visit);
+            if (it.key() != "atSeconds" && it.key() != "forSeconds")
+                return badVisit(where + "." + it.key() + " is not a known key (atSeconds, forSeconds)");
+        Result<double> at = readSeconds(entry, "atSeconds", where, false);
+        if (!at) return at.error();
+        Result<double> length = readSeconds(entry, "forSeconds", where, true);
+        if (!length) return length.error();
+        visits.push_back({*at, *length});
     }
     std::stable_sort(visits.begin(), visits.end(),
                      [](const BackgroundVisit& a, const BackgroundVisit& b) { return a.atSeconds < b.atSeconds; });
-    out = std::move(visits);
-    return true;
+    return visits;
 }
 
 void BackgroundVisits::beforeFrame(Engine& engine) {

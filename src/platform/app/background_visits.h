@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/json/json_value.h"
 
 namespace platform {
@@ -19,8 +20,8 @@ struct BackgroundVisit {
 
 // Reads the setting (null: no visits), in the order of their times. A value that is not
 // a list of {"atSeconds", "forSeconds"} objects with non-negative numbers (and a positive
-// length) fails with `error` naming the entry, and leaves `out` as it was.
-bool readBackgroundVisits(JsonView value, std::vector<BackgroundVisit>& out, std::string& error);
+// length) fails with an error naming the entry.
+Result<std::vector<BackgroundVisit>> readBackgroundVisits(JsonView value);
 
 class BackgroundVisits {
 public:

@@ -176,10 +176,9 @@ Result<void> Settings::merge(JsonView view, const std::string& source) {
             }
         }
         if (key->parse) {
-            std::string why;
-            if (!key->parse(viewOf(it.value()), parsed[it.key()], why)) {
-                return Error{ErrorKind::BadData, "settings " + source + ": " + why};
-            }
+            Result<std::any> typed = key->parse(viewOf(it.value()));
+            if (!typed) return Error{ErrorKind::BadData, "settings " + source + ": " + typed.error().message};
+            parsed[it.key()] = std::move(typed).value();
         }
     }
     for (auto& [key, value] : parsed) parsed_[key] = std::move(value);
@@ -222,12 +221,10 @@ Result<void> Settings::mergeFile(const std::string& path) {
             return Error{ErrorKind::Io, "cannot read settings file " + path + ": it is not a regular file"};
     }
     // The file may hold the secret: the parse error says where, never what is there.
-    nlohmann::json document;
-    std::string why;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!parseJson(text, document, why, {.maxBytes = kMaxSettingsFileBytes}))
-        return Error{ErrorKind::BadData, "settings file " + path + " is " + why};
-    return merge(viewOf(document), "file " + path);
+    Result<nlohmann::json> document = parseJson(text, {.maxBytes = kMaxSettingsFileBytes});
+    if (!document) return Error{ErrorKind::BadData, "settings file " + path + " is " + document.error().message};
+    return merge(viewOf(*document), "file " + path);
 }
 
 void Settings::applyEnvironment() {

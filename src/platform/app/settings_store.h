@@ -14,7 +14,7 @@
 
 #include "platform/json/json_value.h"
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 
 namespace platform {
 
@@ -22,18 +22,17 @@ class Engine;
 
 enum class SettingKind { Bool, Integer, String, StringList, Object, Array };
 
-// Reads a value of the right kind into its typed form (kept in `parsed`), or says in
-// `why` what is wrong with it; the message follows "settings <source>: ".
-using SettingParser = std::function<bool(JsonView value, std::any& parsed, std::string& why)>;
+// Reads a value of the right kind into its typed form (the value the game keeps), or says
+// what is wrong with it; the message follows "settings <source>: ".
+using SettingParser = std::function<Result<std::any>(JsonView value)>;
 
-// The parser of a key whose value a reader `read(value, typed, why)` turns into a T;
-// a value is read as a whole, so each starts from T's defaults.
-template <class T, bool (*read)(JsonView, T&, std::string&)>
-bool parseSetting(JsonView value, std::any& parsed, std::string& why) {
-    T typed;
-    if (!read(value, typed, why)) return false;
-    parsed = std::move(typed);
-    return true;
+// The parser of a key whose value a reader `read(value)` turns into a T; a value is read
+// as a whole, so each starts from T's defaults.
+template <class T, Result<T> (*read)(JsonView)>
+Result<std::any> parseSetting(JsonView value) {
+    Result<T> typed = read(value);
+    if (!typed) return typed.error();
+    return std::any(std::move(typed).value());
 }
 
 // One known key. `choices` limits a string to these values (empty: any text).

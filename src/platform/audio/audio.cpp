@@ -64,9 +64,10 @@ Audio::Audio(Engine& engine, std::unique_ptr<AudioOutput> output, std::string so
         auto sound = std::make_unique<Sound>();
         sound->name = name;
         if (output_) {
-            std::string why;
-            sound->effect = output_->loadEffect(path.string(), why);
-            if (sound->effect < 0) log::warning("sound " + path.string() + " cannot be played (" + why + "); it stays silent");
+            Result<int> effect = output_->loadEffect(path.string());
+            if (effect) sound->effect = *effect;
+            else log::warning("sound " + path.string() + " cannot be played (" + effect.error().message +
+                              "); it stays silent");
         }
         sounds_.push_back(std::move(sound));
     }
@@ -84,10 +85,10 @@ Audio& Audio::install(Engine& engine) {
     if (Audio* installed = engine.service<Audio>()) return *installed;
     AudioOutputOptions options;
     if (engine.options().headless) options.driver = "dummy";
-    std::string why;
-    std::unique_ptr<AudioOutput> output = openSdlMixerOutput(options, why);
-    if (!output) log::warning("no audio device (" + why + "); the game plays silently");
-    auto installed = std::make_shared<Audio>(engine, std::move(output), engine.assetPath("sounds"));
+    Result<std::unique_ptr<AudioOutput>> output = openSdlMixerOutput(options);
+    if (!output) log::warning("no audio device (" + output.error().message + "); the game plays silently");
+    auto installed =
+        std::make_shared<Audio>(engine, output ? std::move(output).value() : nullptr, engine.assetPath("sounds"));
     engine.setService(installed);
     engine.addSystem<AudioSystem>();
     return *installed;
@@ -188,15 +189,15 @@ void Audio::startMusicIfDue() {
     musicStarted_ = true;
     ++musicStarts_;
     if (output_) {
-        std::string why;
         std::string path = folder_ + "/" + musicTrack_ + ".ogg";
-        if (output_->startMusic(path, why)) {
+        if (Result<void> started = output_->startMusic(path)) {
             output_->setMusicVolume(musicVolume_ = kMusicVolume);
             // A track started while the application is away waits for it like the rest.
             if (paused_) output_->setPaused(true);
         } else if (std::find(warned_.begin(), warned_.end(), musicTrack_) == warned_.end()) {
             warned_.push_back(musicTrack_);
-            log::warning("music " + path + " cannot be played (" + why + "); the game plays without it");
+            log::warning("music " + path + " cannot be played (" + started.error().message +
+                         "); the game plays without it");
         }
     }
     report();

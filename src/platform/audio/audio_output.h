@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/result.h"
+
 namespace platform {
 
 class AudioOutput {
@@ -13,8 +15,8 @@ public:
 
     // The device's driver ("dummy", "pulseaudio").
     virtual std::string name() const = 0;
-    // Decodes an effect file into memory: its id, or -1 with `why` set.
-    virtual int loadEffect(const std::string& path, std::string& why) = 0;
+    // Decodes an effect file into memory: its id, or why it cannot be played.
+    virtual Result<int> loadEffect(const std::string& path) = 0;
     virtual void playEffect(int effect) = 0;
     // Starts an effect looping: the channel that plays it, or -1.
     virtual int startLoop(int effect) = 0;
@@ -22,8 +24,8 @@ public:
     virtual void stopEffects() = 0;
     // Whether an effect (a loop included) is sounding now.
     virtual bool effectsSounding() const = 0;
-    // Starts a music file looping from its start; false with `why` when it cannot be read.
-    virtual bool startMusic(const std::string& path, std::string& why) = 0;
+    // Starts a music file looping from its start, or says why it cannot.
+    virtual Result<void> startMusic(const std::string& path) = 0;
     virtual void stopMusic() = 0;
     virtual void setMusicVolume(float volume) = 0;  // 0..1
     // Holds everything where it is, or lets it go on.
@@ -36,7 +38,7 @@ struct AudioOutputOptions {
     std::string driver;
 };
 
-// The device opened through SDL_mixer; null with `why` when there is none to open.
-std::unique_ptr<AudioOutput> openSdlMixerOutput(const AudioOutputOptions& options, std::string& why);
+// The device opened through SDL_mixer, or why there is none to open.
+Result<std::unique_ptr<AudioOutput>> openSdlMixerOutput(const AudioOutputOptions& options);
 
 }  // namespace platform

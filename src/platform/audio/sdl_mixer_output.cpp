@@ -16,6 +16,9 @@ constexpr int kMixChannels = 16;
 // Effects play at 75 % (-2.5 dB): room for a chime over a rub loop without clipping.
 constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 4;
 
+// SDL_mixer's last error: a file it cannot open or decode, or a device it cannot open.
+Error mixerError() { return Error{ErrorKind::Io, Mix_GetError()}; }
+
 // The device is one per process; engines that live side by side (tests) share it.
 int gDeviceUsers = 0;
 
@@ -36,12 +39,9 @@ public:
 
     std::string name() const override { return driver_; }
 
-    int loadEffect(const std::string& path, std::string& why) override {
+    Result<int> loadEffect(const std::string& path) override {
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) {
-            why = Mix_GetError();
-            return -1;
-        }
+        if (!chunk) return mixerError();
         effects_.push_back(chunk);
         return static_cast<int>(effects_.size()) - 1;
     }
@@ -64,19 +64,16 @@ public:
 
     bool effectsSounding() const override { return Mix_Playing(-1) > 0; }
 
-    bool startMusic(const std::string& path, std::string& why) override {
+    Result<void> startMusic(const std::string& path) override {
         stopMusic();
         music_ = Mix_LoadMUS(path.c_str());
-        if (!music_) {
-            why = Mix_GetError();
-            return false;
-        }
+        if (!music_) return mixerError();
         if (Mix_PlayMusic(music_, -1) != 0) {
-            why = Mix_GetError();
+            Error failed = mixerError();
             stopMusic();
-            return false;
+            return failed;
         }
-        return true;
+        return {};
     }
 
     void stopMusic() override {
@@ -112,30 +109,27 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> openSdlMixerOutput(const AudioOutputOptions& options, std::string& why) {
+Result<std::unique_ptr<AudioOutput>> openSdlMixerOutput(const AudioOutputOptions& options) {
     if (gDeviceUsers == 0) {
         // Named here, the driver wins over SDL_AUDIODRIVER: a headless run stays silent.
         if (!options.driver.empty())
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, options.driver.c_str(), SDL_HINT_OVERRIDE);
         int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (initialised != 0) {
-            why = SDL_GetError();
-            return nullptr;
-        }
+        if (initialised != 0) return Error{ErrorKind::Io, SDL_GetError()};
         Mix_Init(MIX_INIT_OGG);
         if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) != 0) {
-            why = Mix_GetError();
+            Error failed = mixerError();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return nullptr;
+            return failed;
         }
         Mix_AllocateChannels(kMixChannels);
         Mix_Volume(-1, kEffectVolume);
     }
     ++gDeviceUsers;
     const char* driver = SDL_GetCurrentAudioDriver();
-    return std::make_unique<SdlMixerOutput>(driver ? driver : "audio");
+    return std::unique_ptr<AudioOutput>(std::make_unique<SdlMixerOutput>(driver ? driver : "audio"));
 }
 
 }  // namespace platform

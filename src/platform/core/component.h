@@ -4,7 +4,7 @@
 // first update), update and lateUpdate each frame, onDisable, onDestroy.
 #include <string>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/field_codecs.h"
 #include "platform/core/log.h"
 #include "platform/core/tree_builder.h"

@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/reference_screen.h"
-#include "platform/core/result.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/scheduler.h"

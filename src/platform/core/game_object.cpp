@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 

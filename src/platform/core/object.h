@@ -4,7 +4,7 @@
 // such as a controller's `instance` are Refs, so they never dangle.
 #include <memory>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 namespace platform {
 

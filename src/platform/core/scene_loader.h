@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 #include "platform/core/template.h"
 #include "platform/json/json_value.h"
 

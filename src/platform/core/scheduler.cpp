@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

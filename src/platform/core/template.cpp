@@ -23,24 +23,17 @@ std::string Template::name() const {
 
 namespace {
 
-bool parseRoot(const std::string& source, const std::string& text, nlohmann::json& out, std::string& error) {
-    nlohmann::json doc;
-    std::string why;
-    if (!parseJson(text, doc, why)) {
-        error = source + ": " + why;
-        return false;
+Result<nlohmann::json> parseRoot(const std::string& source, const std::string& text) {
+    Result<nlohmann::json> doc = parseJson(text);
+    if (!doc) return Error{ErrorKind::BadData, source + ": " + doc.error().message};
+    if (!doc->is_object()) {
+        return Error{ErrorKind::BadData, source + ": the template must be a JSON object, got " + doc->type_name()};
     }
-    if (!doc.is_object()) {
-        error = source + ": the template must be a JSON object, got " + doc.type_name();
-        return false;
+    auto name = doc->find("name");
+    if (name != doc->end() && !name->is_string()) {
+        return Error{ErrorKind::BadData, source + ": \"name\" must be a string, got " + name->type_name()};
     }
-    auto name = doc.find("name");
-    if (name != doc.end() && !name->is_string()) {
-        error = source + ": \"name\" must be a string, got " + name->type_name();
-        return false;
-    }
-    out = std::move(doc);
-    return true;
+    return doc;
 }
 
 }  // namespace
@@ -50,7 +43,9 @@ Result<const Json*> Template::tree() const {
     Deferred& d = *deferred_;
     if (!d.parsed) {
         d.parsed = true;
-        parseRoot(source, d.text, nlohmannOf(const_cast<Json&>(root)), d.error);
+        Result<nlohmann::json> parsed = parseRoot(source, d.text);
+        if (parsed) nlohmannOf(const_cast<Json&>(root)) = std::move(*parsed);
+        else d.error = parsed.error().message;
         d.text = std::string();  // the tree holds it now
     }
     if (!d.error.empty()) return Error{ErrorKind::BadData, d.error};
@@ -59,8 +54,9 @@ Result<const Json*> Template::tree() const {
 
 Result<TemplatePtr> parseTemplate(const std::string& source, const std::string& text) {
     auto t = std::make_shared<Template>();
-    std::string error;
-    if (!parseRoot(source, text, nlohmannOf(t->root), error)) return Error{ErrorKind::BadData, error};
+    Result<nlohmann::json> parsed = parseRoot(source, text);
+    if (!parsed) return parsed.error();
+    nlohmannOf(t->root) = std::move(*parsed);
     t->source = source;
     return TemplatePtr(std::move(t));
 }

@@ -8,7 +8,7 @@
 
 #include "platform/json/json_value.h"
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 
 namespace platform {
 

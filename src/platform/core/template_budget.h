@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 #include "platform/core/template.h"
 #include "platform/json/json_value.h"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -142,18 +143,20 @@ std::string whereIn(std::string_view text, std::size_t position) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+Error badJson(std::string message) { return Error{ErrorKind::BadData, std::move(message)}; }
+
+}  // namespace
+
 template <class J>
-bool parseLimited(std::string_view text, J& out, std::string& error, const JsonLimits& limits) {
+Result<J> parseJson(std::string_view text, const JsonLimits& limits) {
     if (text.size() > limits.maxBytes) {
-        error = "too large: " + std::to_string(text.size()) + " bytes, more than the " +
-                std::to_string(limits.maxBytes) + " allowed";
-        return false;
+        return badJson("too large: " + std::to_string(text.size()) + " bytes, more than the " +
+                       std::to_string(limits.maxBytes) + " allowed");
     }
     // nlohmann's reader takes a NUL byte for the end of the input; JSON has none anywhere
     // (not even inside a text), so one is an error where it stands, not an end.
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        error = "not valid JSON: syntax error at " + whereIn(text, nul + 1);
-        return false;
+        return badJson("not valid JSON: syntax error at " + whereIn(text, nul + 1));
     }
     J doc;
     LimitedBuilder<J> builder(doc, limits.maxDepth, limits.maxValues);
@@ -163,31 +166,19 @@ bool parseLimited(std::string_view text, J& out, std::string& error, const JsonL
     } catch (const std::exception&) {
         ok = false;  // allocation failures and the like: the document is not taken
     }
-    if (ok) {
-        out = std::move(doc);
-        return true;
-    }
+    if (ok) return doc;
     if (builder.tooMany()) {
-        error = "too many values: more than the " + std::to_string(limits.maxValues) + " allowed";
-    } else if (builder.tooDeep()) {
-        error = "too deeply nested: more than the " + std::to_string(limits.maxDepth) + " levels allowed";
-    } else if (builder.syntaxError()) {
-        error = "not valid JSON: syntax error at " + whereIn(text, builder.failedAt());
-    } else {
-        error = "not valid JSON";
+        return badJson("too many values: more than the " + std::to_string(limits.maxValues) + " allowed");
     }
-    return false;
+    if (builder.tooDeep()) {
+        return badJson("too deeply nested: more than the " + std::to_string(limits.maxDepth) + " levels allowed");
+    }
+    if (builder.syntaxError()) return badJson("not valid JSON: syntax error at " + whereIn(text, builder.failedAt()));
+    return badJson("not valid JSON");
 }
 
-}  // namespace
-
-bool parseJson(std::string_view text, nlohmann::json& out, std::string& error, const JsonLimits& limits) {
-    return parseLimited(text, out, error, limits);
-}
-
-bool parseJson(std::string_view text, nlohmann::ordered_json& out, std::string& error, const JsonLimits& limits) {
-    return parseLimited(text, out, error, limits);
-}
+template Result<nlohmann::json> parseJson<nlohmann::json>(std::string_view, const JsonLimits&);
+template Result<nlohmann::ordered_json> parseJson<nlohmann::ordered_json>(std::string_view, const JsonLimits&);
 
 std::string escapedExcerpt(std::string_view text, std::size_t maxBytes) {
     std::string out;

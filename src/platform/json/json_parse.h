@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/result.h"
+
 namespace platform {
 
 struct JsonLimits {
@@ -22,13 +24,13 @@ struct JsonLimits {
     std::size_t maxValues = 1u << 20;
 };
 
-// Parses `text` into `out`. On failure `out` is left as it was and `error` says what is
+// Parses `text` into a document of the JSON library's kind J (nlohmann::json, or
+// nlohmann::ordered_json to keep the key order). On failure the BadData error says what is
 // wrong and where, never quoting the text, which may hold a secret: "not valid JSON:
 // syntax error at line 3, column 7", "too deeply nested: ...", "too large: ...", "too many values: ...".
 // The whole text must be one JSON value: a NUL byte, like anything after the value, is an error.
-bool parseJson(std::string_view text, nlohmann::json& out, std::string& error, const JsonLimits& limits = {});
-bool parseJson(std::string_view text, nlohmann::ordered_json& out, std::string& error,
-               const JsonLimits& limits = {});
+template <class J = nlohmann::json>
+Result<J> parseJson(std::string_view text, const JsonLimits& limits = {});
 
 // At most `maxBytes` of `text`, control and non-ASCII bytes escaped (\x1b), "..." when cut:
 // safe to put in a log line or an error text.

@@ -52,11 +52,10 @@ void appendText(std::string& out, std::string_view text) {
 void appendNumber(std::string& out, double value) { out += nlohmann::json(value).dump(); }
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 
-bool parseText(std::string_view text, std::string& error, const std::function<void(JsonView)>& read) {
-    nlohmann::ordered_json doc;
-    if (!parseJson(text, doc, error)) return false;
-    read(viewOf(doc));
-    return true;
+Result<void> parseText(std::string_view text, const std::function<Result<void>(JsonView)>& read) {
+    Result<nlohmann::ordered_json> doc = parseJson<nlohmann::ordered_json>(text);
+    if (!doc) return doc.error();
+    return read(viewOf(*doc));
 }
 
 }  // namespace platform::json_record_detail

@@ -48,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/json/json_value.h"
 
 namespace platform {
@@ -79,137 +80,134 @@ double floatForJson(float value);
 
 class Reader {
 public:
-    Reader(JsonView object, std::string pathPrefix, std::string& error)
-        : object_(object), prefix_(std::move(pathPrefix)), error_(error) {}
-
-    bool ok() const { return ok_; }
+    Reader(JsonView object, std::string pathPrefix) : object_(object), prefix_(std::move(pathPrefix)) {}
 
     template <Record T>
-    bool readFields(T& record) {
+    Result<void> readFields(T& record) {
         FieldNameCollector collector;
         record.visit(collector);
         fieldNames_ = std::move(collector.names);
         record.visit(*this);
-        return ok_;
+        return std::move(status_);
     }
 
     template <class F>
     void operator()(const char* key, F& field) {
-        if (!ok_) return;
+        if (!status_) return;
         JsonView value;
-        if (find(key, value)) ok_ = read(value, field, prefix_ + key, error_);
+        if (find(key, value)) status_ = read(value, field, prefix_ + key);
     }
 
-    static bool read(JsonView v, int& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, int& out, const std::string& path) {
         if (v.is_number_integer()) {
             if (v.is_number_unsigned()) {
                 if (v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) {
                     out = static_cast<int>(v.get<std::uint64_t>());
-                    return true;
+                    return {};
                 }
             } else {
                 auto n = v.get<std::int64_t>();
                 if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
                     out = static_cast<int>(n);
-                    return true;
+                    return {};
                 }
             }
-            return fail(path, "integer out of the 32-bit range", v, error);
+            return fail(path, "integer out of the 32-bit range", v);
         }
         if (v.is_number_float()) {
             double d = v.get<double>();
-            if (!std::isfinite(d) || std::trunc(d) != d) return fail(path, "expected an integer", v, error);
+            if (!std::isfinite(d) || std::trunc(d) != d) return fail(path, "expected an integer", v);
             if (d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max())) {
-                return fail(path, "integer out of the 32-bit range", v, error);
+                return fail(path, "integer out of the 32-bit range", v);
             }
             out = static_cast<int>(d);
-            return true;
+            return {};
         }
         if (v.is_string()) {
-            if (parseWholeInt(v.str(), out)) return true;
-            return fail(path, "expected an integer", v, error);
+            if (parseWholeInt(v.str(), out)) return {};
+            return fail(path, "expected an integer", v);
         }
-        return fail(path, "expected an integer", v, error);
+        return fail(path, "expected an integer", v);
     }
 
-    static bool read(JsonView v, bool& out, const std::string& path, std::string& error) {
-        if (!v.is_boolean()) return fail(path, "expected true or false", v, error);
+    static Result<void> read(JsonView v, bool& out, const std::string& path) {
+        if (!v.is_boolean()) return fail(path, "expected true or false", v);
         out = v.get<bool>();
-        return true;
+        return {};
     }
 
-    static bool read(JsonView v, double& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, double& out, const std::string& path) {
         if (v.is_number()) {
             out = v.get<double>();
-            return true;
+            return {};
         }
-        if (v.is_string() && parseWholeDouble(v.str(), out)) return true;
-        return fail(path, "expected a number", v, error);
+        if (v.is_string() && parseWholeDouble(v.str(), out)) return {};
+        return fail(path, "expected a number", v);
     }
 
-    static bool read(JsonView v, float& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, float& out, const std::string& path) {
         double d = 0;
-        if (!read(v, d, path, error)) return false;
+        if (Result<void> number = read(v, d, path); !number) return number;
         if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
-            return fail(path, "number out of the float range", v, error);
+            return fail(path, "number out of the float range", v);
         }
         out = static_cast<float>(d);
-        return true;
+        return {};
     }
 
-    static bool read(JsonView v, std::string& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, std::string& out, const std::string& path) {
         if (v.is_null()) {
             out.clear();
-            return true;
+            return {};
         }
-        if (!v.is_string()) return fail(path, "expected a text", v, error);
+        if (!v.is_string()) return fail(path, "expected a text", v);
         out = v.get<std::string>();
-        return true;
+        return {};
     }
 
     template <Record T>
-    static bool read(JsonView v, T& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, T& out, const std::string& path) {
         if (v.is_null()) {
             out = T{};
-            return true;
+            return {};
         }
-        if (!v.is_object()) return fail(path, "expected an object", v, error);
-        Reader nested(v, path + ".", error);
+        if (!v.is_object()) return fail(path, "expected an object", v);
+        Reader nested(v, path + ".");
         return nested.readFields(out);
     }
 
     template <class T>
-    static bool read(JsonView v, std::optional<T>& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, std::optional<T>& out, const std::string& path) {
         if (v.is_null()) {
             out.reset();
-            return true;
+            return {};
         }
         if (!out) out.emplace();
-        return read(v, *out, path, error);
+        return read(v, *out, path);
     }
 
     template <class T, class A>
-    static bool read(JsonView v, std::vector<T, A>& out, const std::string& path, std::string& error) {
+    static Result<void> read(JsonView v, std::vector<T, A>& out, const std::string& path) {
         if (v.is_null()) {
             out.clear();
-            return true;
+            return {};
         }
-        if (!v.is_array()) return fail(path, "expected a list", v, error);
+        if (!v.is_array()) return fail(path, "expected a list", v);
         std::vector<T, A> items;
         items.reserve(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
             T item{};
-            if (!read(v[i], item, path + "[" + std::to_string(i) + "]", error)) return false;
+            Result<void> itemRead = read(v[i], item, path + "[" + std::to_string(i) + "]");
+            if (!itemRead) return itemRead;
             items.push_back(std::move(item));
         }
         out = std::move(items);
-        return true;
+        return {};
     }
 
 private:
-    static bool fail(const std::string& path, const char* what, JsonView v, std::string& error) {
-        error = path + ": " + what + ", got " + describeValue(v);
-        return false;
+    static Error fail(const std::string& path, const char* what, JsonView v) {
+        return Error{ErrorKind::BadData, path + ": " + what + ", got " + describeValue(v)};
     }
 
     bool isFieldName(std::string_view key) const {
@@ -252,12 +250,11 @@ private:
 
     JsonView object_;
     std::string prefix_;
-    std::string& error_;
     std::vector<std::string_view> fieldNames_;
     mutable std::vector<JsonView> caseMatches_;  // per field name: its member in another case
     mutable std::vector<bool> caseMatched_;
     mutable bool caseMatchesFound_ = false;
-    bool ok_ = true;
+    Result<void> status_;
 };
 
 // Writes compact JSON text; texts and numbers are spelled as the JSON library spells them.
@@ -314,35 +311,32 @@ private:
     bool first_ = true;
 };
 
-// Parses text keeping the document's key order and hands the document to `read`; false
-// with `error` when the text does not parse.
-bool parseText(std::string_view text, std::string& error, const std::function<void(JsonView)>& read);
+// Parses text keeping the document's key order and hands the document to `read`; the
+// parse error when the text does not parse.
+Result<void> parseText(std::string_view text, const std::function<Result<void>(JsonView)>& read);
 
 }  // namespace json_record_detail
 
-// Reads `doc` into `out` by the rules above. On failure `out` is unchanged and `error`
-// names the key and what was wrong.
+// Reads `doc` into `out` by the rules above. On failure `out` is unchanged and the
+// BadData error names the key and what was wrong.
 template <json_record_detail::Record T>
-bool readJsonRecord(JsonView doc, T& out, std::string& error) {
+Result<void> readJsonRecord(JsonView doc, T& out) {
     if (!doc.is_object()) {
-        error = "the document is not a JSON object, got " + json_record_detail::describeValue(doc);
-        return false;
+        return Error{ErrorKind::BadData,
+                     "the document is not a JSON object, got " + json_record_detail::describeValue(doc)};
     }
     T copy = out;
-    json_record_detail::Reader reader(doc, "", error);
-    if (!reader.readFields(copy)) return false;
+    json_record_detail::Reader reader(doc, "");
+    if (Result<void> read = reader.readFields(copy); !read) return read;
     out = std::move(copy);
-    return true;
+    return {};
 }
 
 // Same, from JSON text, parsed within the default JsonLimits; text that does not parse
 // fails with a message that says where, never what the text holds.
 template <json_record_detail::Record T>
-bool readJsonRecord(std::string_view text, T& out, std::string& error) {
-    bool ok = false;
-    if (!json_record_detail::parseText(text, error, [&](JsonView doc) { ok = readJsonRecord(doc, out, error); }))
-        return false;
-    return ok;
+Result<void> readJsonRecord(std::string_view text, T& out) {
+    return json_record_detail::parseText(text, [&](JsonView doc) { return readJsonRecord(doc, out); });
 }
 
 // The record as compact JSON text, keys in declaration order.

@@ -245,18 +245,16 @@ Json& Json::operator=(Json&& other) noexcept = default;
 Json Json::object() { return fromNlohmann(nlohmann::json::object()); }
 Json Json::array() { return fromNlohmann(nlohmann::json::array()); }
 
-bool Json::parse(std::string_view text, Json& out, std::string& error) {
-    nlohmann::json parsed;
-    if (!parseJson(text, parsed, error)) return false;
-    out = fromNlohmann(std::move(parsed));
-    return true;
+Result<Json> Json::tryParse(std::string_view text) {
+    Result<nlohmann::json> parsed = parseJson(text);
+    if (!parsed) return parsed.error();
+    return fromNlohmann(std::move(parsed).value());
 }
 
 Json Json::parse(std::string_view text) {
-    Json out;
-    std::string error;
-    if (!parse(text, out, error)) throw std::runtime_error(error);
-    return out;
+    Result<Json> parsed = tryParse(text);
+    if (!parsed) throw std::runtime_error(parsed.error().message);
+    return std::move(parsed).value();
 }
 
 JsonView Json::view() const { return node_ ? JsonView(&node_->value, false) : JsonView(); }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/result.h"
+
 namespace platform {
 
 class Json;
@@ -190,8 +192,8 @@ public:
 
     static Json object();
     static Json array();
-    // Parses text within the engine's limits (see json_parse.h); false with `error`.
-    static bool parse(std::string_view text, Json& out, std::string& error);
+    // Parses text within the engine's limits (see json_parse.h), or says what is wrong.
+    static Result<Json> tryParse(std::string_view text);
     // Same, throwing std::runtime_error: for text the program itself wrote.
     static Json parse(std::string_view text);
 

@@ -21,10 +21,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/base/result.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
-#include "platform/core/result.h"
 #include "platform/render/canvas/canvas_textures.h"
 #include "platform/render/canvas/soft_pixels.h"
 #include "platform/render/draw/draw_hash.h"

@@ -11,8 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/core/engine.h"
-#include "platform/core/result.h"
 #include "platform/render/drawable.h"
 #include "platform/render/text_style.h"
 #include "platform/render/window_drawing.h"

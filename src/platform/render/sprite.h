@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/core/field_codecs.h"
-#include "platform/core/result.h"
 #include "platform/json/json_value.h"
 
 namespace platform {

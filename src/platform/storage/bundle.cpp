@@ -106,9 +106,9 @@ Result<std::unique_ptr<Bundle>> Bundle::open(const std::string& path, const Bund
     if (manifestEntry == bundle->entryIndex_.end()) return fail("no manifest.json");
     Result<std::string> manifestText = bundle->readEntry(manifestEntry->second, kManifestName);
     if (!manifestText) return manifestText.error();
-    nlohmann::json manifest;
-    std::string parseError;
-    if (!parseJson(*manifestText, manifest, parseError)) return fail("manifest.json " + parseError);
+    Result<nlohmann::json> parsedManifest = parseJson(*manifestText);
+    if (!parsedManifest) return fail("manifest.json " + parsedManifest.error().message);
+    const nlohmann::json& manifest = *parsedManifest;
     if (!manifest.is_object()) return fail("manifest.json is not a JSON object");
     auto assets = manifest.find("assets");
     if (assets == manifest.end() || !assets->is_array()) {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 #include "platform/core/template.h"
 
 struct zip;

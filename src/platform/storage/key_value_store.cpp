@@ -80,10 +80,10 @@ void KeyValueStore::load() {
         case ReadResult::NotAFile: return keepUnread("is not a regular file");
     }
 
-    nlohmann::json doc;
-    std::string parseError;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!parseJson(text, doc, parseError, {.maxBytes = kMaxFileBytes})) return setAside(parseError);
+    Result<nlohmann::json> parsed = parseJson(text, {.maxBytes = kMaxFileBytes});
+    if (!parsed) return setAside(parsed.error().message);
+    nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return setAside("it is not a JSON object");
     std::map<std::string, int> loaded;
     for (auto& [key, value] : doc.items()) {

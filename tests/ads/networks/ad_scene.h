@@ -26,9 +26,9 @@ struct AdScene {
             platform::EngineOptions options = {})
         : engine(options) {
         platform::http(engine).settings().offline = false;
-        platform::AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(platform::AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
+        auto settingsRead = platform::AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
+        EXPECT_TRUE(settingsRead) << settingsRead.error().message;
+        platform::AdSimulationSettings settings = settingsRead ? *settingsRead : platform::AdSimulationSettings{};
         sim = &engine.addSystem<platform::AdSimulation>(engine, std::move(settings), simulationSeed);
 
         platform::GameObject* shellObject = engine.createObject("DDOL_Manager");

@@ -60,9 +60,9 @@ struct PanelWorld {
         if (withRenderer) {
             EXPECT_TRUE(RenderSystem::install(engine, true, "native").graphics().ok());
         }
-        AdSimulationSettings settings;
-        std::string error;
-        EXPECT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(adNetworks), settings, error)) << error;
+        auto settingsRead = AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
+        EXPECT_TRUE(settingsRead) << settingsRead.error().message;
+        AdSimulationSettings settings = settingsRead ? *settingsRead : AdSimulationSettings{};
         sim = &engine.addSystem<AdSimulation>(engine, std::move(settings), 11);
         core = engine.createObject("AdsManager")->addComponent<AdsManager>();
         core->AdsConfig = config;
@@ -219,10 +219,9 @@ TEST(NativeAdsManager, AFailedLoadLeavesThePanelAsItWas) {
     const admob::NativeAd* ad = w.manager->currentAd();
     ASSERT_NE(ad, nullptr);
 
-    AdSimulationSettings failing;
-    std::string error;
-    ASSERT_TRUE(AdSimulationSettings::read(nlohmann::json::parse(R"({"Admob": {"native": {"fill": 0}}})"), failing, error));
-    w.sim->setSettings(failing);
+    auto failing = AdSimulationSettings::read(nlohmann::json::parse(R"({"Admob": {"native": {"fill": 0}}})"));
+    ASSERT_TRUE(failing) << failing.error().message;
+    w.sim->setSettings(*failing);
     w.levelShown();
     EXPECT_EQ(w.sim->counts("Admob", AdKind::Native).loadFailures, 1);
     EXPECT_TRUE(w.log.contains("warning: Native Ad Failed to load"));

@@ -18,13 +18,12 @@ using platform::Settings;
 TEST(Registration, ALaterKeyOfTheSameNameReplacesTheEarlierOne) {
     platform::registerSetting({"registrationTestKey", SettingKind::Integer});
     platform::registerSetting({"registrationTestKey", SettingKind::String, {"a", "b"},
-                               [](platform::JsonView value, std::any& parsed, std::string& why) {
+                               [](platform::JsonView value) -> platform::Result<std::any> {
                                    if (value == "b") {
-                                       why = "\"registrationTestKey\" b is refused";
-                                       return false;
+                                       return platform::Error{platform::ErrorKind::BadData,
+                                                              "\"registrationTestKey\" b is refused"};
                                    }
-                                   parsed = std::string("parsed ") + value.get<std::string>();
-                                   return true;
+                                   return std::any(std::string("parsed ") + value.get<std::string>());
                                }});
     int known = 0;
     for (const platform::SettingKey& key : platform::knownSettings()) known += key.name == "registrationTestKey";

@@ -39,7 +39,7 @@ class RecordingOutput final : public platform::AudioOutput {
 public:
     explicit RecordingOutput(OutputLog& log) : log_(log) {}
     std::string name() const override { return "recording"; }
-    int loadEffect(const std::string& path, std::string&) override {
+    platform::Result<int> loadEffect(const std::string& path) override {
         log_.loaded.push_back(std::filesystem::path(path).filename().string());
         return static_cast<int>(log_.loaded.size()) - 1;
     }
@@ -48,9 +48,10 @@ public:
     void stopLoop(int channel) override { log_.loopsStopped.push_back(channel); }
     void stopEffects() override { ++log_.effectsStopped; }
     bool effectsSounding() const override { return log_.sounding; }
-    bool startMusic(const std::string&, std::string&) override {
+    platform::Result<void> startMusic(const std::string&) override {
         ++log_.musicStarts;
-        return log_.musicPlaying = true;
+        log_.musicPlaying = true;
+        return {};
     }
     void stopMusic() override { log_.musicPlaying = false; }
     void setMusicVolume(float volume) override { log_.musicVolume = volume; }
@@ -204,10 +205,9 @@ TEST_F(AudioTest, MissingOrBrokenSoundWarnsOnceAndStaysSilent) {
     platform::log::Capture log;
     platform::AudioOutputOptions options;
     options.driver = "dummy";
-    std::string why;
-    std::unique_ptr<platform::AudioOutput> output = platform::openSdlMixerOutput(options, why);
-    ASSERT_TRUE(output) << why;
-    Audio audio(engine, std::move(output), dir.path());
+    auto output = platform::openSdlMixerOutput(options);
+    ASSERT_TRUE(output) << output.error().message;
+    Audio audio(engine, std::move(output).value(), dir.path());
     audio.playMusic("music");
     for (int i = 0; i < 3; ++i) {
         audio.play("wrong");
@@ -234,9 +234,10 @@ TEST_F(AudioTest, MissingOrBrokenSoundWarnsOnceAndStaysSilent) {
 TEST(AudioDevice, NoDeviceIsAnErrorToReportNotToStopFor) {
     platform::AudioOutputOptions options;
     options.driver = "no_such_driver";
-    std::string why;
-    EXPECT_FALSE(platform::openSdlMixerOutput(options, why));
-    EXPECT_FALSE(why.empty());
+    auto output = platform::openSdlMixerOutput(options);
+    ASSERT_FALSE(output);
+    EXPECT_EQ(output.error().kind, platform::ErrorKind::Io);
+    EXPECT_FALSE(output.error().message.empty());
 
     // Without an output the game plays on, counting what it would have played.
     testsupport::TempDir dir;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
+#include "platform/base/result.h"
 #include "platform/core/engine.h"
-#include "platform/core/result.h"
 #include "platform/core/type_registry.h"
 #include "support/temp_dir.h"
 #include "support/test_components.h"

@@ -68,26 +68,23 @@ TEST(JsonParse, DepthAndSizeLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nlohmann::json doc = "unchanged";
-        std::string error;
-        const bool ok = platform::parseJson(c.text, doc, error, c.limits);
+        const platform::Result<nlohmann::json> doc = platform::parseJson(c.text, c.limits);
         if (!c.error) {
-            EXPECT_TRUE(ok) << error;
+            EXPECT_TRUE(doc) << doc.error().message;
             continue;
         }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
-        EXPECT_EQ(doc, "unchanged");
+        ASSERT_FALSE(doc);
+        EXPECT_EQ(doc.error().kind, platform::ErrorKind::BadData);
+        EXPECT_EQ(doc.error().message.rfind(c.error, 0), 0u) << doc.error().message;
     }
 }
 
 TEST(JsonParse, KeepsWhatNlohmannWouldBuild) {
     const std::string text = R"({"b":[1,-2,3.5,"x\u00e9",true,null,{}],"a":{"c":[]},"b2":18446744073709551615,"a":2})";
-    nlohmann::ordered_json ours;
-    std::string error;
-    ASSERT_TRUE(platform::parseJson(text, ours, error)) << error;
-    EXPECT_EQ(ours, nlohmann::ordered_json::parse(text));
-    EXPECT_EQ(ours.dump(), nlohmann::ordered_json::parse(text).dump()) << "same order, same duplicate rule";
+    const auto ours = platform::parseJson<nlohmann::ordered_json>(text);
+    ASSERT_TRUE(ours) << ours.error().message;
+    EXPECT_EQ(*ours, nlohmann::ordered_json::parse(text));
+    EXPECT_EQ(ours->dump(), nlohmann::ordered_json::parse(text).dump()) << "same order, same duplicate rule";
 }
 
 // An object with many keys, some repeated, builds as nlohmann builds it (first place,
@@ -98,11 +95,12 @@ TEST(JsonParse, ManyKeysKeepTheirOrderAndTheLastValue) {
     std::string text = "{";
     for (int i = 0; i < kKeys; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
     text += "\"k0\":\"again\",\"k199999\":[true]}";
-    nlohmann::ordered_json ordered;
-    nlohmann::json sorted;
-    std::string error;
-    ASSERT_TRUE(platform::parseJson(text, ordered, error)) << error;
-    ASSERT_TRUE(platform::parseJson(text, sorted, error)) << error;
+    auto orderedRead = platform::parseJson<nlohmann::ordered_json>(text);
+    auto sortedRead = platform::parseJson(text);
+    ASSERT_TRUE(orderedRead) << orderedRead.error().message;
+    ASSERT_TRUE(sortedRead) << sortedRead.error().message;
+    nlohmann::ordered_json& ordered = *orderedRead;
+    const nlohmann::json& sorted = *sortedRead;
     ASSERT_EQ(ordered.size(), std::size_t(kKeys));
     EXPECT_EQ(ordered.begin().key(), "k0");
     EXPECT_EQ(ordered["k0"], "again");
@@ -113,8 +111,9 @@ TEST(JsonParse, ManyKeysKeepTheirOrderAndTheLastValue) {
 
     // The record reader looks for its fields in such an answer too (case-insensitively).
     List list;
-    ASSERT_TRUE(platform::readJsonRecord(text.substr(0, text.size() - 1) + ",\"LEVELurl\":[\"u\"]}", list, error))
-        << error;
+    const platform::Result<void> read =
+        platform::readJsonRecord(text.substr(0, text.size() - 1) + ",\"LEVELurl\":[\"u\"]}", list);
+    ASSERT_TRUE(read) << read.error().message;
     EXPECT_EQ(list.levelURL, std::vector<std::string>{"u"});
 }
 
@@ -127,9 +126,9 @@ TEST(JsonParse, ErrorsNeverQuoteTheDocument) {
         "{\"app_secret\": \"" + secret + "\", \"x\": " + nested(200) + "}",
     };
     for (const std::string& text : texts) {
-        nlohmann::json doc;
-        std::string error;
-        ASSERT_FALSE(platform::parseJson(text, doc, error));
+        const platform::Result<nlohmann::json> doc = platform::parseJson(text);
+        ASSERT_FALSE(doc);
+        const std::string& error = doc.error().message;
         EXPECT_EQ(error.find(secret), std::string::npos) << error;
         EXPECT_EQ(error.find("s3cr"), std::string::npos) << error;
     }
@@ -143,7 +142,6 @@ TEST(JsonParse, ExcerptsAreShortAndEscaped) {
 
 TEST(JsonRecordErrors, BigValuesAreDescribedBriefly) {
     List out;
-    std::string error;
     std::string bigArray = "[";
     for (int i = 0; i < 200000; ++i) bigArray += "1,";
     bigArray += "\"x\"]";
@@ -151,12 +149,15 @@ TEST(JsonRecordErrors, BigValuesAreDescribedBriefly) {
     huge.insert(huge.begin(), '"');
     huge += "\x1b\"";
     for (const std::string& value : {bigArray, huge, nested(60)}) {
-        EXPECT_FALSE(platform::readJsonRecord("{\"levelURL\":" + value + "}", out, error));
+        const platform::Result<void> read = platform::readJsonRecord("{\"levelURL\":" + value + "}", out);
+        ASSERT_FALSE(read);
+        const std::string& error = read.error().message;
         EXPECT_LT(error.size(), 200u) << error.substr(0, 300);
         EXPECT_EQ(error.find('\x1b'), std::string::npos);
     }
-    EXPECT_FALSE(platform::readJsonRecord(R"({"levelURL":["a",[1,2]]})", out, error));
-    EXPECT_EQ(error, "levelURL[1]: expected a text, got array [1,2]");
+    const platform::Result<void> read = platform::readJsonRecord(R"({"levelURL":["a",[1,2]]})", out);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "levelURL[1]: expected a text, got array [1,2]");
 }
 
 // Every reader of outside JSON refuses a deep document with a clear message, no crash.
@@ -164,11 +165,11 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
     testsupport::TempDir dir;
     const std::string deep = nested(100000);
     const std::string deepObject = "{\"levelURL\":" + deep + "}";
-    std::string error;
 
     List list;
-    EXPECT_FALSE(platform::readJsonRecord(deepObject, list, error));
-    EXPECT_NE(error.find("too deeply nested"), std::string::npos) << error;
+    const platform::Result<void> read = platform::readJsonRecord(deepObject, list);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().message.find("too deeply nested"), std::string::npos) << read.error().message;
 
     auto level = platform::parseTemplate("pack.zip:deep", "{\"children\":" + deep + "}");
     ASSERT_FALSE(level);
@@ -184,7 +185,7 @@ TEST(HostileJson, EveryReaderRefusesDeepDocuments) {
 
     writeText(dir.file("settings.json"), "{\"AdsConfig\":{\"x\":" + deep + "}}");
     platform::Settings settings;
-    error = testsupport::failureOf(settings.mergeFile(dir.file("settings.json")));
+    std::string error = testsupport::failureOf(settings.mergeFile(dir.file("settings.json")));
     EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("is too deeply nested"), std::string::npos) << error;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_of.h"
+
 using platform::readJsonRecord;
 using platform::writeJsonRecord;
 
@@ -126,14 +128,15 @@ TEST(JsonRecord, ReadingRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sample out = before();
-        std::string error;
-        const bool ok = readJsonRecord(std::string(c.json), out, error);
+        const platform::Result<void> read = readJsonRecord(std::string(c.json), out);
+        const std::string error = testsupport::failureOf(read);
         Sample expected = before();
         if (c.expect) {
-            EXPECT_TRUE(ok) << error;
+            EXPECT_TRUE(read) << error;
             c.expect(expected);
         } else {
-            EXPECT_FALSE(ok);
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().kind, platform::ErrorKind::BadData);
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
         EXPECT_TRUE(out == expected) << "got " << writeJsonRecord(out);
@@ -142,9 +145,9 @@ TEST(JsonRecord, ReadingRules) {
         auto doc = nlohmann::json::parse(c.json, nullptr, false);
         if (c.dependsOnKeyOrder || doc.is_discarded()) continue;
         Sample fromDoc = before();
-        std::string docError;
-        EXPECT_EQ(readJsonRecord(doc, fromDoc, docError), ok);
-        EXPECT_EQ(docError, error);
+        const platform::Result<void> docRead = readJsonRecord(doc, fromDoc);
+        EXPECT_EQ(docRead.ok(), read.ok());
+        EXPECT_EQ(testsupport::failureOf(docRead), error);
         EXPECT_TRUE(fromDoc == expected) << "got " << writeJsonRecord(fromDoc);
     }
 }
@@ -152,11 +155,10 @@ TEST(JsonRecord, ReadingRules) {
 // Each twin takes its own exact key; a key that exactly names one is never borrowed by the other.
 TEST(JsonRecord, ExactKeyOfAnotherFieldIsNotBorrowed) {
     Twins t;
-    std::string error;
-    ASSERT_TRUE(readJsonRecord(std::string(R"({"mode":1})"), t, error)) << error;
+    ASSERT_EQ(testsupport::failureOf(readJsonRecord(std::string(R"({"mode":1})"), t)), "");
     EXPECT_EQ(t.mode, 1);
     EXPECT_EQ(t.Mode, 0);
-    ASSERT_TRUE(readJsonRecord(std::string(R"({"MODE":2})"), t, error)) << error;
+    ASSERT_EQ(testsupport::failureOf(readJsonRecord(std::string(R"({"MODE":2})"), t)), "");
     EXPECT_EQ(t.mode, 2);
     EXPECT_EQ(t.Mode, 2);
 }
@@ -174,7 +176,6 @@ TEST(JsonRecord, WritesCompactInDeclarationOrderAndReadsBack) {
               R"({"a":-3,"s":"q\"uote","b":false,"f":0.1,"d":0.0,"list":["x","y"],"numbers":[],)"
               R"("items":[{"x":2,"label":"i"}],"n":{"x":5,"label":"n"},"maybe":null,"note":null})");
     Sample back = before();
-    std::string error;
-    ASSERT_TRUE(readJsonRecord(text, back, error)) << error;
+    ASSERT_EQ(testsupport::failureOf(readJsonRecord(text, back)), "");
     EXPECT_TRUE(back == r);
 }

@@ -47,6 +47,17 @@ TEST(JsonValue, ReadsOfAnotherKindGiveZeroOrTheFallbackAndCheckedReadsThrow) {
     EXPECT_THROW(Json::parse("{\"open\": "), std::runtime_error);
 }
 
+TEST(JsonValue, TryParseGivesTheValueOrWhereTheTextGoesWrong) {
+    const platform::Result<Json> parsed = Json::tryParse(R"({"n": [1, 2]})");
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ((*parsed)["n"][1].get<int>(), 2);
+
+    const platform::Result<Json> broken = Json::tryParse("{\"n\":\n [1, }");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().kind, platform::ErrorKind::BadData);
+    EXPECT_EQ(broken.error().message, "not valid JSON: syntax error at line 2, column 6");
+}
+
 TEST(JsonValue, CopiesAreDeepAndViewsCompareAcrossDocumentKinds) {
     Json original = {{"a", 1}};
     Json copy = original;

@@ -197,4 +197,40 @@ TEST(PackCheck, BuildWritesNothingWhenTheCheckFailsAndTheFirstFormStillBuilds) {
     EXPECT_TRUE(fs::exists(dir.file("first.zip")));
 }
 
+// Templates that cannot go into a pack, and a pack that cannot be written, stop the build
+// with the file and the reason; nothing is written.
+TEST(PackBuild, RefusesWhatItCannotPackNamingTheFile) {
+    testsupport::TempDir dir;
+    testsupport::writeText(dir.file("twin1.json"), cloudLevel("twin"));
+    testsupport::writeText(dir.file("twin2.json"), cloudLevel("twin"));
+    testsupport::writeText(dir.file("unnamed.json"), R"({"children": []})");
+    testsupport::writeText(dir.file("broken.json"), R"({"name": "broken", )");
+    const struct {
+        const char* name;
+        std::vector<std::string> templates;
+        std::string out;
+        std::string said;
+    } cases[] = {
+        {"a file that is not there", {dir.file("absent.json")}, dir.file("a.zip"),
+         dir.file("absent.json") + ": cannot read the file"},
+        {"a template with no name", {dir.file("unnamed.json")}, dir.file("b.zip"),
+         dir.file("unnamed.json") + ": the template has no \"name\""},
+        {"two templates of one name", {dir.file("twin1.json"), dir.file("twin2.json")}, dir.file("c.zip"),
+         dir.file("twin2.json") + ": another template is already named \"twin\""},
+        {"a template that is not JSON", {dir.file("broken.json")}, dir.file("d.zip"),
+         dir.file("broken.json") + ": not valid JSON"},
+        {"a pack in a folder that is not there", {dir.file("twin1.json")}, dir.file("nowhere/e.zip"),
+         dir.file("nowhere/e.zip") + ".partial: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{c.out};
+        arguments.insert(arguments.end(), c.templates.begin(), c.templates.end());
+        ToolRun run = wobblePack(arguments, dir, false);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(c.out));
+    }
+}
+
 }  // namespace

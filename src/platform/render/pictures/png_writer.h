@@ -17,7 +17,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/result.h"
+#include "platform/base/result.h"
 #include "platform/render/sdl/owned_surface.h"
 #include "platform/render/worker_pool.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 namespace platform {
 

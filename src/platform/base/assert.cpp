@@ -1,4 +1,4 @@
-#include "platform/core/assert.h"
+#include "platform/base/assert.h"
 
 #include <cstdio>
 #include <cstdlib>
