@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         mainCpu.push_back(threadCpuMs() - cpuStart);
         std::string name = "intro";
-        if (auto* game = wobble::GameScript::instance.get())
+        if (auto* game = wobble::GameScript::instanceIn(engine))
             if (auto* level = game->currentObject.get()) name = level->name;
         auto [it, fresh] = byLevel.try_emplace(name);
         if (fresh) order.push_back(name);

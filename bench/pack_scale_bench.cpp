@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
     engine->dontDestroyOnLoad(&shell->gameObject());
     shell->URL = {"http://127.0.0.1:9/pack0"};  // cached: never asked for
     engine->loadSceneNow("Wobble");
-    engine->runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600);
+    engine->runUntil([&] { return wobble::GameScript::instanceIn(*engine) && wobble::GameScript::instanceIn(*engine)->currentObject; }, 600);
     engine->runFrames(120);
-    wobble::GameScript* game = wobble::GameScript::instance.get();
+    wobble::GameScript* game = wobble::GameScript::instanceIn(*engine);
     if (!game) {
         std::fprintf(stderr, "the game scene did not load\n");
         return 1;

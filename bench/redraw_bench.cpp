@@ -32,7 +32,7 @@ struct LevelOnScreen {
         engine.addSystem<platform::TweenSystem>();
         renderer = &platform::RenderSystem::install(engine, true, "bench");
         engine.loadSceneNow("Wobble");
-        engine.runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600);
+        engine.runUntil([&] { return wobble::GameScript::instanceIn(engine) && wobble::GameScript::instanceIn(engine)->currentObject; }, 600);
         engine.runFrames(240);  // the level has settled
         renderer->drawFrame(engine);
     }

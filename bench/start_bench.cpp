@@ -45,7 +45,7 @@ void loadGameScene(benchmark::State& state, bool parseEveryLevel) {
         auto engine = gameEngine();
         state.ResumeTiming();
         engine->loadSceneNow("Wobble");
-        const wobble::GameScript* game = wobble::GameScript::instance.get();
+        const wobble::GameScript* game = wobble::GameScript::instanceIn(*engine);
         if (!game) {
             state.SkipWithError("the game scene did not load");
             return;
@@ -75,7 +75,7 @@ struct LevelPlaying {
         std::filesystem::remove_all(kData);
         engine = gameEngine();
         engine->loadSceneNow("Wobble");
-        engine->runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600);
+        engine->runUntil([&] { return wobble::GameScript::instanceIn(*engine) && wobble::GameScript::instanceIn(*engine)->currentObject; }, 600);
         engine->runFrames(240);  // the level has settled
     }
     ~LevelPlaying() {

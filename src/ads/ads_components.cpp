@@ -17,7 +17,6 @@ void registerAdsComponents(platform::TypeRegistry& registry) {
     registry.add<UnityAds>("UnityAds");
     registerAdsReportSection();
     registerAdsSettings();
-    fillAdsHooks();
 }
 
 }  // namespace wobble

@@ -39,36 +39,29 @@ const char* kindName(int kind) {
 
 }  // namespace
 
-namespace {
-
-// The shell sits below the core: it reaches the core's operations through these, filled
-// in for its engine when the core wakes.
-void fillShellHooks(platform::Engine& engine) {
+// The shell and the configuration layer sit below the core: they reach the core's
+// operations, its record slot and its start through these, filled in for its engine when
+// the core wakes. The hooks live in the engine, so they may hold on to it.
+void fillAdsHooks(platform::Engine& engine) {
     DDOL_Manager::adHooks(engine) = {
-        [] {
-            if (AdsManager* core = AdsManager::Instance.get()) core->isClicked = true;
+        [&engine] {
+            if (AdsManager* core = AdsManager::instanceIn(engine)) core->isClicked = true;
         },
-        [] {
-            if (AdsManager* core = AdsManager::Instance.get()) core->InterstitialAdsShow(false, 0);
+        [&engine] {
+            if (AdsManager* core = AdsManager::instanceIn(engine)) core->InterstitialAdsShow(false, 0);
         },
-        [] {
-            if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = false;
+        [&engine] {
+            if (AdsManager* core = AdsManager::instanceIn(engine)) core->isAdShowing = false;
         }};
-}
-
-}  // namespace
-
-// The configuration layer sits below the core: it reaches the core's record slot and its
-// start through these, filled in at program start.
-void fillAdsHooks() {
     // The core's slot is where the live record sits, and its start is what a freshly
     // applied record begins.
-    keepConfigIn({[]() -> Root* {
-                      AdsManager* core = AdsManager::Instance.get();
+    keepConfigIn(engine,
+                 {[&engine]() -> Root* {
+                      AdsManager* core = AdsManager::instanceIn(engine);
                       return core ? &core->AdsConfig : nullptr;
                   },
-                  [](platform::Component& applier, bool startUpOver) -> platform::RoutineId {
-                      AdsManager* core = AdsManager::Instance.get();
+                  [&engine](platform::Component& applier, bool startUpOver) -> platform::RoutineId {
+                      AdsManager* core = AdsManager::instanceIn(engine);
                       if (!core) return 0;
                       if (startUpOver) core->startUpAlreadyOver_ = true;
                       return applier.startRoutine(core->AfterRemoteConfig(), platform::alsoEndWhenDead(*core));
@@ -87,6 +80,8 @@ void registerAdsReportSection() {
                                          [](platform::RunReport& report) { report.set("ads", platform::Json::object()); });
 }
 
+AdsManager* AdsManager::instanceIn(const platform::Engine& engine) { return platform::instanceIn<AdsManager>(engine); }
+
 void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
     t.field("AdsConfig", &AdsManager::AdsConfig)
         .field("AdmobAdsPrefab", &AdsManager::AdmobAdsPrefab)
@@ -98,8 +93,8 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& t) {
 
 void AdsManager::awake() {
     // One live core per run: a later copy removes itself and changes nothing.
-    if (!platform::keepFirstInstance(*this, Instance)) return;
-    fillShellHooks(engine());
+    if (!platform::keepFirstInstance(*this)) return;
+    fillAdsHooks(engine());
     // The record configured with the core is a setting: the run's settings replace the
     // scene's value when they carry one.
     const platform::Settings* settings = engine().service<platform::Settings>();
@@ -113,12 +108,12 @@ void AdsManager::awake() {
 }
 
 void AdsManager::lateUpdate() {
-    if (Instance.get() != this) return;
+    if (instanceIn(engine()) != this) return;
     failLoadsPastTheirTime();
     // The start-up phase may end in the core, in an adapter or in the shell itself: the
     // moment is noted when it is seen, in the frame it happened.
     if (startupNoted_) return;
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine());
     if (!shell || !shell->isGameStart) return;
     startupNoted_ = true;
     platform::runReport(engine()).setIn({"ads", "startupReleasedAtSeconds"}, engine().time());
@@ -202,7 +197,7 @@ void AdsManager::request(Kind kind, bool alter) {
             // request that starts over.
             platform::log::info(std::string("777F every network failed to load the ") + kindName(static_cast<int>(kind)) +
                                 " ad; giving up until the next request");
-            if (kind == Kind::Interstitial && isOpenInt()) StartUpRelease();
+            if (kind == Kind::Interstitial && isOpenInt()) StartUpRelease(engine());
             return;
         }
         ++retries;
@@ -355,7 +350,7 @@ Routine AdsManager::AfterRemoteConfig() {
     // player is already in the game.
     if (startUpAlreadyOver_) {
         AdsConfig.app_splashAd = 3;
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+        if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine())) shell->isGameStart = true;
     }
     SetSequence();
     noteWhenNoAds();
@@ -366,7 +361,7 @@ Routine AdsManager::AfterRemoteConfig() {
     if (!BannerAdsLoaded.empty()) LoadBannerAd(false);
     if (!(isAdmob() || isUnity() || isFacebook()) || !(isAppOpen() || isOpenInt())) {
         // No start-up ad can come: the loading screen may open the game at once.
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+        if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine())) shell->isGameStart = true;
     }
     InterstitialRequest(false);
     RewardRequest(false);
@@ -389,7 +384,7 @@ Routine AdsManager::waitForUpdatePopup() {
     if (AdsConfig.app_updateAppDialogStatus != 1) co_return;
     const std::string running = platform::Application::versionText();
     if (std::find(Versions.begin(), Versions.end(), running) == Versions.end()) co_return;
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine());
     platform::GameObject* popup = shell ? shell->UpdatePopup.get() : nullptr;
     if (!popup) {
         platform::log::warning("777F version " + running + " is due for an update, but the shell has no update popup");
@@ -426,9 +421,9 @@ Routine AdsManager::AllowAppOpen() {
     isAdShowing = false;
 }
 
-void StartUpRelease() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
-    AdsManager* core = AdsManager::Instance.get();
+void StartUpRelease(platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
+    AdsManager* core = AdsManager::instanceIn(engine);
     if (!shell || shell->isGameStart) return;
     if (core) core->AdsConfig.app_splashAd = 3;
     shell->isGameStart = true;

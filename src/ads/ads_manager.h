@@ -31,7 +31,8 @@ public:
     platform::TemplatePtr UnityAdsPrefab;
     platform::TemplatePtr FacebookAdsPrefab;
 
-    static inline platform::Ref<AdsManager> Instance;
+    // The engine's one live core (the first that woke).
+    static AdsManager* instanceIn(const platform::Engine& engine);
 
     // One kind of ad as the request algorithm sees it.
     enum class Kind { Banner = 0, Interstitial = 1, Reward = 2 };
@@ -104,7 +105,7 @@ private:
     void createAdapters();
     // Says once when the record leaves no network to serve any ad.
     void noteWhenNoAds() const;
-    friend void fillAdsHooks();
+    friend void fillAdsHooks(platform::Engine& engine);
 
     std::vector<std::string> charArr;
     RequestCounts counts_;
@@ -129,13 +130,14 @@ private:
 };
 
 // Performs the start-up release: ends the start-up phase if it has not ended yet.
-void StartUpRelease();
+void StartUpRelease(platform::Engine& engine);
 
-// The report's ads section, and the seams through which the configuration layer and the
-// shell reach the core.
+// The report's ads section.
 void registerAdsReportSection();
 // The core's settings keys (the load time-out).
 void registerAdsSettings();
-void fillAdsHooks();
+// The seams through which the configuration layer and the shell reach the engine's core;
+// filled in when the core wakes.
+void fillAdsHooks(platform::Engine& engine);
 
 }  // namespace wobble

@@ -152,7 +152,7 @@ Routine Autoplayer::rub(Vec3 center, Vec2 size, float seconds, float spacing) {
 }
 
 Routine Autoplayer::pressNext() {
-    GameScript* game = GameScript::instance.get();
+    GameScript* game = GameScript::instanceIn(engine());
     if (!game || !game->gameComplete) co_return;
     auto* button = game->gameComplete->getComponentInChildren<platform::Button>(true);
     if (!button) {
@@ -411,14 +411,14 @@ Routine Autoplayer::play() {
         co_await NextFrame{};
         // An update offer is put off ("not now"), as a player who wants to play does: while
         // it is up the level gets no touch.
-        DDOL_Manager* shell = DDOL_Manager::Instance.get();
+        DDOL_Manager* shell = DDOL_Manager::instanceIn(engine());
         GameObject* update = shell ? shell->UpdatePopup.get() : nullptr;
         if (update && update->activeInHierarchy()) {
             co_await WaitSeconds{3.0f};  // reads it first
             if (tapButtonIn(update->find("Card/Close"))) co_await tap(pendingTap_);
             continue;
         }
-        GameScript* game = GameScript::instance.get();
+        GameScript* game = GameScript::instanceIn(engine());
         if (!game) continue;
         if (!game->AllPanels.empty() && !(game->AllPanels[0] && game->AllPanels[0]->activeInHierarchy())) {
             co_await playIntro(*game);

@@ -51,7 +51,7 @@ void RunDirector::capture(const std::string& moment) {
 // Each intro screen once its pop-in has played; the jigsaw also once its pieces have
 // landed apart and once it is solved. Named so they sort before the levels.
 void RunDirector::captureIntro(double now) {
-    GameScript* game = GameScript::instance.get();
+    GameScript* game = GameScript::instanceIn(engine());
     if (!game || platform::launchOptions(engine()).screenshotsDir.empty()) return;
     static const char* const kNames[] = {"", "00_intro_1_cards", "00_intro_2_jigsaw", "00_intro_3_tutorial"};
     int screen = -1;
@@ -151,7 +151,7 @@ void RunDirector::framePresented() {
         logSinceStart("first frame presented");
     }
     // The loading screen stays until the start-up exchange lets the game start.
-    const DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    const DDOL_Manager* shell = DDOL_Manager::instanceIn(engine());
     if (!gameMayStartLogged_ && shell && shell->isGameStart) {
         gameMayStartLogged_ = true;
         logSinceStart("game may start");
@@ -163,7 +163,7 @@ void RunDirector::framePresented() {
 
 void RunDirector::lateUpdate() {
     noteFullScreenAd();
-    GameScript* game = GameScript::instance.get();
+    GameScript* game = GameScript::instanceIn(engine());
     if (!game) return;
     platform::GameObject* current = game->currentObject.get();
     double now = engine().time();

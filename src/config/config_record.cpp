@@ -5,6 +5,7 @@
 
 #include "config/root_field.h"
 #include "platform/app/settings_store.h"
+#include "platform/core/engine.h"
 #include "platform/json/json_record.h"
 
 namespace platform {
@@ -34,11 +35,6 @@ platform::SettingParser recordParser(const char* key) {
     };
 }
 
-ConfigKeeper& keeper() {
-    static ConfigKeeper current;
-    return current;
-}
-
 }  // namespace
 
 void registerConfigRecordSettings() {
@@ -52,18 +48,22 @@ const Root* configuredRecord(const platform::Settings* settings, const char* key
     return settings ? settings->parsed<Root>(key) : nullptr;
 }
 
-void keepConfigIn(ConfigKeeper k) { keeper() = std::move(k); }
+void keepConfigIn(platform::Engine& engine, ConfigKeeper keeper) { engine.serviceOrMake<ConfigKeeper>() = std::move(keeper); }
 
-Root* liveConfigSlot() { return keeper().slot ? keeper().slot() : nullptr; }
+Root* liveConfigSlot(const platform::Engine& engine) {
+    const ConfigKeeper* keeper = engine.service<ConfigKeeper>();
+    return keeper && keeper->slot ? keeper->slot() : nullptr;
+}
 
-const Root& currentConfig() {
+const Root& currentConfig(const platform::Engine& engine) {
     static const Root defaults;
-    const Root* live = liveConfigSlot();
+    const Root* live = liveConfigSlot(engine);
     return live ? *live : defaults;
 }
 
 platform::RoutineId startAfterConfigApplied(platform::Component& applier, bool startUpOver) {
-    return keeper().afterApplied ? keeper().afterApplied(applier, startUpOver) : 0;
+    const ConfigKeeper* keeper = applier.engine().service<ConfigKeeper>();
+    return keeper && keeper->afterApplied ? keeper->afterApplied(applier, startUpOver) : 0;
 }
 
 }  // namespace wobble

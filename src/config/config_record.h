@@ -4,8 +4,9 @@
 // currentConfig() at each use.
 //
 // The live record sits in the slot of the object that keeps it, the ad mediation core's
-// `AdsConfig`. That layer sits above this one, so it fills in a keeper when it starts:
-// where its slot is and what begins once the start-up exchange has put a record in.
+// `AdsConfig`. That layer sits above this one, so it fills in a keeper for its engine when
+// it starts: where its slot is and what begins once the start-up exchange has put a
+// record in. Each engine has its own keeper, so two engines never share a record.
 #include <functional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/core/routine.h"
 
 namespace platform {
+class Engine;
 class Settings;
 }
 
@@ -36,16 +38,17 @@ struct ConfigKeeper {
     std::function<platform::RoutineId(platform::Component& applier, bool startUpOver)> afterApplied;
 };
 
-// Fills in (or replaces) the keeper of the live record.
-void keepConfigIn(ConfigKeeper keeper);
+// Fills in (or replaces) the engine's keeper of the live record.
+void keepConfigIn(platform::Engine& engine, ConfigKeeper keeper);
 
-// The record in force: the keeper's, or the defaults while none runs (tools, tests of a
-// lone scene).
-const Root& currentConfig();
+// The record in force in the engine: its keeper's, or the defaults while none runs
+// (tools, tests of a lone scene).
+const Root& currentConfig(const platform::Engine& engine);
 // The live record's slot for its two writers (the start-up exchange, the start-up
 // release); null while no keeper runs.
-Root* liveConfigSlot();
-// Begins, on `applier`, what runs once a record has been applied; nothing (0) without a keeper.
+Root* liveConfigSlot(const platform::Engine& engine);
+// Begins, on `applier`, what runs once a record has been applied, by the keeper of the
+// applier's engine; nothing (0) without a keeper.
 platform::RoutineId startAfterConfigApplied(platform::Component& applier, bool startUpOver);
 
 // The record settings (`AdsConfig`, `defaultConfig`), read into a typed record when merged.

@@ -1,8 +1,8 @@
 #pragma once
 // The configuration record the makers' server sends at every start: which ad networks
 // serve which kinds and in which order, pacing, start-up ad, intro screens, level packs,
-// popups. Plain data. The live record sits in AdsManager::Instance->AdsConfig; code
-// outside the ads folder reads it through currentConfig() (config_record.h) at each use.
+// popups. Plain data. The live record sits in AdsManager::instanceIn(engine)->AdsConfig; code
+// outside the ads folder reads it through currentConfig(engine) (config_record.h) at each use.
 #include <optional>
 #include <string>
 

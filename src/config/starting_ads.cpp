@@ -272,7 +272,7 @@ void StartingAds::WriteData(const Root& config, ConfigSource source) {
     platform::runReport(engine()).set("config", {{"source", sourceName(source)},
                                                  {"writeDataCount", writeDataCount_},
                                                  {"appliedAtSeconds", engine().time()}});
-    Root* live = liveConfigSlot();
+    Root* live = liveConfigSlot(engine());
     if (!live) {
         platform::log::error("777F No ad mediation core: the configuration record is not applied");
         return;

@@ -130,7 +130,7 @@ bool CompletePanel::settled(platform::Engine& engine, const GameObject& level) {
 }
 
 platform::Routine CompletePanel::present() {
-    GameScript* game = GameScript::instance.get();
+    GameScript* game = GameScript::instanceIn(engine());
     platform::Ref<GameObject> level(game ? game->currentObject.get() : nullptr);
     const double start = engine().time();
     platform::WaitUntil playedOut{[this, level, start] {

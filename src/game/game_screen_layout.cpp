@@ -50,7 +50,7 @@ void GameScreenLayout::onEnable() {
 
 ScreenInsets GameScreenLayout::wanted() const {
     ScreenInsets held = engine().heldScreenInsets();
-    const AdsManager* ads = AdsManager::Instance.get();
+    const AdsManager* ads = AdsManager::instanceIn(engine());
     if (!ads || ads->Banner_Sequence.empty() || !platform::http(engine()).isReachable()) return held;
     // The same side the networks put their banner on.
     float& side = ads->AdsConfig.app_dualAds == 1 ? held.top : held.bottom;

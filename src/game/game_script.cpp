@@ -21,6 +21,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/haptics/haptics.h"
 #include "platform/render/render_system.h"
@@ -40,8 +41,8 @@ using platform::Routine;
 namespace {
 
 // Without a shell the stored counter wraps at the built-in bound.
-int maxLevels() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+int maxLevels(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return shell ? shell->MaxLevels : 5;
 }
 
@@ -66,22 +67,24 @@ bool playableLevel(GameScript& game, const platform::Template& level, std::strin
 // level list and the panel's widgets through these, filled in for the controller's engine.
 void fillGameHooks(platform::Engine& engine) {
     DDOL_Manager::levelListHooks(engine) = {
-        []() -> std::vector<platform::TemplatePtr>* {
-            GameScript* game = GameScript::instance.get();
+        [&engine]() -> std::vector<platform::TemplatePtr>* {
+            GameScript* game = GameScript::instanceIn(engine);
             return game ? &game->Levels : nullptr;
         },
-        [](const platform::Template& level, std::string& error) {
-            return playableLevel(*GameScript::instance, level, error);
+        [&engine](const platform::Template& level, std::string& error) {
+            return playableLevel(*GameScript::instanceIn(engine), level, error);
         },
-        [] {
-            if (GameScript* game = GameScript::instance.get()) reportProgress(game->engine());
+        [&engine] {
+            if (GameScript* game = GameScript::instanceIn(engine)) reportProgress(game->engine());
         }};
-    NativeAdsManager::panel(engine) = [] {
-        GameScript* game = GameScript::instance.get();
+    NativeAdsManager::panel(engine) = [&engine] {
+        GameScript* game = GameScript::instanceIn(engine);
         if (!game) return NativeAdPanel{};
         return NativeAdPanel{game->AdsImage.get(), game->HeadText.get(), game->BodyText.get(), game->StoreText.get()};
     };
 }
+
+GameScript* GameScript::instanceIn(const platform::Engine& engine) { return platform::instanceIn<GameScript>(engine); }
 
 int GameScript::nextStoredLevel(int stored, int maxLevels) {
     // A value the counter cannot reach (hand-edited, or from a run with more packs) counts
@@ -134,7 +137,7 @@ void GameScript::describe(platform::TypeBuilder<GameScript>& t) {
 }
 
 void GameScript::awake() {
-    instance = this;
+    platform::setInstanceIn<GameScript>(engine(), this);
     fillGameHooks(engine());
     // A maker's preview plays outside the player's progress and leaves it as it was.
     if (previewing()) {
@@ -146,7 +149,7 @@ void GameScript::awake() {
     auto together = progress.together();
     if (!progress.hasFirstTime()) progress.setFirstTime(0);
 
-    if (!progress.hasLevel() || !currentConfig().All_Levels) {
+    if (!progress.hasLevel() || !currentConfig(engine()).All_Levels) {
         progress.setLevel(0);
     } else if (int stored = progress.level(); stored >= 3) {
         platform::log::info("777F Level = " + std::to_string(stored));
@@ -169,7 +172,7 @@ void GameScript::start() {
     if (dispatchers.size() >= 2) engine().destroy(dispatchers.front());
 
     // A maker previewing a level goes straight to it.
-    if (!previewing() && currentConfig().app_screenShow >= 1 && ShowScreens()) {
+    if (!previewing() && currentConfig(engine()).app_screenShow >= 1 && ShowScreens()) {
         hideAllPanels();
         showPanel(1);
     } else {
@@ -178,28 +181,28 @@ void GameScript::start() {
 
     platform::attribution(engine()).trackEvent("GameStarted");
 
-    if (currentConfig().All_Levels && !previewing()) {
-        if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
+    if (currentConfig(engine()).All_Levels && !previewing()) {
+        if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine()))
             startRoutine(shell->GetLevels(shell->StartIndex, static_cast<int>(shell->URL.size())),
                          platform::alsoEndWhenDead(*shell));
     }
 }
 
 bool GameScript::ShowScreens() {
-    return currentConfig().app_screenShow < 5 || StoredProgress(engine()).firstTime() == 0;
+    return currentConfig(engine()).app_screenShow < 5 || StoredProgress(engine()).firstTime() == 0;
 }
 
 void GameScript::StartGame() {
     if (!previewing()) {
         StoredProgress progress(engine());
-        if (currentConfig().app_screenShow == 5) progress.setFirstTime(1);
-        if (currentConfig().app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
+        if (currentConfig(engine()).app_screenShow == 5) progress.setFirstTime(1);
+        if (currentConfig(engine()).app_screenShow == 6) progress.setFirstTime(progress.firstTime() == 1 ? 0 : 1);
     }
 
     startRoutine(StartGameEn());
 
-    AdsManager* ads = AdsManager::Instance.get();
-    if (ads && currentConfig().app_screenShow == 0) ads->InterstitialAdsShow(true, 0);
+    AdsManager* ads = AdsManager::instanceIn(engine());
+    if (ads && currentConfig(engine()).app_screenShow == 0) ads->InterstitialAdsShow(true, 0);
     if (ads) ads->DestroyAndLoadAgainBanner(true, false);
     reportProgress(engine());
 }
@@ -215,12 +218,12 @@ Routine GameScript::StartGameEn() {
     }
 
     // Without the full list only the three built-in starters are played.
-    if (!currentConfig().All_Levels)
+    if (!currentConfig(engine()).All_Levels)
         while (Levels.size() > 3) Levels.pop_back();
 
     goToStartLevel();
     createCurrentLevel();
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->LoadNative();
+    if (AdsManager* ads = AdsManager::instanceIn(engine())) ads->LoadNative();
 }
 
 void GameScript::goToStartLevel() {
@@ -276,7 +279,7 @@ bool GameScript::showLevelAt(int index) {
     beginLevelSounds(engine(), level.name());
 
     // The new copy's descriptor registered itself when the copy came to life.
-    LevelScript* descriptor = LevelScript::instance.get();
+    LevelScript* descriptor = LevelScript::instanceIn(engine());
     if (!descriptor) return true;
     for (const ObjectRef& option : AllSelectedOptions) setShown(option, false);
     if (descriptor->OptionNo >= 0 && descriptor->OptionNo < static_cast<int>(AllSelectedOptions.size()))
@@ -296,7 +299,7 @@ Routine GameScript::Wait_Level_Completed_Panel() {
 void GameScript::levelSolved() {
     prepareLevel(lvl + 1);
     setShown(BG, false);
-    if (LevelScript* descriptor = LevelScript::instance.get()) descriptor->solved();
+    if (LevelScript* descriptor = LevelScript::instanceIn(engine())) descriptor->solved();
 }
 
 void GameScript::leveComplete() {
@@ -306,7 +309,7 @@ void GameScript::leveComplete() {
     setShown(BrainObj, false);
     setShown(BG, false);
     setShown(gameComplete, true);
-    if (LevelScript* descriptor = LevelScript::instance.get())
+    if (LevelScript* descriptor = LevelScript::instanceIn(engine()))
         if (platform::TextLabel* label = LastTxt.get()) label->setText(descriptor->lastCompleteString);
     setShown(UI, false);
 }
@@ -320,7 +323,7 @@ void GameScript::NextLevl() {
 
     if (!previewing()) {
         StoredProgress progress(engine());
-        progress.setLevel(nextStoredLevel(progress.level(), maxLevels()));
+        progress.setLevel(nextStoredLevel(progress.level(), maxLevels(engine())));
     }
 
     // Past the end: start over on a freshly shuffled list (every draw covers it whole).
@@ -337,7 +340,7 @@ void GameScript::NextLevl() {
 
     createCurrentLevel();
 
-    if (AdsManager* ads = AdsManager::Instance.get()) {
+    if (AdsManager* ads = AdsManager::instanceIn(engine())) {
         ads->InterstitialAdsShow(true, 0);
         ads->LoadNative();
     }
@@ -352,7 +355,7 @@ void GameScript::HintClickAction() {
     setShown(BG, true);
     if (descriptor) descriptor->HintOpen();
     // The hint is already up; the rewarded ad is a courtesy to the sponsors.
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->RewardAdsShow();
+    if (AdsManager* ads = AdsManager::instanceIn(engine())) ads->RewardAdsShow();
 }
 
 // So a level's first frame draws no SVG. Past the end the list is shuffled first: there is

@@ -44,7 +44,8 @@ public:
     Ref<platform::RawImage> AdsImage;
     Ref<platform::TextLabel> BodyText, HeadText, StoreText;
 
-    static inline Ref<GameScript> instance;
+    // The engine's game controller: the one woken last.
+    static GameScript* instanceIn(const platform::Engine& engine);
 
     static void describe(platform::TypeBuilder<GameScript>& t);
 

@@ -21,8 +21,8 @@ using platform::Routine;
 namespace {
 
 // The guide screens' interstitial, paced on its own slot.
-void guideInterstitial() {
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->InterstitialAdsShow(true, 2);
+void guideInterstitial(const platform::Engine& engine) {
+    if (AdsManager* ads = AdsManager::instanceIn(engine)) ads->InterstitialAdsShow(true, 2);
 }
 
 // The text as the typing counts it, one entry per 16-bit unit: a character beyond the
@@ -79,17 +79,17 @@ Routine GameScript::GetShine() {
     co_await platform::WaitSeconds{1.0f};
     hideAllPanels();
     showPanel(2);
-    if (currentConfig().app_screenShow >= 2) {
+    if (currentConfig(engine()).app_screenShow >= 2) {
         if (!AllPuzzles.empty()) setShown(AllPuzzles[0], false);
         if (GirlNumber < static_cast<int>(AllPuzzles.size())) setShown(AllPuzzles[static_cast<size_t>(GirlNumber)], true);
-        guideInterstitial();
+        guideInterstitial(engine());
     } else {
         StartGame();
     }
 }
 
 void GameScript::Tutorial() {
-    if (currentConfig().app_screenShow < 3) {
+    if (currentConfig(engine()).app_screenShow < 3) {
         StartGame();
         return;
     }
@@ -97,17 +97,17 @@ void GameScript::Tutorial() {
     showPanel(3);
     if (platform::GameObject* page = tutorialPage(AllPanels, 0)) page->setActive(true);
     startRoutine(TextAnim(Box1, TutText1, Tut1, Btn1));
-    guideInterstitial();
+    guideInterstitial(engine());
 }
 
 void GameScript::ContinueBtn() {
-    if (currentConfig().app_screenShow > 3) {
+    if (currentConfig(engine()).app_screenShow > 3) {
         if (platform::GameObject* page = tutorialPage(AllPanels, 0)) page->setActive(false);
         if (platform::GameObject* page = tutorialPage(AllPanels, 1)) page->setActive(true);
         startRoutine(TextAnim(Box2, TutText2, Tut2, Btn2));
-        guideInterstitial();
+        guideInterstitial(engine());
     } else {
-        guideInterstitial();
+        guideInterstitial(engine());
         StartGame();
     }
 }

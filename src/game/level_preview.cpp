@@ -52,7 +52,7 @@ void setText(platform::GameObject* root, const char* child, const std::string& t
 void LevelPreview::describe(platform::TypeBuilder<LevelPreview>&) {}
 
 void LevelPreview::load() {
-    GameScript* game = GameScript::instance.get();
+    GameScript* game = GameScript::instanceIn(engine());
     const platform::LaunchOptions& launch = platform::launchOptions(engine());
     if (!game) return;
     platform::readFileCapped(launch.levelFile, kMaxWatchedBytes, lastBytes_);

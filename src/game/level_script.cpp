@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
 
@@ -18,7 +19,9 @@ void LevelScript::describe(platform::TypeBuilder<LevelScript>& t) {
         .method("HintOpen", &LevelScript::HintOpen);
 }
 
-void LevelScript::awake() { instance = this; }
+LevelScript* LevelScript::instanceIn(const platform::Engine& engine) { return platform::instanceIn<LevelScript>(engine); }
+
+void LevelScript::awake() { platform::setInstanceIn<LevelScript>(engine(), this); }
 
 void LevelScript::start() {
     std::vector<platform::Button*> buttons;

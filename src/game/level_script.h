@@ -11,7 +11,8 @@ namespace wobble {
 
 class LevelScript : public platform::Component {
 public:
-    static inline platform::Ref<LevelScript> instance;
+    // The level being played in this engine: the descriptor woken last.
+    static LevelScript* instanceIn(const platform::Engine& engine);
     int OptionNo = 0;
     std::string firstStartString;
     std::string lastCompleteString;

@@ -22,11 +22,11 @@ void registerPlayReportSection() {
 void reportProgress(platform::Engine& engine) {
     platform::RunReport& report = platform::runReport(engine);
     StoredProgress::report(platform::prefs(engine), report, false);
-    if (GameScript* game = GameScript::instance.get()) {
+    if (GameScript* game = GameScript::instanceIn(engine)) {
         report.set("lvl", game->lvl);
         report.set("levelsCount", game->Levels.size());
     }
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     report.set("maxLevels", shell ? shell->MaxLevels : 5);
 }
 

@@ -499,7 +499,7 @@ void TakenFromHintButton::showIcon(bool shown) {
 
 void TakenFromHintButton::update() {
   if (!icon_)
-    if (GameScript *game = GameScript::instance.get())
+    if (GameScript *game = GameScript::instanceIn(engine()))
       icon_ = platform::Ref<GameObject>(game->hintIcon());
   GameObject *icon = icon_.get();
   auto *piece = gameObject().getComponent<DragToTarget>();
@@ -559,7 +559,7 @@ void Moveobject::onCollisionEnter(platform::Collider2D &) {
   if (isLevelComplete)
     return;
   isLevelComplete = true;
-  if (GameScript *game = GameScript::instance.get())
+  if (GameScript *game = GameScript::instanceIn(engine()))
     game->leveComplete();
 }
 

@@ -1,5 +1,6 @@
 #include "levels/eraser_script.h"
 
+#include "platform/core/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider2d.h"
 
@@ -7,7 +8,9 @@ namespace wobble {
 
 void EraserScript::describe(platform::TypeBuilder<EraserScript>& t) { t.field("flag", &EraserScript::flag); }
 
-void EraserScript::awake() { instance = this; }
+EraserScript* EraserScript::instanceIn(const platform::Engine& engine) { return platform::instanceIn<EraserScript>(engine); }
+
+void EraserScript::awake() { platform::setInstanceIn<EraserScript>(engine(), this); }
 
 void EraserScript::onCollisionEnter(platform::Collider2D& other) {
     if (other.gameObject().tag == "Player") flag = true;

@@ -9,8 +9,8 @@ namespace wobble {
 class EraserScript : public platform::Component {
 public:
     bool flag = false;
-    // The tracker created last.
-    static inline platform::Ref<EraserScript> instance;
+    // The engine's tracker created last.
+    static EraserScript* instanceIn(const platform::Engine& engine);
 
     static void describe(platform::TypeBuilder<EraserScript>& t);
     void awake() override;

@@ -63,13 +63,13 @@ platform::Vec3 pointerOnPicture(platform::Engine& engine) {
     return {p.x, p.y, 0};
 }
 
-bool levelIsSolved() {
-    const LevelScript* level = LevelScript::instance.get();
+bool levelIsSolved(const platform::Engine& engine) {
+    const LevelScript* level = LevelScript::instanceIn(engine);
     return level && level->isSolved();
 }
 
 void ReactionShowing::show(platform::Engine& engine, const ObjectRef& reaction, float seconds) {
-    if (levelIsSolved()) return;
+    if (levelIsSolved(engine)) return;
     setShown(reaction, false);
     setShown(reaction, true);
     left_ = seconds;
@@ -79,7 +79,7 @@ void ReactionShowing::show(platform::Engine& engine, const ObjectRef& reaction, 
 void ReactionShowing::update(platform::Engine& engine, const ObjectRef& reaction) {
     if (left_ <= 0) return;
     left_ -= engine.deltaTime();
-    if (left_ <= 0 || levelIsSolved()) {
+    if (left_ <= 0 || levelIsSolved(engine)) {
         left_ = 0;
         setShown(reaction, false);
     }
@@ -87,10 +87,10 @@ void ReactionShowing::update(platform::Engine& engine, const ObjectRef& reaction
 
 namespace {
 
-platform::Routine waitThenAskForPanel(float seconds) {
+platform::Routine waitThenAskForPanel(platform::Engine& engine, float seconds) {
     co_await platform::WaitSeconds{seconds};
     // The scene may have changed during the wait: ask the game controller there is now.
-    if (GameScript* game = GameScript::instance.get()) game->leveComplete();
+    if (GameScript* game = GameScript::instanceIn(engine)) game->leveComplete();
 }
 
 }  // namespace
@@ -99,10 +99,10 @@ void PanelWait::startOn(platform::Component& level) const {
     // The moment a level is solved: the right-answer chime and a tap of the motor.
     platform::audio(level.engine()).play("right");
     platform::haptics(level.engine()).pulse(platform::Haptics::kTapMilliseconds);
-    if (GameScript* game = GameScript::instance.get()) game->levelSolved();
+    if (GameScript* game = GameScript::instanceIn(level.engine())) game->levelSolved();
     if (!throughGame_) {
-        level.startRoutine(waitThenAskForPanel(seconds_));
-    } else if (GameScript* game = GameScript::instance.get()) {
+        level.startRoutine(waitThenAskForPanel(level.engine(), seconds_));
+    } else if (GameScript* game = GameScript::instanceIn(level.engine())) {
         level.startRoutine(game->Wait_Level_Completed_Panel(), platform::alsoEndWhenDead(*game));
     }
 }

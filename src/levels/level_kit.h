@@ -75,7 +75,7 @@ platform::Vec3 pointerOnPicture(platform::Engine& engine);
 // --- wrong moves ------------------------------------------------------------------------
 
 // True once the level on screen is solved.
-bool levelIsSolved();
+bool levelIsSolved(const platform::Engine& engine);
 
 // A wrong move's answer on screen (a "Nope!" bubble, drips): shown from its start for a
 // while, and gone the moment the level is solved, so nothing covers the payoff.

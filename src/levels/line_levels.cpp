@@ -102,7 +102,7 @@ void WrongLineReaction::onPointerOver() {
     LineTraceLevel* lineLevel = object ? object->getComponent<LineTraceLevel>() : nullptr;
     const platform::LineRenderer* stroke = lineLevel ? lineLevel->line.get() : nullptr;
     // Only a drawn line is a wrong way; a finger put down here has drawn nothing yet.
-    if (!stroke || stroke->positionCount() < 2 || lineLevel->strokeRefused() || levelIsSolved()) return;
+    if (!stroke || stroke->positionCount() < 2 || lineLevel->strokeRefused() || levelIsSolved(engine())) return;
     lineLevel->refuseStroke();
     showing_.show(engine(), Reaction, seconds);
 }

@@ -284,7 +284,7 @@ void Scratch_Level_2::describe(platform::TypeBuilder<Scratch_Level_2>& t) {
 
 void Scratch_Level_2::start() {
     setAnimated(Level_2_Girl, false);
-    if (GameScript* game = GameScript::instance.get()) eraser = game->EaraserObj;
+    if (GameScript* game = GameScript::instanceIn(engine())) eraser = game->EaraserObj;
     if (GameObject* sponge = eraser.get()) eraserRestPosition_ = sponge->transform().position();
 }
 
@@ -298,7 +298,7 @@ void Scratch_Level_2::update() {
     if (!input.pointerHeld()) pressed = false, pressPending_ = 0;
     if (GameObject* sponge = eraser.get(); sponge && input.pointerHeld()) sponge->transform().setPosition(world);
 
-    const EraserScript* tracker = EraserScript::instance.get();
+    const EraserScript* tracker = EraserScript::instanceIn(engine());
     if (!tracker || !tracker->flag) {
         if (pressPending_ > 0) --pressPending_;
         return;

@@ -35,6 +35,8 @@ DDOL_Manager::LevelListHooks& DDOL_Manager::levelListHooks(platform::Engine& eng
     return engine.serviceOrMake<LevelListHooks>();
 }
 
+DDOL_Manager* DDOL_Manager::instanceIn(const platform::Engine& engine) { return platform::instanceIn<DDOL_Manager>(engine); }
+
 void DDOL_Manager::describe(platform::TypeBuilder<DDOL_Manager>& t) {
     t.field("isGameStart", &DDOL_Manager::isGameStart)
         .field("NetworkPopup", &DDOL_Manager::NetworkPopup)
@@ -53,7 +55,7 @@ void DDOL_Manager::describe(platform::TypeBuilder<DDOL_Manager>& t) {
 
 void DDOL_Manager::awake() {
     // The loading scene came round again: the shell already running stays in charge.
-    if (!platform::keepFirstInstance(*this, Instance)) return;
+    if (!platform::keepFirstInstance(*this)) return;
     applySettings();
     StartIndex = computeStartIndex();
     removeLeftoverPackDownloads(platform::dataFolder(engine()));
@@ -70,21 +72,21 @@ void DDOL_Manager::applySettings() {
 }
 
 void DDOL_Manager::start() {
-    if (Instance.get() != this) return;  // a duplicate on its way out
+    if (instanceIn(engine()) != this) return;  // a duplicate on its way out
     startRoutine(GetURLs());
 }
 
 void DDOL_Manager::update() {
-    if (Instance.get() != this) return;
+    if (instanceIn(engine()) != this) return;
 
     if (platform::http(engine()).isReachable()) setShown(NetworkPopup, false);
-    else if (currentConfig().app_needInternet == 1) setShown(NetworkPopup, true);
+    else if (currentConfig(engine()).app_needInternet == 1) setShown(NetworkPopup, true);
 
     holdPointerFromLevel();
 }
 
 void DDOL_Manager::lateUpdate() {
-    if (Instance.get() != this) return;
+    if (instanceIn(engine()) != this) return;
     // The back key only offers to quit once the game itself may begin; asked after every
     // update, so a tray the key closed keeps it.
     if (engine().input().backPressed() && isGameStart) setShown(ExitPopup, true);
@@ -105,7 +107,7 @@ void DDOL_Manager::holdPointerFromLevel() { engine().input().setWorldCaptured(po
 
 void DDOL_Manager::UpdateClick() {
     call(adHooks(engine()).updateClicked);
-    const Root& c = currentConfig();
+    const Root& c = currentConfig(engine());
     // The configured name goes out as it stands; the opener refuses anything but web pages.
     if (c.app_redirectOtherAppStatus == 0) platform::application(engine()).openUrl(storePageURL);
     else platform::application(engine()).openUrl(c.app_newPackageName.value_or(std::string()));
@@ -116,12 +118,12 @@ void DDOL_Manager::ExitBtns(int num) {
         platform::application(engine()).quit(platform::exit_status::kOk);
         return;
     }
-    if (currentConfig().app_exitAds == 1) call(adHooks(engine()).exitAdDue);
+    if (currentConfig(engine()).app_exitAds == 1) call(adHooks(engine()).exitAdDue);
     setShown(ExitPopup, false);
 }
 
 Routine DDOL_Manager::StartLoader() {
-    if (currentConfig().app_dialogBeforeAdShow == 0) co_return;
+    if (currentConfig(engine()).app_dialogBeforeAdShow == 0) co_return;
     // Run on the ad adapter that shows the ad, linked to this shell.
     setShown(Loader, true);
     co_await platform::WaitSeconds{10.0f};
@@ -129,7 +131,7 @@ Routine DDOL_Manager::StartLoader() {
 }
 
 void DDOL_Manager::showLoaderFrom(platform::Component& adapter) {
-    if (DDOL_Manager* shell = Instance.get()) adapter.startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
+    if (DDOL_Manager* shell = instanceIn(adapter.engine())) adapter.startRoutine(shell->StartLoader(), platform::alsoEndWhenDead(*shell));
 }
 
 Routine DDOL_Manager::AllowAppOpen(float t) {

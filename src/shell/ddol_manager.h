@@ -29,7 +29,8 @@ public:
     platform::Ref<platform::GameObject> ExitPopup;
 
     // --- level packs ---------------------------------------------------------------------
-    static inline platform::Ref<DDOL_Manager> Instance;
+    // The engine's one live shell (the first that woke).
+    static DDOL_Manager* instanceIn(const platform::Engine& engine);
     std::string levelsURL;
     std::vector<std::string> URL;
     std::vector<std::string> loadedAssetBundles;

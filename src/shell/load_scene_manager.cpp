@@ -29,13 +29,13 @@ bool isShown(const platform::Ref<platform::GameObject>& popup) {
 }
 
 // The shell's network popup or update dialog holds the screen while either is up.
-bool popupShown() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+bool popupShown(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return shell && (isShown(shell->NetworkPopup) || isShown(shell->UpdatePopup));
 }
 
-bool gameMayStart() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+bool gameMayStart(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return shell && shell->isGameStart;
 }
 
@@ -74,7 +74,7 @@ void LoadSceneManager::start() {
 
 Routine LoadSceneManager::MoveSlider() {
     for (int step = 0; step < kSteps; ++step) {
-        if (popupShown()) co_await platform::WaitUntil{[] { return !popupShown(); }};
+        if (popupShown(engine())) co_await platform::WaitUntil{[this] { return !popupShown(engine()); }};
         co_await platform::WaitSeconds{kStepSeconds};
         // 32-bit adds: a hundred steps stay just below 1, so the last one still shows.
         FillAmount += kStep;
@@ -86,12 +86,12 @@ Routine LoadSceneManager::MoveSlider() {
 }
 
 void LoadSceneManager::update() {
-    if (popupShown()) return;
-    if (FillAmount >= kFallbackThreshold && !gameMayStart() && !isLoadAnyway) {
+    if (popupShown(engine())) return;
+    if (FillAmount >= kFallbackThreshold && !gameMayStart(engine()) && !isLoadAnyway) {
         isLoadAnyway = true;
         invoke("LoadSceneAnyway", kFallbackDelay);
     }
-    if (gameMayStart() && !isstart) {
+    if (gameMayStart(engine()) && !isstart) {
         isstart = true;
         startRoutine(Loading_Scene_Time());
     }
@@ -104,7 +104,7 @@ Routine LoadSceneManager::Loading_Scene_Time() {
 
 void LoadSceneManager::LoadSceneAnyway() {
     // The start-up phase counts as over, so the back key works in the game scene.
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+    if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine())) shell->isGameStart = true;
     if (!isstart) engine().loadScene(kGameScene);
 }
 

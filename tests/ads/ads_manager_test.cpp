@@ -156,12 +156,12 @@ TEST(AdsManager, SecondCoreRemovesItselfAndNeverStarts) {
     GameObject* secondObject = engine.createObject("Ads2");
     auto* second = secondObject->addComponent<AdsManager>();  // its record expects no start-up ad
     Ref<GameObject> secondRef(secondObject);
-    AdsManager::Instance->startRoutine(AdsManager::Instance->AfterRemoteConfig());
+    AdsManager::instanceIn(engine)->startRoutine(AdsManager::instanceIn(engine)->AfterRemoteConfig());
     engine.runFrames(3);
     EXPECT_FALSE(secondRef);
-    EXPECT_NE(AdsManager::Instance.get(), second);
-    EXPECT_EQ(AdsManager::Instance.get(), first);
-    EXPECT_EQ(AdsManager::Instance->AdsConfig.app_exitAds, 1);
+    EXPECT_NE(AdsManager::instanceIn(engine), second);
+    EXPECT_EQ(AdsManager::instanceIn(engine), first);
+    EXPECT_EQ(AdsManager::instanceIn(engine)->AdsConfig.app_exitAds, 1);
     EXPECT_FALSE(shell->isGameStart) << "the copy must not end the start-up phase";
     EXPECT_EQ(first->Intersitial_Sequence, Names{"Admob"});
     // A second start changes nothing: the sequences are built once per run.
@@ -527,11 +527,11 @@ TEST(AdsManager, StartUpReleaseRunsOnce) {
     auto* shell = engine.createObject("Shell")->addComponent<wobble::DDOL_Manager>();
     auto* core = engine.createObject("Ads")->addComponent<AdsManager>();
     core->AdsConfig.app_splashAd = 0;
-    wobble::StartUpRelease();
+    wobble::StartUpRelease(engine);
     EXPECT_TRUE(shell->isGameStart);
     EXPECT_EQ(core->AdsConfig.app_splashAd, 3);
     core->AdsConfig.app_splashAd = 1;
-    wobble::StartUpRelease();
+    wobble::StartUpRelease(engine);
     EXPECT_EQ(core->AdsConfig.app_splashAd, 1) << "a second release changes nothing";
 }
 
@@ -553,9 +553,9 @@ TEST(AdsManager, ShippedAdapterTemplatesMakeOneAdapterPerNetwork) {
         const char* templateName;
         std::function<bool()> live;
     } cases[] = {
-        {"Admob", "templates/ads/AdmobAdsPrefab", [] { return static_cast<bool>(wobble::AdmobAds::Instance); }},
-        {"Unity", "templates/ads/UnityAdsPrefab", [] { return static_cast<bool>(wobble::UnityAds::Instance); }},
-        {"Facebook", "templates/ads/FacebookAdsPrefab", [] { return static_cast<bool>(wobble::FacebookAds::Instance); }},
+        {"Admob", "templates/ads/AdmobAdsPrefab", [&engine] { return static_cast<bool>(wobble::AdmobAds::instanceIn(engine)); }},
+        {"Unity", "templates/ads/UnityAdsPrefab", [&engine] { return static_cast<bool>(wobble::UnityAds::instanceIn(engine)); }},
+        {"Facebook", "templates/ads/FacebookAdsPrefab", [&engine] { return static_cast<bool>(wobble::FacebookAds::instanceIn(engine)); }},
     };
     for (const Case& c : cases) {
         platform::Result<TemplatePtr> loaded = engine.loadTemplate(c.templateName);

@@ -31,14 +31,14 @@ public:
 
     void loadInterstitial() override {
         ad_ = adSimulation().createAd(name_, AdKind::Interstitial, name_ + "-interstitial");
-        ad_->events.loadFailed = [](const std::string&) { AdsManager::Instance->InterstitialRequest(true); };
-        ad_->events.loaded = [] {
-            AdsManager* core = AdsManager::Instance.get();
-            if (core->isOpenInt() && !wobble::DDOL_Manager::Instance->isGameStart) core->InterstitialAdsShow(false, 0);
+        ad_->events.loadFailed = [this](const std::string&) { AdsManager::instanceIn(engine_)->InterstitialRequest(true); };
+        ad_->events.loaded = [this] {
+            AdsManager* core = AdsManager::instanceIn(engine_);
+            if (core->isOpenInt() && !wobble::DDOL_Manager::instanceIn(engine_)->isGameStart) core->InterstitialAdsShow(false, 0);
         };
-        ad_->events.closed = [] {
-            wobble::StartUpRelease();
-            AdsManager::Instance->InterstitialRequest(false);
+        ad_->events.closed = [this] {
+            wobble::StartUpRelease(engine_);
+            AdsManager::instanceIn(engine_)->InterstitialRequest(false);
         };
         ad_->load();
     }
@@ -47,8 +47,8 @@ public:
             ad_->show();
             return;
         }
-        wobble::StartUpRelease();
-        AdsManager::Instance->InterstitialRequest(false);
+        wobble::StartUpRelease(engine_);
+        AdsManager::instanceIn(engine_)->InterstitialRequest(false);
     }
     void loadBanner() override {}
     void takeBannerDown() override {}

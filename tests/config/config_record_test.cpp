@@ -59,27 +59,27 @@ TEST(ConfigRecordSettings, AreReadOnceIntoTypedRecordsThatALaterFileReplacesWhol
 
 TEST(CurrentConfig, IsTheCoresSlotWhileACoreRunsAndTheDefaultsOtherwise) {
     platform::Engine engine;
-    EXPECT_EQ(wobble::liveConfigSlot(), nullptr);
-    EXPECT_EQ(wobble::currentConfig().app_screenShow, 0);
-    EXPECT_FALSE(wobble::currentConfig().All_Levels);
+    EXPECT_EQ(wobble::liveConfigSlot(engine), nullptr);
+    EXPECT_EQ(wobble::currentConfig(engine).app_screenShow, 0);
+    EXPECT_FALSE(wobble::currentConfig(engine).All_Levels);
 
     platform::GameObject* object = engine.createObject("AdsManager");
     AdsManager* core = object->addComponent<AdsManager>();
     core->AdsConfig.app_screenShow = 4;
-    ASSERT_EQ(wobble::liveConfigSlot(), &core->AdsConfig);
-    EXPECT_EQ(wobble::currentConfig().app_screenShow, 4);
+    ASSERT_EQ(wobble::liveConfigSlot(engine), &core->AdsConfig);
+    EXPECT_EQ(wobble::currentConfig(engine).app_screenShow, 4);
 
     // The start-up exchange writes through the slot; every reader sees the new record.
     Root answer;
     answer.All_Levels = true;
-    *wobble::liveConfigSlot() = answer;
+    *wobble::liveConfigSlot(engine) = answer;
     EXPECT_TRUE(core->AdsConfig.All_Levels);
-    EXPECT_TRUE(wobble::currentConfig().All_Levels);
+    EXPECT_TRUE(wobble::currentConfig(engine).All_Levels);
 
     engine.destroy(object);
     engine.runFrames(1);
-    EXPECT_EQ(wobble::liveConfigSlot(), nullptr);
-    EXPECT_FALSE(wobble::currentConfig().All_Levels);
+    EXPECT_EQ(wobble::liveConfigSlot(engine), nullptr);
+    EXPECT_FALSE(wobble::currentConfig(engine).All_Levels);
 }
 
 }  // namespace

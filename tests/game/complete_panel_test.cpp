@@ -39,7 +39,7 @@ public:
         engine.addSystem<platform::PhysicsSystem>();
         engine.addSystem<platform::TweenSystem>();
         platform::RenderSystem::install(engine, true, "test");
-        loaded = engine.loadSceneNow("Wobble") && (game = wobble::GameScript::instance.get()) &&
+        loaded = engine.loadSceneNow("Wobble") && (game = wobble::GameScript::instanceIn(engine)) &&
                  engine.runUntil([this] { return game->currentObject.get() != nullptr; }, 600);
         staging = loaded ? game->gameComplete->getComponent<wobble::CompletePanel>() : nullptr;
     }

@@ -124,7 +124,7 @@ TEST_F(GameFlow, FirstLevelCopyShowsItsOptionAndText) {
     world.engine.runFrames(2);
     ASSERT_EQ(world.currentLevel(), "B7");
     EXPECT_EQ(world.game->currentObject->parent(), world.object("LevelParent"));
-    EXPECT_EQ(wobble::LevelScript::instance.get(), world.game->currentObject->getComponent<wobble::LevelScript>());
+    EXPECT_EQ(wobble::LevelScript::instanceIn(world.engine), world.game->currentObject->getComponent<wobble::LevelScript>());
     EXPECT_FALSE(world.shown("Panels/Game/Option0"));
     EXPECT_TRUE(world.shown("Panels/Game/Option1"));
     EXPECT_EQ(world.labelText("Panels/Game/FirstTxt"), "first B7");
@@ -153,8 +153,8 @@ TEST_F(GameFlow, PanelWaitsLevelSecondsThenShowsTheClosingText) {
     world.loadGameScene();
     world.engine.runFrames(2);
     auto* level = world.game->currentObject->getComponent<wobble::LevelScript>();
-    level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel(),
-                            platform::alsoEndWhenDead(*wobble::GameScript::instance));
+    level->startRoutine(wobble::GameScript::instanceIn(world.engine)->Wait_Level_Completed_Panel(),
+                            platform::alsoEndWhenDead(*wobble::GameScript::instanceIn(world.engine)));
 
     world.engine.runSeconds(1.4);
     EXPECT_FALSE(world.shown("Complete"));
@@ -188,8 +188,8 @@ TEST_F(GameFlow, CompletionWaitEndsWithItsLevelOrItsController) {
         world.loadGameScene();
         world.engine.runFrames(2);
         auto* level = world.game->currentObject->getComponent<wobble::LevelScript>();
-        level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel(),
-                            platform::alsoEndWhenDead(*wobble::GameScript::instance));
+        level->startRoutine(wobble::GameScript::instanceIn(world.engine)->Wait_Level_Completed_Panel(),
+                            platform::alsoEndWhenDead(*wobble::GameScript::instanceIn(world.engine)));
         world.engine.runSeconds(1.0);
         world.game->NextLevl();
         world.engine.runSeconds(1.0);
@@ -204,11 +204,11 @@ TEST_F(GameFlow, CompletionWaitEndsWithItsLevelOrItsController) {
         world.loadGameScene();
         world.engine.runFrames(2);
         auto* level = world.game->currentObject->getComponent<wobble::LevelScript>();
-        level->startRoutine(wobble::GameScript::instance->Wait_Level_Completed_Panel(),
-                            platform::alsoEndWhenDead(*wobble::GameScript::instance));
+        level->startRoutine(wobble::GameScript::instanceIn(world.engine)->Wait_Level_Completed_Panel(),
+                            platform::alsoEndWhenDead(*wobble::GameScript::instanceIn(world.engine)));
         world.engine.destroy(world.game);
         world.engine.runSeconds(2.0);
-        EXPECT_FALSE(wobble::GameScript::instance);
+        EXPECT_FALSE(wobble::GameScript::instanceIn(world.engine));
         EXPECT_FALSE(world.shown("Complete"));
     }
 }

@@ -6,6 +6,7 @@
 #include "ads/ads_manager.h"
 #include "game/game_screen_layout.h"
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/net/http_system.h"
 #include "platform/ui/ui_rect.h"
 
@@ -28,7 +29,7 @@ TEST(GameScreenLayout, HoldsTheBannerStripFromTheFirstFrame) {
         ads->setEnabled(false);
         if (c.bannerWanted) ads->Banner_Sequence = {"Admob"};
         ads->AdsConfig.app_dualAds = c.dualAds;
-        wobble::AdsManager::Instance = ads;
+        platform::setInstanceIn<wobble::AdsManager>(engine, ads);
 
         const platform::Camera before = engine.camera();
         const platform::Camera expected = wobble::GameScreenLayout::fittedCamera(
@@ -44,7 +45,6 @@ TEST(GameScreenLayout, HoldsTheBannerStripFromTheFirstFrame) {
         EXPECT_FLOAT_EQ(engine.camera().orthographicSize, expected.orthographicSize);
         engine.runFrames(3);
         EXPECT_FLOAT_EQ(engine.camera().centre.y, expected.centre.y) << "no jump on the next frames";
-        wobble::AdsManager::Instance = nullptr;
     }
 }
 

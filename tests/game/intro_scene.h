@@ -45,7 +45,7 @@ public:
         platform::Result<void> loaded = engine.loadSceneNow("Wobble");
         EXPECT_TRUE(loaded) << loaded.error().message;
         engine.step();
-        game = wobble::GameScript::instance.get();
+        game = wobble::GameScript::instanceIn(engine);
         EXPECT_NE(game, nullptr);
     }
 

@@ -32,7 +32,7 @@ public:
         platform::RenderSystem::install(engine, true, "test");
         EXPECT_TRUE(engine.loadSceneNow("Wobble"));
         EXPECT_TRUE(engine.runUntil(
-            [] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600));
+            [&] { return wobble::GameScript::instanceIn(engine) && wobble::GameScript::instanceIn(engine)->currentObject; }, 600));
         engine.runFrames(5);
     }
 

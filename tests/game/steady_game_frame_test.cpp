@@ -28,7 +28,7 @@ TEST(SteadyGameFrame, APlayedLevelAllocatesNothingPerFrame) {
     banner->showBanner(platform::BannerPosition::Bottom);
     banner->load();
     ASSERT_TRUE(engine.loadSceneNow("Wobble"));
-    ASSERT_TRUE(engine.runUntil([] { return wobble::GameScript::instance && wobble::GameScript::instance->currentObject; }, 600));
+    ASSERT_TRUE(engine.runUntil([&] { return wobble::GameScript::instanceIn(engine) && wobble::GameScript::instanceIn(engine)->currentObject; }, 600));
     engine.runFrames(240);
     ASSERT_TRUE(banner->bannerVisible());
     // Every cache filled once: pictures are rasterised at the size drawn, so a figure

@@ -86,13 +86,13 @@ public:
         complete = game->find("Complete");
         // The controller makes the copy a frame after it starts; the copy's own starts run a frame later.
         engine.runFrames(3);
-        GameObject* copy = wobble::GameScript::instance->currentObject.get();
+        GameObject* copy = wobble::GameScript::instanceIn(engine)->currentObject.get();
         EXPECT_NE(copy, nullptr) << "the level template did not load";
         return copy;
     }
 
     GameObject* object(const std::string& path) const {
-        GameObject* copy = wobble::GameScript::instance->currentObject.get();
+        GameObject* copy = wobble::GameScript::instanceIn(engine)->currentObject.get();
         return copy ? copy->find(path) : nullptr;
     }
     template <class T>

@@ -10,6 +10,7 @@
 
 #include "game/game_script.h"
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/template.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/physics/physics_system.h"
@@ -35,7 +36,7 @@ protected:
         GameObject* game = engine.createObject("Game");
         game->setActive(false);
         controller = game->addComponent<wobble::GameScript>();
-        wobble::GameScript::instance = controller;
+        platform::setInstanceIn<wobble::GameScript>(engine, controller);
         panel = engine.createObject("Complete");
         panel->setActive(false);
         panelShows = panel->addComponent<PanelShows>();

@@ -57,7 +57,7 @@ protected:
     }
 
     int stamps() const { return controller->stampParent()->childCount() - templateStamps; }
-    bool touching() const { return EraserScript::instance && EraserScript::instance->flag; }
+    bool touching() const { return EraserScript::instanceIn(engine) && EraserScript::instanceIn(engine)->flag; }
     void hold(int frames) { engine.runFrames(frames); }
 };
 
@@ -248,9 +248,9 @@ protected:
 };
 
 TEST_F(ContactTrackerTest, LatestTrackerIsTheInstance) {
-    EXPECT_EQ(EraserScript::instance.get(), tracker);
+    EXPECT_EQ(EraserScript::instanceIn(engine), tracker);
     auto* second = engine.createObject("OtherGlass")->addComponent<EraserScript>();
-    EXPECT_EQ(EraserScript::instance.get(), second);
+    EXPECT_EQ(EraserScript::instanceIn(engine), second);
 }
 
 // The flag follows solid contacts with "Player" objects only.

@@ -157,7 +157,7 @@ TEST_F(ShellTest, StartLoaderOnAnotherObjectEndsWithTheShell) {
     engine.runSeconds(5);
     engine.destroy(&shell->gameObject());
     engine.runSeconds(10);  // a resumption into the deleted shell would be a use-after-free
-    EXPECT_FALSE(wobble::DDOL_Manager::Instance);
+    EXPECT_FALSE(wobble::DDOL_Manager::instanceIn(engine));
     EXPECT_EQ(engine.routineCount(), 0u);
 }
 
@@ -176,7 +176,7 @@ TEST_F(ShellTest, OneShellIsKeptAcrossSceneLoads) {
     Ref<GameObject> duplicateRef(duplicate);
     engine.step();
     EXPECT_FALSE(duplicateRef) << "a later shell removes its own object";
-    EXPECT_EQ(DDOL_Manager::Instance.get(), shell);
+    EXPECT_EQ(DDOL_Manager::instanceIn(engine), shell);
 
     Ref<DDOL_Manager> kept(shell);
     Ref<GameObject> keptPopup(exitPopup);
@@ -185,7 +185,7 @@ TEST_F(ShellTest, OneShellIsKeptAcrossSceneLoads) {
     ASSERT_EQ(engine.activeSceneName(), "Wobble");
     EXPECT_TRUE(kept);
     EXPECT_TRUE(keptPopup) << "the popups come along with the shell";
-    EXPECT_EQ(DDOL_Manager::Instance.get(), shell);
+    EXPECT_EQ(DDOL_Manager::instanceIn(engine), shell);
 }
 
 TEST(ShellSettings, SettingsWithValuesReplaceTheSceneValues) {

@@ -89,7 +89,7 @@ TEST_F(LoadSceneManagerTest, GameSceneFollowsHalfASecondAfterTheStartUpPhase) {
     EXPECT_LE(at, 0.5 + 2 * Engine::kFixedStep);
     EXPECT_LE(lastPercent, 7) << "only the first few steps";
     EXPECT_FALSE(managerRef) << "the loading screen went with its scene";
-    EXPECT_EQ(wobble::DDOL_Manager::Instance.get(), shell) << "the shell stays";
+    EXPECT_EQ(wobble::DDOL_Manager::instanceIn(engine), shell) << "the shell stays";
 }
 
 TEST_F(LoadSceneManagerTest, FallbackArmsAtStepNinetyOneAndSwitchesTwoSecondsLater) {

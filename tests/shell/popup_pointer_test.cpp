@@ -72,7 +72,7 @@ protected:
         http(engine).settings().offline = true;
         Result<void> loaded = engine.loadSceneFromJson("Loading", "test", nlohmann::json::parse(kScene));
         EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message);
-        shell = wobble::DDOL_Manager::Instance.get();
+        shell = wobble::DDOL_Manager::instanceIn(engine);
         probe = engine.createObject("Level")->addComponent<LevelProbe>();
         engine.step();
     }

@@ -50,13 +50,13 @@ TEST(ShellPopupWiring, SceneButtonsReachTheShell) {
     ASSERT_TRUE(loaded) << loaded.error().message;
     engine.step();
 
-    wobble::DDOL_Manager* shell = wobble::DDOL_Manager::Instance.get();
+    wobble::DDOL_Manager* shell = wobble::DDOL_Manager::instanceIn(engine);
     ASSERT_NE(shell, nullptr);
     GameObject* updatePopup = shell->UpdatePopup.get();
     ASSERT_NE(updatePopup, nullptr);
 
     updatePopup->find("UpdateButton")->getComponent<Button>()->click();
-    EXPECT_TRUE(wobble::AdsManager::Instance->isClicked);
+    EXPECT_TRUE(wobble::AdsManager::instanceIn(engine)->isClicked);
     ASSERT_EQ(application(engine).openedUrls().size(), 1u);
     EXPECT_EQ(application(engine).openedUrls()[0], "https://play.google.com/store/apps/details?id=com.kavro.wobble");
     EXPECT_TRUE(updatePopup->activeSelf()) << "updating does not close the dialog";

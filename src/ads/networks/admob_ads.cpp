@@ -16,26 +16,26 @@ namespace admob = platform::admob;
 
 namespace {
 
-AdsManager& core() { return *AdsManager::Instance; }
+AdsManager& core(const platform::Engine& engine) { return *AdsManager::instanceIn(engine); }
 
 // A placement id of the record's AdMob entry, read at each load; empty when absent.
-std::string placement(std::optional<std::string> Admob::*id) {
-    const Root& config = core().AdsConfig;
+std::string placement(const platform::Engine& engine, std::optional<std::string> Admob::*id) {
+    const Root& config = core(engine).AdsConfig;
     if (!config.PLACEMENT || !config.PLACEMENT->Admob) return {};
     return ((*config.PLACEMENT->Admob).*id).value_or(std::string());
 }
 
-bool gameStarted() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+bool gameStarted(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return !shell || shell->isGameStart;
 }
 
-void setGameStart() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get()) shell->isGameStart = true;
+void setGameStart(const platform::Engine& engine) {
+    if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine)) shell->isGameStart = true;
 }
 
-void hideLoader() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
+void hideLoader(const platform::Engine& engine) {
+    if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine))
         if (platform::GameObject* loader = shell->Loader.get()) loader->setActive(false);
 }
 
@@ -47,6 +47,8 @@ bool isTestDeviceId(const std::string& id) {
 }
 
 }  // namespace
+
+AdmobAds* AdmobAds::instanceIn(const platform::Engine& engine) { return platform::instanceIn<AdmobAds>(engine); }
 
 void AdmobAds::describe(platform::TypeBuilder<AdmobAds>& t) {
     t.field("testDeviceId", &AdmobAds::testDeviceId)
@@ -60,11 +62,11 @@ void AdmobAds::PrintWarning(std::string_view msg) { platform::log::warning(std::
 // --- life -----------------------------------------------------------------------------------
 
 void AdmobAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Admob", this);
+    if (platform::keepFirstInstance(*this)) ad_networks::enter(engine(), "Admob", this);
 }
 
 void AdmobAds::start() {
-    if (Instance.get() != this) return;  // a copy on its way out
+    if (instanceIn(engine()) != this) return;  // a copy on its way out
     InitializeSdk();
 }
 
@@ -94,10 +96,10 @@ void AdmobAds::InitializeSdk() {
 // --- banner ---------------------------------------------------------------------------------
 
 void AdmobAds::LoadBanner() {
-    const std::string id = placement(&Admob::Banner1);
+    const std::string id = placement(engine(), &Admob::Banner1);
     if (_bannerView) DestroyBanner();
     const admob::AdPosition position =
-        core().AdsConfig.app_dualAds == 1 ? admob::AdPosition::Top : admob::AdPosition::Bottom;
+        core(engine()).AdsConfig.app_dualAds == 1 ? admob::AdPosition::Top : admob::AdPosition::Bottom;
     _bannerView = std::make_unique<admob::BannerView>(id, admob::AdSize::banner(), position);
     PrintStatus("Loading banner ad.");
     _bannerView->loadAd({});
@@ -125,40 +127,40 @@ void AdmobAds::DestroyBanner() {
 // --- interstitial -----------------------------------------------------------------------------
 
 void AdmobAds::LoadInterstitial() {
-    const std::string id = placement(&Admob::Interstitial1);
+    const std::string id = placement(engine(), &Admob::Interstitial1);
     if (_interstitialAd) DestroyInterstitial();
     platform::log::info("Loading interstitial ad.");
     platform::Ref<AdmobAds> self(this);
-    const int load = core().currentLoad(AdsManager::Kind::Interstitial);
+    const int load = core(engine()).currentLoad(AdsManager::Kind::Interstitial);
     admob::InterstitialAd::load(id, {}, [self, load](std::unique_ptr<admob::InterstitialAd> ad, const admob::AdError* error) {
         AdmobAds* me = self.get();
-        if (!me || !AdsManager::Instance) return;
-        if (!core().acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Admob")) {
+        if (!me || !AdsManager::instanceIn(me->engine())) return;
+        if (!core(me->engine()).acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Admob")) {
             if (ad) ad->destroy();
             return;
         }
         if (!ad || error) {
-            core().InterstitialRequest(true);
+            core(me->engine()).InterstitialRequest(true);
             PrintWarning("Unexpected error: Interstitial load event fired with null ad and null error.");
             return;
         }
         platform::log::info("Interstitial ad loaded with response : " + ad->responseInfo());
         me->_interstitialAd = std::move(ad);
         me->RegisterEventHandlers(*me->_interstitialAd);
-        if (core().isOpenInt() && !gameStarted()) core().InterstitialAdsShow(false, 0);
+        if (core(me->engine()).isOpenInt() && !gameStarted(me->engine())) core(me->engine()).InterstitialAdsShow(false, 0);
     });
 }
 
 void AdmobAds::ShowInterstitial() {
     if (_interstitialAd && _interstitialAd->canShowAd()) {
-        core().isAdShowing = true;
+        core(engine()).isAdShowing = true;
         PrintStatus("Showing interstitial ad.");
         _interstitialAd->show();
         DDOL_Manager::showLoaderFrom(*this);
         return;
     }
-    StartUpRelease();
-    core().InterstitialRequest(false);
+    StartUpRelease(engine());
+    core(engine()).InterstitialRequest(false);
     PrintStatus("Interstitial ad is not ready yet.");
 }
 
@@ -182,17 +184,17 @@ void AdmobAds::logFullScreenEvents(admob::FullScreenAd& ad, const char* what) {
 void AdmobAds::RegisterEventHandlers(admob::InterstitialAd& ad) {
     logFullScreenEvents(ad, "Interstitial ad");
     ad.onAdFullScreenContentClosed = [this] {
-        StartUpRelease();
-        core().InterstitialRequest(false);
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
-        hideLoader();
+        StartUpRelease(engine());
+        core(engine()).InterstitialRequest(false);
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
+        hideLoader(engine());
         PrintStatus("Interstitial ad full screen content closed.");
     };
     ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
-        StartUpRelease();
-        core().InterstitialRequest(false);
-        hideLoader();
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
+        StartUpRelease(engine());
+        core(engine()).InterstitialRequest(false);
+        hideLoader(engine());
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
         PrintWarning("Interstitial ad failed to open full screen content with error : " + error.message);
     };
 }
@@ -200,20 +202,20 @@ void AdmobAds::RegisterEventHandlers(admob::InterstitialAd& ad) {
 // --- rewarded ---------------------------------------------------------------------------------
 
 void AdmobAds::LoadReward() {
-    const std::string id = placement(&Admob::RewardedVideo1);
+    const std::string id = placement(engine(), &Admob::RewardedVideo1);
     if (_rewardedAd) DestroyReward();
     PrintStatus("Loading rewarded ad.");
     platform::Ref<AdmobAds> self(this);
-    const int load = core().currentLoad(AdsManager::Kind::Reward);
+    const int load = core(engine()).currentLoad(AdsManager::Kind::Reward);
     admob::RewardedAd::load(id, {}, [self, load](std::unique_ptr<admob::RewardedAd> ad, const admob::AdError* error) {
         AdmobAds* me = self.get();
-        if (!me || !AdsManager::Instance) return;
-        if (!core().acceptLoadAnswer(AdsManager::Kind::Reward, load, "Admob")) {
+        if (!me || !AdsManager::instanceIn(me->engine())) return;
+        if (!core(me->engine()).acceptLoadAnswer(AdsManager::Kind::Reward, load, "Admob")) {
             if (ad) ad->destroy();
             return;
         }
         if (!ad || error) {
-            core().RewardRequest(true);
+            core(me->engine()).RewardRequest(true);
             PrintWarning("Rewarded ad failed to load an ad with error");
             return;
         }
@@ -226,7 +228,7 @@ void AdmobAds::LoadReward() {
 void AdmobAds::ShowReward() {
     if (_rewardedAd && _rewardedAd->canShowAd()) {
         DDOL_Manager::showLoaderFrom(*this);
-        core().isAdShowing = true;
+        core(engine()).isAdShowing = true;
         platform::log::info("Showing rewarded ad.");
         _rewardedAd->show([](const admob::Reward& reward) {
             std::ostringstream text;
@@ -235,7 +237,7 @@ void AdmobAds::ShowReward() {
         });
         return;
     }
-    core().RewardRequest(false);
+    core(engine()).RewardRequest(false);
     PrintStatus("Rewarded ad is not ready yet.");
 }
 
@@ -249,15 +251,15 @@ void AdmobAds::DestroyReward() {
 void AdmobAds::RegisterEventHandlers(admob::RewardedAd& ad) {
     logFullScreenEvents(ad, "Rewarded ad");
     ad.onAdFullScreenContentClosed = [this] {
-        core().RewardRequest(false);
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
-        hideLoader();
+        core(engine()).RewardRequest(false);
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
+        hideLoader(engine());
         PrintStatus("Rewarded ad full screen content closed.");
     };
     ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
-        core().RewardRequest(false);
-        hideLoader();
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
+        core(engine()).RewardRequest(false);
+        hideLoader(engine());
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
         PrintWarning("Rewarded ad failed to open full screen content with error : " + error.message);
     };
 }
@@ -265,21 +267,21 @@ void AdmobAds::RegisterEventHandlers(admob::RewardedAd& ad) {
 // --- app open ---------------------------------------------------------------------------------
 
 void AdmobAds::LoadAppOpen() {
-    const std::string id = placement(&Admob::AppOpen1);
+    const std::string id = placement(engine(), &Admob::AppOpen1);
     if (_appOpenAd) DestroyAppOpen();
     PrintStatus("Loading app open ad.");
     platform::Ref<AdmobAds> self(this);
     admob::AppOpenAd::load(id, admob::ScreenOrientation::Portrait, {},
                            [self](std::unique_ptr<admob::AppOpenAd> ad, const admob::AdError* error) {
-                               if (AdmobAds* me = self.get(); me && AdsManager::Instance)
+                               if (AdmobAds* me = self.get(); me && AdsManager::instanceIn(me->engine()))
                                    me->onAppOpenLoaded(std::move(ad), error);
                            });
 }
 
 void AdmobAds::firstAppOpenResult() {
-    if (isFirstTimeAppOpen || !core().isAppOpen()) return;
+    if (isFirstTimeAppOpen || !core(engine()).isAppOpen()) return;
     isFirstTimeAppOpen = true;
-    setGameStart();
+    setGameStart(engine());
 }
 
 void AdmobAds::onAppOpenLoaded(std::unique_ptr<admob::AppOpenAd> ad, const admob::AdError* error) {
@@ -295,7 +297,7 @@ void AdmobAds::onAppOpenLoaded(std::unique_ptr<admob::AppOpenAd> ad, const admob
     }
     platform::log::info("App open ad loaded with response : " + ad->responseInfo());
     _appOpenAd = std::move(ad);
-    if (!isFirstTimeAppOpen && core().isAppOpen()) {
+    if (!isFirstTimeAppOpen && core(engine()).isAppOpen()) {
         isFirstTimeAppOpen = true;
         ShowAppOpen();  // the start-up app-open ad
     }
@@ -305,15 +307,15 @@ void AdmobAds::onAppOpenLoaded(std::unique_ptr<admob::AppOpenAd> ad, const admob
 }
 
 void AdmobAds::ShowAppOpen() {
-    if (core().isAdShowing) return;
+    if (core(engine()).isAdShowing) return;
     if (_appOpenAd && _appOpenAd->canShowAd()) {
         PrintStatus("Showing app open ad.");
         appOpenUp_ = true;
-        core().noteAppOpenShown(true);
+        core(engine()).noteAppOpenShown(true);
         _appOpenAd->show();
         return;
     }
-    setGameStart();
+    setGameStart(engine());
     PrintStatus("App open ad is not ready yet.");
     LoadAppOpen();
 }
@@ -321,7 +323,7 @@ void AdmobAds::ShowAppOpen() {
 void AdmobAds::appOpenEnded() {
     if (!appOpenUp_) return;
     appOpenUp_ = false;
-    core().noteAppOpenShown(false);
+    core(engine()).noteAppOpenShown(false);
 }
 
 void AdmobAds::DestroyAppOpen() {
@@ -337,13 +339,13 @@ void AdmobAds::RegisterEventHandlers(admob::AppOpenAd& ad) {
     ad.onAdFullScreenContentClosed = [this] {
         appOpenEnded();
         PrintStatus("App open ad full screen content closed.");
-        if (core().isAppOpen()) setGameStart();
+        if (core(engine()).isAppOpen()) setGameStart(engine());
         LoadAppOpen();
     };
     ad.onAdFullScreenContentFailed = [this](const admob::AdError& error) {
         appOpenEnded();
         PrintWarning("App open ad failed to open full screen content with error : " + error.message);
-        if (core().isAppOpen()) setGameStart();
+        if (core(engine()).isAppOpen()) setGameStart(engine());
         LoadAppOpen();
     };
 }
@@ -351,11 +353,11 @@ void AdmobAds::RegisterEventHandlers(admob::AppOpenAd& ad) {
 // --- return to the foreground -----------------------------------------------------------------
 
 void AdmobAds::onApplicationPause(bool paused) {
-    if (paused || Instance.get() != this) return;
+    if (paused || instanceIn(engine()) != this) return;
     if (!isFirstTimeAppOpen) return;
-    if (!AdsManager::Instance) return;
+    if (!AdsManager::instanceIn(engine())) return;
     if (appOpenUp_) return;  // back from our own app-open ad
-    AdsManager& ads = core();
+    AdsManager& ads = core(engine());
     if (ads.isAdShowing) return;  // an interstitial or rewarded ad has just closed, or shows
     if (ads.isClicked) {
         ads.isClicked = false;  // back from the update button's link

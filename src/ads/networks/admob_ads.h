@@ -19,7 +19,7 @@ class AdmobAds : public platform::Component, public AdNetworkAdapter {
 public:
     // Once per process, as the SDK initialises once per process.
     static inline bool _isInitialized = false;
-    static inline platform::Ref<AdmobAds> Instance;
+    static AdmobAds* instanceIn(const platform::Engine& engine);
     bool isFirstTimeAppOpen = false;
 
     // The one test device id (32 hex digits) besides the simulator; a template setting.

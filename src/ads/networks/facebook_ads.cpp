@@ -15,22 +15,22 @@ namespace audience = platform::audience;
 
 namespace {
 
-AdsManager& core() { return *AdsManager::Instance; }
+AdsManager& core(const platform::Engine& engine) { return *AdsManager::instanceIn(engine); }
 
 // A placement id of the record's Audience Network entry, read at each load; empty when absent.
-std::string placement(std::optional<std::string> asFacebook::*id) {
-    const Root& config = core().AdsConfig;
+std::string placement(const platform::Engine& engine, std::optional<std::string> asFacebook::*id) {
+    const Root& config = core(engine).AdsConfig;
     if (!config.PLACEMENT || !config.PLACEMENT->Facebook) return {};
     return ((*config.PLACEMENT->Facebook).*id).value_or(std::string());
 }
 
-bool gameStarted() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+bool gameStarted(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return !shell || shell->isGameStart;
 }
 
-void hideLoader() {
-    if (DDOL_Manager* shell = DDOL_Manager::Instance.get())
+void hideLoader(const platform::Engine& engine) {
+    if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine))
         if (platform::GameObject* loader = shell->Loader.get()) loader->setActive(false);
 }
 
@@ -57,6 +57,8 @@ void warning(const std::string& text) { platform::log::warning("FB - " + text); 
 
 }  // namespace
 
+FacebookAds* FacebookAds::instanceIn(const platform::Engine& engine) { return platform::instanceIn<FacebookAds>(engine); }
+
 void FacebookAds::describe(platform::TypeBuilder<FacebookAds>& t) {
     t.field("testDeviceId", &FacebookAds::testDeviceId);
 }
@@ -64,14 +66,14 @@ void FacebookAds::describe(platform::TypeBuilder<FacebookAds>& t) {
 // --- life -----------------------------------------------------------------------------------
 
 void FacebookAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Facebook", this);
+    if (platform::keepFirstInstance(*this)) ad_networks::enter(engine(), "Facebook", this);
     // A copy on its way out still names the test device, as the first one did.
     if (!isUuid(testDeviceId)) warning("the test device id \"" + testDeviceId + "\" is not a UUID");
     audience::AdSettings::addTestDevice(testDeviceId);
 }
 
 void FacebookAds::start() {
-    if (Instance.get() != this) return;  // a copy on its way out
+    if (instanceIn(engine()) != this) return;  // a copy on its way out
     audience::AudienceNetworkAds::initialize();
 }
 
@@ -81,14 +83,14 @@ void FacebookAds::onDestroy() { ad_networks::leave(engine(), "Facebook", this); 
 
 void FacebookAds::LoadBanner() {
     if (adViewBanner) adViewBanner->dispose();
-    const std::string id = placement(&asFacebook::Banner1);
+    const std::string id = placement(engine(), &asFacebook::Banner1);
     info("Loading Banner Ad");
     adViewBanner = std::make_unique<audience::AdView>(id, audience::AdSize::BannerHeight50);
     adViewBanner->registerWith(gameObject());
     audience::BannerCallbacks& on = adViewBanner->callbacks();
     on.loaded = [this] {
         info("Banner ad loaded");
-        adViewBanner->show(core().AdsConfig.app_dualAds == 1 ? audience::AdPosition::Top
+        adViewBanner->show(core(engine()).AdsConfig.app_dualAds == 1 ? audience::AdPosition::Top
                                                               : audience::AdPosition::Bottom);
     };
     on.failed = [](const std::string&) { warning("Banner failed to load with error: "); };
@@ -105,18 +107,18 @@ void FacebookAds::HideBanner() {
 
 void FacebookAds::LoadInterstitial() {
     info("Loading Interstitial ad");
-    const std::string id = placement(&asFacebook::Interstitial1);
+    const std::string id = placement(engine(), &asFacebook::Interstitial1);
     interstitialAd = std::make_unique<audience::InterstitialAd>(id);
     interstitialAd->registerWith(gameObject());
     audience::InterstitialCallbacks& on = interstitialAd->callbacks();
     const int object = ++interstitialObjects_;
-    const int load = core().currentLoad(AdsManager::Kind::Interstitial);
+    const int load = core(engine()).currentLoad(AdsManager::Kind::Interstitial);
     // The callbacks come through this object, so `this` is alive whenever one runs.
     on.loaded = [this, load] {
-        if (!core().acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Facebook")) return;
+        if (!core(engine()).acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Facebook")) return;
         info("Interstitial ad loaded");
         isLoadedInterstitial = true;
-        if (core().isOpenInt() && !gameStarted()) core().InterstitialAdsShow(false, 0);
+        if (core(engine()).isOpenInt() && !gameStarted(engine())) core(engine()).InterstitialAdsShow(false, 0);
     };
     // The SDK reports a show it refused through the same callback as a failed load.
     on.failed = [this, object, load](const std::string& error) {
@@ -124,23 +126,23 @@ void FacebookAds::LoadInterstitial() {
             interstitialShowRefused(error, object);
             return;
         }
-        if (!core().acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Facebook")) return;
-        core().InterstitialRequest(true);
+        if (!core(engine()).acceptLoadAnswer(AdsManager::Kind::Interstitial, load, "Facebook")) return;
+        core(engine()).InterstitialRequest(true);
         warning("Interstitial ad failed to load with error: " + error);
     };
     on.impressionLogged = [this] {
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
-        hideLoader();
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
+        hideLoader(engine());
         warning("Interstitial ad logged impression.");
     };
     on.closed = [this, object] {
         // Only the object that closed is ended, and before the core is asked again: the
         // request may create the next interstitial here at once, and that one must live.
         if (interstitialAd && object == interstitialObjects_) interstitialAd->dispose();
-        StartUpRelease();
-        core().InterstitialRequest(false);
-        hideLoader();
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
+        StartUpRelease(engine());
+        core(engine()).InterstitialRequest(false);
+        hideLoader(engine());
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
     };
     interstitialAd->loadAd();
 }
@@ -150,10 +152,10 @@ void FacebookAds::interstitialShowRefused(const std::string& error, int object) 
     shownInterstitial_ = 0;
     // Ended before the core asks again: the request may create the next one here at once.
     if (interstitialAd && object == interstitialObjects_) interstitialAd->dispose();
-    hideLoader();
-    startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
-    StartUpRelease();
-    core().InterstitialRequest(false);
+    hideLoader(engine());
+    startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
+    StartUpRelease(engine());
+    core(engine()).InterstitialRequest(false);
 }
 
 void FacebookAds::ShowInterstitial() {
@@ -162,12 +164,12 @@ void FacebookAds::ShowInterstitial() {
     // never comes.
     if (!isLoadedInterstitial || !interstitialAd || !interstitialAd->isValid()) {
         isLoadedInterstitial = false;
-        StartUpRelease();
-        core().InterstitialRequest(false);
+        StartUpRelease(engine());
+        core(engine()).InterstitialRequest(false);
         return;
     }
     startLoader();
-    core().isAdShowing = true;
+    core(engine()).isAdShowing = true;
     shownInterstitial_ = interstitialObjects_;
     interstitialAd->show();
     isLoadedInterstitial = false;
@@ -177,14 +179,14 @@ void FacebookAds::ShowInterstitial() {
 
 void FacebookAds::LoadRewardedVideo() {
     info("Loading Reward ad");
-    const std::string id = placement(&asFacebook::Reward1);
+    const std::string id = placement(engine(), &asFacebook::Reward1);
     rewardedVideoAd = std::make_unique<audience::RewardedVideoAd>(id);
     rewardedVideoAd->registerWith(gameObject());
     audience::RewardedVideoCallbacks& on = rewardedVideoAd->callbacks();
     const int object = ++rewardedObjects_;
-    const int load = core().currentLoad(AdsManager::Kind::Reward);
+    const int load = core(engine()).currentLoad(AdsManager::Kind::Reward);
     on.loaded = [this, load] {
-        if (!core().acceptLoadAnswer(AdsManager::Kind::Reward, load, "Facebook")) return;
+        if (!core(engine()).acceptLoadAnswer(AdsManager::Kind::Reward, load, "Facebook")) return;
         info("RewardedVideo ad loaded.");
         isLoadedReward = true;
     };
@@ -193,21 +195,21 @@ void FacebookAds::LoadRewardedVideo() {
             rewardedShowRefused(error, object);
             return;
         }
-        if (!core().acceptLoadAnswer(AdsManager::Kind::Reward, load, "Facebook")) return;
-        core().RewardRequest(true);
+        if (!core(engine()).acceptLoadAnswer(AdsManager::Kind::Reward, load, "Facebook")) return;
+        core(engine()).RewardRequest(true);
         info("RewardedVideo ad failed to load with error: ");
     };
-    on.impressionLogged = [this] { startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core())); };
+    on.impressionLogged = [this] { startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine()))); };
     on.closed = [this, object] {
         if (rewardedVideoAd && object == rewardedObjects_) rewardedVideoAd->dispose();
-        core().RewardRequest(false);
-        hideLoader();
-        startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
+        core(engine()).RewardRequest(false);
+        hideLoader(engine());
+        startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
     };
     on.serverValidationSucceeded = [] { info("Rewarded video ad validated by server"); };
-    on.serverValidationFailed = [] {
-        core().RewardRequest(false);
-        hideLoader();
+    on.serverValidationFailed = [this] {
+        core(engine()).RewardRequest(false);
+        hideLoader(engine());
         info("Rewarded video ad not validated, or no response from server");
     };
     rewardedVideoAd->loadAd();
@@ -217,21 +219,21 @@ void FacebookAds::rewardedShowRefused(const std::string& error, int object) {
     warning("RewardedVideo ad failed to show with error: " + error);
     shownRewarded_ = 0;
     if (rewardedVideoAd && object == rewardedObjects_) rewardedVideoAd->dispose();
-    hideLoader();
-    startRoutine(core().AllowAppOpen(), platform::alsoEndWhenDead(core()));
-    core().RewardRequest(false);
+    hideLoader(engine());
+    startRoutine(core(engine()).AllowAppOpen(), platform::alsoEndWhenDead(core(engine())));
+    core(engine()).RewardRequest(false);
 }
 
 void FacebookAds::ShowRewardedVideo() {
     // As for interstitials: a flag left from a replaced object does not show a dead one.
     if (!isLoadedReward || !rewardedVideoAd || !rewardedVideoAd->isValid()) {
         isLoadedReward = false;
-        core().RewardRequest(false);
+        core(engine()).RewardRequest(false);
         info("Ad not loaded. Click load to request an ad.");
         return;
     }
     startLoader();
-    core().isAdShowing = true;
+    core(engine()).isAdShowing = true;
     shownRewarded_ = rewardedObjects_;
     rewardedVideoAd->show();
     isLoadedReward = false;

@@ -22,7 +22,7 @@ public:
     // Requests from this device get test ads (a UUID, set in the template).
     std::string testDeviceId;
 
-    static inline platform::Ref<FacebookAds> Instance;
+    static FacebookAds* instanceIn(const platform::Engine& engine);
 
     static void describe(platform::TypeBuilder<FacebookAds>& t);
     void awake() override;

@@ -28,16 +28,18 @@ std::function<NativeAdPanel()>& NativeAdsManager::panel(platform::Engine& engine
     return engine.serviceOrMake<PanelSource>().widgets;
 }
 
+NativeAdsManager* NativeAdsManager::instanceIn(const platform::Engine& engine) { return platform::instanceIn<NativeAdsManager>(engine); }
+
 void NativeAdsManager::describe(platform::TypeBuilder<NativeAdsManager>& t) {
     t.method("LoadNativeAd", &NativeAdsManager::LoadNativeAd);
 }
 
 void NativeAdsManager::awake() {
-    if (platform::keepFirstInstance(*this, instance)) ad_networks::enterNative(engine(), this);
+    if (platform::keepFirstInstance(*this)) ad_networks::enterNative(engine(), this);
 }
 
 void NativeAdsManager::start() {
-    if (instance.get() != this) return;  // a copy on its way out
+    if (instanceIn(engine()) != this) return;  // a copy on its way out
     // Nothing waits for the outcome: a native load before it ends simply takes longer.
     admob::MobileAds::initialize([](const admob::InitializationStatus*) {});
 }
@@ -46,7 +48,7 @@ void NativeAdsManager::onDestroy() { ad_networks::leaveNative(engine(), this); }
 
 void NativeAdsManager::LoadNativeAd() {
     std::string unitId;
-    if (AdsManager* core = AdsManager::Instance.get()) {
+    if (AdsManager* core = AdsManager::instanceIn(engine())) {
         const Root& config = core->AdsConfig;
         if (config.PLACEMENT && config.PLACEMENT->Admob) unitId = config.PLACEMENT->Admob->Native1.value_or("");
     }
@@ -89,7 +91,7 @@ void NativeAdsManager::ShowNativeAd() {
 
     // A colour that does not read leaves the panel transparent black; the ad still shows.
     platform::Color color = platform::Color::clear();
-    if (AdsManager* core = AdsManager::Instance.get())
+    if (AdsManager* core = AdsManager::instanceIn(engine()))
         platform::tryParseHtmlColor(core->AdsConfig.app_nativeColor.value_or(""), color);
     if (auto* background = panel->getComponent<platform::UiImage>()) background->setColor(color);
 

@@ -28,7 +28,7 @@ struct NativeAdPanel {
 
 class NativeAdsManager : public platform::Component, public NativeAdSource {
 public:
-    static inline platform::Ref<NativeAdsManager> instance;
+    static NativeAdsManager* instanceIn(const platform::Engine& engine);
     // The panel on screen now in an engine. The game screen sits above the ads and fills
     // this in when its controller wakes.
     static std::function<NativeAdPanel()>& panel(platform::Engine& engine);

@@ -14,22 +14,24 @@ using platform::unity_ads::Advertisement;
 
 namespace {
 
-bool loaderShown() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+bool loaderShown(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return shell && shell->Loader && shell->Loader->activeSelf();
 }
 
-void hideLoader() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+void hideLoader(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     if (shell && shell->Loader) shell->Loader->setActive(false);
 }
 
-bool gameStarted() {
-    DDOL_Manager* shell = DDOL_Manager::Instance.get();
+bool gameStarted(const platform::Engine& engine) {
+    DDOL_Manager* shell = DDOL_Manager::instanceIn(engine);
     return !shell || shell->isGameStart;
 }
 
 }  // namespace
+
+UnityAds* UnityAds::instanceIn(const platform::Engine& engine) { return platform::instanceIn<UnityAds>(engine); }
 
 void UnityAds::describe(platform::TypeBuilder<UnityAds>& t) {
     t.field("_androidGameId", &UnityAds::_androidGameId)
@@ -44,7 +46,7 @@ void UnityAds::describe(platform::TypeBuilder<UnityAds>& t) {
 }
 
 void UnityAds::awake() {
-    if (platform::keepFirstInstance(*this, Instance)) ad_networks::enter(engine(), "Unity", this);
+    if (platform::keepFirstInstance(*this)) ad_networks::enter(engine(), "Unity", this);
     // A copy on its way out still starts an initialisation, as the first one did.
     InitializeAds();
 }
@@ -54,7 +56,7 @@ void UnityAds::start() {
     _adUnitIdBanner = _androidAdUnitIdBanner;
     _adUnitIdInterstitial = _androidAdUnitIdInterstitial;
     _adUnitIdReward = _androidAdUnitIdReward;
-    AdsManager* core = AdsManager::Instance.get();
+    AdsManager* core = AdsManager::instanceIn(engine());
     const bool top = core && core->AdsConfig.app_dualAds == 1;
     Advertisement::Banner::SetPosition(top ? platform::unity_ads::BannerPosition::TOP_CENTER
                                            : platform::unity_ads::BannerPosition::BOTTOM_CENTER);
@@ -63,7 +65,7 @@ void UnityAds::start() {
 void UnityAds::onDestroy() { ad_networks::leave(engine(), "Unity", this); }
 
 void UnityAds::InitializeAds() {
-    AdsManager* core = AdsManager::Instance.get();
+    AdsManager* core = AdsManager::instanceIn(engine());
     const Root* config = core ? &core->AdsConfig : nullptr;
     _gameId.clear();
     if (config && config->PLACEMENT && config->PLACEMENT->Unity)
@@ -83,12 +85,12 @@ void UnityAds::OnInitializationFailed(InitializationError, const std::string&) {
 
 void UnityAds::LoadBanner() { startRoutine(LoadBannerEn()); }
 void UnityAds::LoadInterstitialAd() {
-    if (AdsManager* core = AdsManager::Instance.get()) interstitialLoad_ = core->currentLoad(AdsManager::Kind::Interstitial);
+    if (AdsManager* core = AdsManager::instanceIn(engine())) interstitialLoad_ = core->currentLoad(AdsManager::Kind::Interstitial);
     startRoutine(InterstitialEn());
 }
 
 void UnityAds::LoadRewardAd() {
-    if (AdsManager* core = AdsManager::Instance.get()) rewardLoad_ = core->currentLoad(AdsManager::Kind::Reward);
+    if (AdsManager* core = AdsManager::instanceIn(engine())) rewardLoad_ = core->currentLoad(AdsManager::Kind::Reward);
     startRoutine(RewardEn());
 }
 
@@ -120,23 +122,23 @@ Routine UnityAds::RewardEn() {
 }
 
 void UnityAds::OnUnityAdsAdLoaded(const std::string& placement) {
-    AdsManager* core = AdsManager::Instance.get();
+    AdsManager* core = AdsManager::instanceIn(engine());
     if (!core) return;
     // The overlay means the player waits for an ad. While any network's ad is up it is that
     // ad's overlay: pushing the new one too would give the player a second full-screen ad
     // behind the first (the start-up show below puts the overlay up itself).
     if (placement == _adUnitIdReward && core->acceptLoadAnswer(AdsManager::Kind::Reward, rewardLoad_, "Unity") &&
-        loaderShown() && !core->isAdShowing)
+        loaderShown(engine()) && !core->isAdShowing)
         core->RewardAdsShow();
     if (placement == _adUnitIdInterstitial &&
         core->acceptLoadAnswer(AdsManager::Kind::Interstitial, interstitialLoad_, "Unity")) {
-        if (core->isOpenInt() && !gameStarted()) core->InterstitialAdsShow(false, 0);  // the start-up interstitial
-        if (loaderShown() && !core->isAdShowing) core->InterstitialAdsShow(false, 0);
+        if (core->isOpenInt() && !gameStarted(engine())) core->InterstitialAdsShow(false, 0);  // the start-up interstitial
+        if (loaderShown(engine()) && !core->isAdShowing) core->InterstitialAdsShow(false, 0);
     }
 }
 
 void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, const std::string&) {
-    AdsManager* core = AdsManager::Instance.get();
+    AdsManager* core = AdsManager::instanceIn(engine());
     if (!core) return;
     if (placement == _adUnitIdInterstitial &&
         core->acceptLoadAnswer(AdsManager::Kind::Interstitial, interstitialLoad_, "Unity")) {
@@ -153,24 +155,24 @@ void UnityAds::OnUnityAdsFailedToLoad(const std::string& placement, LoadError, c
 
 void UnityAds::ShowInterstitialAd() {
     DDOL_Manager::showLoaderFrom(*this);
-    if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
+    if (AdsManager* core = AdsManager::instanceIn(engine())) core->isAdShowing = true;
     // A placement that has nothing loaded answers through OnUnityAdsShowFailure.
     Advertisement::Show(_adUnitIdInterstitial, this);
 }
 
 void UnityAds::ShowRewardAd() {
     DDOL_Manager::showLoaderFrom(*this);
-    if (AdsManager* core = AdsManager::Instance.get()) core->isAdShowing = true;
+    if (AdsManager* core = AdsManager::instanceIn(engine())) core->isAdShowing = true;
     Advertisement::Show(_adUnitIdReward, this);
 }
 
 void UnityAds::fullScreenAdEnded() {
-    hideLoader();
-    if (AdsManager* core = AdsManager::Instance.get()) startRoutine(core->AllowAppOpen(), platform::alsoEndWhenDead(*core));
+    hideLoader(engine());
+    if (AdsManager* core = AdsManager::instanceIn(engine())) startRoutine(core->AllowAppOpen(), platform::alsoEndWhenDead(*core));
 }
 
 void UnityAds::OnUnityAdsShowFailure(const std::string& placement, ShowError error, const std::string& message) {
-    AdsManager* core = AdsManager::Instance.get();
+    AdsManager* core = AdsManager::instanceIn(engine());
     if (placement == _adUnitIdReward) {
         if (core) core->RewardRequest(false);
         fullScreenAdEnded();
@@ -179,7 +181,7 @@ void UnityAds::OnUnityAdsShowFailure(const std::string& placement, ShowError err
     if (placement == _adUnitIdInterstitial) {
         fullScreenAdEnded();
         // A start-up interstitial that cannot show lets the game scene open.
-        StartUpRelease();
+        StartUpRelease(engine());
         if (core) core->InterstitialRequest(false);
         platform::log::warning(std::string("Unity Interstitial Failed to Show - ") + platform::unity_ads::name(error) +
                                " , " + message);
@@ -190,7 +192,7 @@ void UnityAds::OnUnityAdsShowStart(const std::string&) {}
 void UnityAds::OnUnityAdsShowClick(const std::string&) {}
 
 void UnityAds::OnUnityAdsShowComplete(const std::string& placement, ShowCompletionState state) {
-    AdsManager* core = AdsManager::Instance.get();
+    AdsManager* core = AdsManager::instanceIn(engine());
     if (placement == _adUnitIdReward) {
         // Nothing is granted here: the hint was opened before the ad was asked for.
         if (core) core->RewardRequest(false);
@@ -198,7 +200,7 @@ void UnityAds::OnUnityAdsShowComplete(const std::string& placement, ShowCompleti
     }
     if (placement == _adUnitIdInterstitial) {
         fullScreenAdEnded();
-        StartUpRelease();
+        StartUpRelease(engine());
         if (state == ShowCompletionState::SKIPPED || state == ShowCompletionState::COMPLETED) {
             platform::log::info(std::string("777F OnUnityAdsShowComplete - ") + platform::unity_ads::name(state));
             if (core) core->InterstitialRequest(false);

@@ -40,7 +40,7 @@ public:
     std::string _adUnitIdReward;
     bool isInitialized = false;
 
-    static inline platform::Ref<UnityAds> Instance;
+    static UnityAds* instanceIn(const platform::Engine& engine);
 
     static void describe(platform::TypeBuilder<UnityAds>& t);
     void awake() override;

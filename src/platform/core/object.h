@@ -1,7 +1,7 @@
 #pragma once
 // Base of everything that lives in the game world (objects and components), and the
-// weak reference that reads as empty once its target is gone. Class-wide references
-// such as a controller's `instance` are Refs, so they never dangle.
+// weak reference that reads as empty once its target is gone. An engine's instance slots
+// (singleton.h) hold Refs, so they never dangle.
 #include <memory>
 
 #include "platform/base/assert.h"

@@ -48,7 +48,7 @@ struct AdmobWorld : adtest::AdScene {
         core->AdmobAdsPrefab = adapterTemplate("templates/ads/AdmobAdsPrefab");
     }
 
-    AdmobAds* admob() const { return AdmobAds::Instance.get(); }
+    AdmobAds* admob() const { return AdmobAds::instanceIn(engine); }
     const AdCounts& counts(AdKind kind) const { return AdScene::counts("Admob", kind); }
     const SimulatedAd* onScreen() const { return sim->fullScreenAd(); }
     bool until(const std::function<bool()>& done, double seconds = 5) {

@@ -52,20 +52,21 @@ Root facebookRecord(const char* sequence = "Facebook") {
 // a real adapter does.
 class FailingNetwork : public wobble::AdNetworkAdapter {
 public:
-    explicit FailingNetwork(std::string name) : name_(std::move(name)) {}
+    FailingNetwork(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
     void loadBanner() override {}
     void takeBannerDown() override {}
     void loadInterstitial() override { load(AdKind::Interstitial, &AdsManager::InterstitialRequest); }
-    void showInterstitial() override { AdsManager::Instance->InterstitialRequest(false); }
+    void showInterstitial() override { AdsManager::instanceIn(engine_)->InterstitialRequest(false); }
     void loadRewarded() override { load(AdKind::Rewarded, &AdsManager::RewardRequest); }
-    void showRewarded() override { AdsManager::Instance->RewardRequest(false); }
+    void showRewarded() override { AdsManager::instanceIn(engine_)->RewardRequest(false); }
 
 private:
     void load(AdKind kind, void (AdsManager::*request)(bool)) {
         auto& ad = ads_.emplace_back(adSimulation().createAd(name_, kind, name_ + "-unit"));
-        ad->events.loadFailed = [request](const std::string&) { (AdsManager::Instance.get()->*request)(true); };
+        ad->events.loadFailed = [this, request](const std::string&) { (AdsManager::instanceIn(engine_)->*request)(true); };
         ad->load();
     }
+    Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<SimulatedAd>> ads_;
 };
@@ -81,7 +82,7 @@ struct FacebookWorld : adtest::AdScene {
     // Networks that fail every load stand where their adapters would.
     void failingNetworks(std::initializer_list<const char*> names) {
         for (const char* name : names) {
-            auto& entry = failing.emplace_back(name, std::make_unique<FailingNetwork>(name));
+            auto& entry = failing.emplace_back(name, std::make_unique<FailingNetwork>(engine, name));
             wobble::ad_networks::enter(engine, name, entry.second.get());
         }
     }
@@ -91,7 +92,7 @@ struct FacebookWorld : adtest::AdScene {
         engine.runSeconds(seconds);
     }
 
-    FacebookAds* facebook() const { return FacebookAds::Instance.get(); }
+    FacebookAds* facebook() const { return FacebookAds::instanceIn(engine); }
     const AdCounts& counts(AdKind kind) const { return AdScene::counts("Facebook", kind); }
     int undisposed() const { return sim->undisposedAdObjects(); }
     std::vector<std::pair<std::string, std::unique_ptr<FailingNetwork>>> failing;

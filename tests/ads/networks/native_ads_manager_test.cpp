@@ -11,6 +11,7 @@
 #include "game/game_script.h"
 #include "platform/core/run_report.h"
 #include "platform/core/engine.h"
+#include "platform/core/singleton.h"
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 #include "platform/net/http_system.h"
@@ -101,11 +102,10 @@ struct PanelWorld {
         game->HeadText = label("Head");
         game->BodyText = label("Body");
         game->StoreText = label("Store");
-        GameScript::instance = game;
+        platform::setInstanceIn<wobble::GameScript>(engine, game);
         // What the controller does for its engine when it wakes.
         wobble::fillGameHooks(engine);
     }
-    ~PanelWorld() { GameScript::instance = nullptr; }
 
     TextLabel* label(const char* name) const { return canvas->find(std::string("NativeAd/") + name)->getComponent<TextLabel>(); }
     GameObject* panel() const { return canvas->find("NativeAd"); }
@@ -250,7 +250,7 @@ TEST(NativeAdsManager, ATapOnEachElementIsAClickThatTheLevelNeverSees) {
 
 TEST(NativeAdsManager, AnAdOutsideTheGameScreenIsKeptButNotShown) {
     PanelWorld w(nativeRecord(0));
-    GameScript::instance = nullptr;  // still in the loading scene
+    platform::setInstanceIn<wobble::GameScript>(w.engine, nullptr);  // still in the loading scene
     w.start();
     w.levelShown();
     EXPECT_NE(w.manager->currentAd(), nullptr);

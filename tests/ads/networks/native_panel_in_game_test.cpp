@@ -107,7 +107,7 @@ TEST(NativePanelInGame, ComesWithTheLevelAndCoversNoneOfTheGame) {
     GameScreen s;
     ASSERT_TRUE(s.engine.loadSceneNow("Wobble"));
     wobble::GameScript* game = nullptr;
-    ASSERT_TRUE(s.engine.runUntil([&] { return (game = wobble::GameScript::instance.get()) && game->currentObject; }, 600));
+    ASSERT_TRUE(s.engine.runUntil([&] { return (game = wobble::GameScript::instanceIn(s.engine)) && game->currentObject; }, 600));
     GameObject* panel = game->AdsImage->gameObject().parent();
     ASSERT_TRUE(s.engine.runUntil([&] { return panel->activeInHierarchy(); }, 300)) << "the level's native ad";
 
@@ -147,7 +147,7 @@ TEST(NativePanelInGame, NothingOfTheGameLiesUnderTheBanner) {
         GameScreen s;
         ASSERT_TRUE(s.engine.loadSceneNow("Wobble"));
         wobble::GameScript* game = nullptr;
-        ASSERT_TRUE(s.engine.runUntil([&] { return (game = wobble::GameScript::instance.get()) && game->currentObject; }, 600));
+        ASSERT_TRUE(s.engine.runUntil([&] { return (game = wobble::GameScript::instanceIn(s.engine)) && game->currentObject; }, 600));
         // A 320x50 banner where the SDK layers put it for this record.
         std::unique_ptr<SimulatedAd> ad = s.sim->createAd("Admob", AdKind::Banner, "banner-unit");
         ad->load();

@@ -40,16 +40,20 @@ Root unityRecord(const char* sequence = "Unity") {
 // A network that never fills, as a stand-in for the one before Unity Ads in the order.
 class FailingAdapter : public wobble::AdNetworkAdapter {
 public:
+    explicit FailingAdapter(Engine& engine) : engine_(engine) {}
     int interstitialLoads = 0;
     void loadBanner() override {}
     void takeBannerDown() override {}
     void loadInterstitial() override {
         ++interstitialLoads;
-        AdsManager::Instance->InterstitialRequest(true);
+        AdsManager::instanceIn(engine_)->InterstitialRequest(true);
     }
     void showInterstitial() override {}
-    void loadRewarded() override { AdsManager::Instance->RewardRequest(true); }
+    void loadRewarded() override { AdsManager::instanceIn(engine_)->RewardRequest(true); }
     void showRewarded() override {}
+
+private:
+    Engine& engine_;
 };
 
 // The loading scene in small: the shell with its loader overlay, the core with the
@@ -76,7 +80,7 @@ struct UnityAdsWorld : adtest::AdScene {
     }
     // The core's start, as the start-up exchange runs it; the adapter comes from the template.
     void start() { startCore(); }
-    UnityAds& adapter() { return *UnityAds::Instance; }
+    UnityAds& adapter() { return *UnityAds::instanceIn(engine); }
     const AdCounts& counts(AdKind kind) const { return AdScene::counts("Unity", kind); }
     // Closes the ad on screen and lets its completion reach the adapter.
     bool closeAd() {
@@ -84,18 +88,18 @@ struct UnityAdsWorld : adtest::AdScene {
         engine.runFrames(2);
         return closed;
     }
-    FailingAdapter admob;
+    FailingAdapter admob{engine};
 };
 
 TEST(UnityAds, ALaterCopyDestroysItselfButStillInitialises) {
     UnityAdsWorld world(unityRecord());
     world.start();
-    UnityAds* first = UnityAds::Instance.get();
+    UnityAds* first = UnityAds::instanceIn(world.engine);
     ASSERT_NE(first, nullptr);
     Ref<GameObject> copy(world.engine.instantiate(*world.core->UnityAdsPrefab));
     world.engine.runSeconds(1);
     EXPECT_FALSE(copy) << "the copy removed itself";
-    EXPECT_EQ(UnityAds::Instance.get(), first);
+    EXPECT_EQ(UnityAds::instanceIn(world.engine), first);
     EXPECT_EQ(wobble::ad_networks::find(world.engine, "Unity"), first);
     int initialisations = 0;
     for (const std::string& line : world.log.lines())
