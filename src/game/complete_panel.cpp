@@ -12,6 +12,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text_style.h"
 #include "platform/render/world_text.h"
 #include "sdk/ad_simulation.h"
 #include "platform/ui/text_label.h"
@@ -91,12 +92,17 @@ void CompletePanel::figuresOf(platform::Engine& engine, const GameObject& level,
     for (platform::WorldText* text : texts) {
         if (!text->enabled() || text->text.empty() || text->tint.a <= 0.05f) continue;
         const float k = std::fabs(text->transform().lossyScale().y);
+        // Sizes come from the level's file (a pack's too): a text too big to be drawn (or
+        // not a number) is not on screen, and a wrap past the widest raster wraps there.
+        const float px = text->fontSize * k;
+        if (!(px <= static_cast<float>(platform::kMaxTextPx))) continue;
+        const float wrap = text->wrapWidth * ppu * k;
         platform::TextStyle style;
         style.font = text->font;
-        style.px = std::max(2, static_cast<int>(std::lround(text->fontSize * k)));
+        style.px = static_cast<int>(std::lround(std::max(px, 2.0f)));
         style.bold = text->bold;
         style.align = platform::TextAlign::Center;
-        style.wrapWidth = text->wrapWidth > 0 ? static_cast<int>(text->wrapWidth * ppu * k) : 0;
+        style.wrapWidth = wrap > 0 ? static_cast<int>(std::min(wrap, static_cast<float>(platform::kMaxTextRasterPx))) : 0;
         Vec2 size = renderer->measureText(text->text, style);
         add(camera.worldToScreen(text->transform().position()), size.x, size.y, false);
     }

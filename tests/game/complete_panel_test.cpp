@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "game/complete_panel.h"
 #include "game/game_script.h"
@@ -14,6 +18,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text_style.h"
+#include "platform/render/world_text.h"
 #include "platform/storage/data_folder.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
@@ -133,6 +139,63 @@ TEST(CompletePanel, TheHeadlineVariesFromLevelToLevel) {
         scene.engine.runFrames(2);
     }
     EXPECT_GE(seen.size(), 2u);
+}
+
+// A level's texts come from its file, a downloaded pack's too: whatever sizes it gives, the
+// panel measures each text as it is drawn. One too big to draw is no figure; a wrap wider
+// than the widest raster wraps there, and one that is no width at all does not wrap.
+TEST(CompletePanel, MeasuresTextsOfAnySizeAsTheyAreDrawn) {
+    GameScene scene;
+    ASSERT_TRUE(scene.loaded);
+    platform::Engine& engine = scene.engine;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float widestWrap = static_cast<float>(platform::kMaxTextRasterPx) / engine.camera().pixelsPerUnit();
+    std::string wide;  // far wider than one raster on one line
+    for (int i = 0; i < 40; ++i) wide += "wobble ";
+
+    GameObject* probe = engine.createObject("Probe", nullptr);
+    auto* text = engine.createObject("Text", probe)->addComponent<platform::WorldText>();
+    auto measured = [&](float fontSize, float wrapWidth) -> std::optional<Rect> {
+        text->fontSize = fontSize;
+        text->wrapWidth = wrapWidth;
+        std::vector<wobble::CompletePanel::Figure> figures;
+        wobble::CompletePanel::figuresOf(engine, *probe, figures);
+        if (figures.empty()) return std::nullopt;
+        EXPECT_EQ(figures.size(), 1u);
+        return figures.front().rect;
+    };
+    auto same = [](const std::optional<Rect>& a, const std::optional<Rect>& b) {
+        if (!a || !b) return !a && !b;
+        return a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+    };
+
+    text->text = "Hi";
+    const std::optional<Rect> line = measured(60, 0);
+    ASSERT_TRUE(line);
+    for (float fontSize : {1e30f, inf, nan, static_cast<float>(platform::kMaxTextPx) + 1}) {
+        SCOPED_TRACE(fontSize);
+        EXPECT_FALSE(measured(fontSize, 0)) << "a text too big to be drawn is no figure";
+    }
+
+    text->text = wide;
+    const std::optional<Rect> oneLine = measured(60, 0), atWidest = measured(60, widestWrap);
+    EXPECT_FALSE(oneLine) << "one line wider than a raster is not drawn";
+    ASSERT_TRUE(atWidest);
+    EXPECT_LE(atWidest->width, static_cast<float>(platform::kMaxTextRasterPx));
+    EXPECT_GT(atWidest->height, line->height) << "wrapped at the widest raster";
+    struct Case {
+        const char* name;
+        float wrapWidth;
+        const std::optional<Rect>& expected;
+    } cases[] = {
+        {"wider than any screen", 1e30f, atWidest}, {"infinite", inf, atWidest}, {"not a number", nan, oneLine},
+        {"hugely negative", -1e30f, oneLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(same(measured(60, c.wrapWidth), c.expected));
+    }
+    engine.destroy(probe);
 }
 
 }  // namespace

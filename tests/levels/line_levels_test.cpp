@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "level_world.h"
 #include "levels/line_levels.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/tween.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/line_renderer.h"
 
@@ -21,6 +23,7 @@ using leveltest::box;
 using leveltest::hidden;
 using leveltest::json;
 using leveltest::node;
+using platform::GameObject;
 using platform::LineRenderer;
 using platform::Vec2;
 using platform::Vec3;
@@ -312,6 +315,65 @@ TEST_F(LineLevel, RemovingTheLevelDuringTheWaitCancelsThePanel) {
     engine.destroy(level);
     engine.runSeconds(2.0);
     EXPECT_EQ(panelsShown(), 0);
+}
+
+// The shipped draw levels, played as their solutions play them: the first line goes the
+// wrong way (the way a player tries first), which fades, answers back and solves nothing;
+// the last goes the right way and solves.
+TEST_F(LineLevel, ShippedDrawLevelsAnswerTheWrongWayAndSolveOnlyTheRightOne) {
+    struct Shipped {
+        const char* file;
+        const char* wrongEnd;  // the object with the WrongLineReaction
+    } levels[] = {
+        {"level17", "LongWayEnd"},
+        {"level18", "GirlSpot"},
+        {"level26", "Ravine"},
+        {"level28", "Swim"},
+    };
+    engine.addSystem<platform::TweenSystem>();  // the reactions pop in
+    for (const Shipped& shipped : levels) {
+        SCOPED_TRACE(shipped.file);
+        std::ifstream in(std::string(WOBBLE_BUILD_ASSETS) + "/levels/" + shipped.file + ".json");
+        ASSERT_TRUE(in) << "no shipped level";
+        const json root = json::parse(in);
+        if (level) engine.destroy(level);
+        dismissPanel();
+        panelShows->shows = 0;
+        load(root);
+        auto* wrong = component<wobble::WrongLineReaction>(shipped.wrongEnd);
+        ASSERT_NE(wrong, nullptr);
+        GameObject* reaction = wrong->Reaction.get();
+        ASSERT_NE(reaction, nullptr);
+
+        std::vector<json> strokes;
+        for (const json& step : root.at("solution"))
+            if (step.contains("path")) strokes.push_back(step.at("path"));
+        ASSERT_GE(strokes.size(), 2u) << "a wrong way first, then the right one";
+        auto pointOf = [&](const json& p) -> Vec2 {
+            if (p.is_array()) return {p[0].get<float>(), p[1].get<float>()};
+            GameObject* o = object(p.get<std::string>());
+            EXPECT_NE(o, nullptr) << p;
+            return o ? Vec2{o->transform().position().x, o->transform().position().y} : Vec2{};
+        };
+        auto draw = [&](const json& stroke) {
+            moveTo(pointOf(stroke.front()));
+            press(pointOf(stroke.front()));
+            for (size_t i = 1; i < stroke.size(); ++i) slideTo(pointOf(stroke[i]));
+            moveTo(pointOf(stroke.back()), 3);
+            release();
+        };
+
+        draw(strokes.front());
+        EXPECT_TRUE(reaction->activeSelf()) << "the wrong way answers back";
+        engine.runSeconds(2.0);
+        EXPECT_FALSE(reaction->activeSelf()) << "for a moment only";
+        EXPECT_EQ(panelsShown(), 0);
+
+        draw(strokes.back());
+        engine.runSeconds(1.6);
+        EXPECT_EQ(panelsShown(), 1);
+        EXPECT_FALSE(reaction->activeSelf());
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct HttpTransfer {
     std::string statusLine;
     bool fromHttps = false;       // a refused protocol is then a refused downgrade
     bool refuseRedirects = false;  // HttpRedirects::None
+    long hopStatus = 0;            // of the response whose headers are coming in
+    bool downgradeRefused = false;  // a hop would have left https: stopped before it
     size_t maxBody = 0;
     bool bodyTooLarge = false;
     bool outOfMemory = false;
@@ -142,6 +144,24 @@ size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* user)
         } catch (...) {
             transfer->outOfMemory = true;
             return 0;
+        }
+        const size_t space = line.find(' ');
+        transfer->hopStatus = 0;
+        for (size_t i = space == std::string_view::npos ? line.size() : space + 1;
+             i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) && transfer->hopStatus < 1000; ++i)
+            transfer->hopStatus = transfer->hopStatus * 10 + (line[i] - '0');
+    } else if (!transfer->refuseRedirects && transfer->hopStatus >= 300 && transfer->hopStatus < 400 &&
+               http_rules::startsWithNoCase(line, "location:")) {
+        // libcurl holds a chain to the protocols allowed where it began; each hop is
+        // judged here, where it stands, before it is taken.
+        char* here = nullptr;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &here) == CURLE_OK && here) {
+            std::string_view location = line.substr(9);
+            while (!location.empty() && (location.back() == '\r' || location.back() == '\n')) location.remove_suffix(1);
+            if (http_rules::leavesHttps(here, location)) {
+                transfer->downgradeRefused = true;
+                return 0;
+            }
         }
     }
     return bytes;
@@ -280,7 +300,10 @@ void HttpClient::poll() {
             curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
             HttpResult result = HttpResult::Success;
             std::string error;
-            if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            if (transfer.downgradeRefused) {
+                result = HttpResult::ConnectionError;
+                error = http_rules::kDowngradeRefused;
+            } else if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 result = HttpResult::DataProcessingError;
                 error = http_rules::tooLargeText(transfer.maxBody);
             } else if (transfer.outOfMemory) {
@@ -300,7 +323,7 @@ void HttpClient::poll() {
                 }
             } else if (code == CURLE_UNSUPPORTED_PROTOCOL && transfer.fromHttps) {
                 result = HttpResult::ConnectionError;
-                error = "redirect refused: from https to another protocol";
+                error = http_rules::kDowngradeRefused;
             } else {
                 result = code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING
                              ? HttpResult::DataProcessingError

@@ -32,6 +32,21 @@ std::string tooLargeText(size_t cap) {
     return "response body too large: more than " + std::to_string(cap) + " bytes";
 }
 
+bool leavesHttps(std::string_view fromUrl, std::string_view location) {
+    if (!startsWithNoCase(fromUrl, "https://")) return false;
+    while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) location.remove_prefix(1);
+    // A scheme is letters first, then letters, digits, '+', '-' or '.', up to a ':'; without
+    // one the reference stays on the answer's scheme (a path, "//host/...", "?query").
+    size_t end = 0;
+    while (end < location.size() &&
+           (std::isalpha(static_cast<unsigned char>(location[end])) ||
+            (end > 0 && (std::isdigit(static_cast<unsigned char>(location[end])) || location[end] == '+' ||
+                         location[end] == '-' || location[end] == '.'))))
+        ++end;
+    if (end == 0 || end >= location.size() || location[end] != ':') return false;
+    return !startsWithNoCase(location, "https:");
+}
+
 }  // namespace http_rules
 
 const std::string& HttpRequest::text() const {

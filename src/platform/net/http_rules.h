@@ -19,4 +19,12 @@ const char* refusal(const HttpSettings& settings, std::string_view url, const st
 
 std::string tooLargeText(size_t cap);
 
+// What a refused step down from https reads as, on every host.
+inline constexpr const char* kDowngradeRefused = "redirect refused: from https to another protocol";
+
+// Whether following `location` (a redirect's Location, absolute or relative) from the
+// answer to `fromUrl` would leave https: a hop of a chain is judged by where that hop
+// stands, not by where the chain began.
+bool leavesHttps(std::string_view fromUrl, std::string_view location);
+
 }  // namespace platform::http_rules

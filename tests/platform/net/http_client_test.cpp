@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/http_rules.h"
 #include "support/http_test_server.h"
 
 namespace {
@@ -420,6 +421,85 @@ TEST(HttpRedirectPolicy, NoneRefusesEveryRedirectAndHttpsNeverFallsToHttp) {
     ASSERT_TRUE(pollUntilDone(client, *hop));
     EXPECT_EQ(hop->result(), HttpResult::Success);
     EXPECT_EQ(plain.requestCount("/game/api.php"), 1);
+}
+
+// Every hop of a chain is held to the rule, wherever the chain began: once an answer came
+// over TLS, the next request never goes in the clear, and a chain that would go there ends
+// without reaching the plain server.
+TEST(HttpRedirectPolicy, NoHopOfAChainFallsFromHttpsToHttp) {
+    TestHttpServer secure{true};
+    TestHttpServer plain;
+    plain.serve("/final", 200, "in the clear");
+    plain.redirect("/up", secure.url("/hop"), 302);
+    secure.serve("/record", 200, "over tls");
+    secure.redirect("/hop", "/hop2", 302);
+    secure.redirect("/hop2", plain.url("/final"), 302);
+    secure.redirect("/hop2-307", plain.url("/final"), 307);
+    secure.redirect("/hop2-301", plain.url("/final"), 301);
+    secure.redirect("/hop-307", "/hop2-307", 307);
+    secure.redirect("/hop-301", "/hop2-301", 301);
+    secure.redirect("/hop-upper", "/hop2-upper", 302);
+    secure.redirect("/hop2-upper", "HTTP://127.0.0.1:" + std::to_string(plain.port()) + "/final", 302);
+    secure.redirect("/stay", "/stay2", 302);
+    secure.redirect("/stay2", "//127.0.0.1:" + std::to_string(secure.port()) + "/record", 303);
+    plain.redirect("/up-stay", secure.url("/stay"), 302);
+    HttpSettings settings;
+    settings.caFile = secure.caFile();
+    HttpClient client(settings);
+
+    struct Case {
+        const char* name;
+        std::string url;
+        bool post;
+    } down[] = {
+        {"https, https, http", secure.url("/hop"), false},
+        {"https, https, http by 307", secure.url("/hop-307"), true},
+        {"https, https, http by 301", secure.url("/hop-301"), false},
+        {"https, https, HTTP in capitals", secure.url("/hop-upper"), false},
+        {"http, https, https, http", plain.url("/up"), false},
+    };
+    for (const Case& c : down) {
+        SCOPED_TRACE(c.name);
+        HttpRequestPtr request = c.post ? client.post(c.url, "{}", "application/json") : client.download(c.url);
+        ASSERT_TRUE(pollUntilDone(client, *request));
+        EXPECT_EQ(request->result(), HttpResult::ConnectionError);
+        EXPECT_EQ(request->error(), "redirect refused: from https to another protocol");
+        EXPECT_TRUE(request->bytes().empty());
+    }
+    EXPECT_EQ(plain.requestCount("/final"), 0) << "no hop reached the plain server";
+
+    // Chains that stay on https once there still arrive, a scheme-relative hop too.
+    for (const std::string& url : {secure.url("/stay"), plain.url("/up-stay")}) {
+        SCOPED_TRACE(url);
+        HttpRequestPtr request = client.get(url);
+        ASSERT_TRUE(pollUntilDone(client, *request));
+        EXPECT_EQ(request->result(), HttpResult::Success) << request->error();
+        EXPECT_EQ(request->text(), "over tls");
+    }
+}
+
+// Where a Location sends the next hop: a reference without a scheme stays on the answer's.
+TEST(HttpRedirectPolicy, ALocationLeavesHttpsOnlyByNamingAnotherScheme) {
+    struct Case {
+        const char* from;
+        const char* location;
+        bool leaves;
+    } cases[] = {
+        {"https://a.example/x", "http://b.example/y", true},
+        {"https://a.example/x", "  HTTP://b.example/y", true},
+        {"HTTPS://a.example/x", "ftp://b.example/y", true},
+        {"https://a.example/x", "http:/y", true},
+        {"https://a.example/x", "https://b.example/y", false},
+        {"https://a.example/x", "HTTPS://b.example/y", false},
+        {"https://a.example/x", "//b.example/y", false},
+        {"https://a.example/x", "/y:z", false},
+        {"https://a.example/x", "y?next=http://b.example", false},
+        {"https://a.example/x", "", false},
+        {"http://a.example/x", "http://b.example/y", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::http_rules::leavesHttps(c.from, c.location), c.leaves) << c.from << " -> " << c.location;
+    }
 }
 
 TEST(HttpRedirectPolicy, ARequestsOwnTimeLimitIsShorterOnly) {
