@@ -134,7 +134,7 @@ void RenderSystem::watch(DrawSettings* w) {
 
 void RenderSystem::unwatch(DrawSettings* w) {
     if (!w || w->system_ != this) return;
-    watched_.erase(std::find(watched_.begin(), watched_.end(), w));
+    std::erase(watched_, w);
     w->system_ = nullptr;
     changed_ = true;
 }
