@@ -85,7 +85,8 @@ public:
     virtual void settingsKey(DrawHasher& key) const = 0;
 
 protected:
-    // While enabled (watch in onEnable, unwatch in onDisable/onDestroy).
+    // While its settings count (in onEnable, or awake for one read even when disabled;
+    // unwatch in onDisable and onDestroy).
     void watch(Engine& engine);
     void unwatch();
 
