@@ -47,8 +47,12 @@ struct LevelOnScreen {
 
 void BM_FrameNothingChanged(benchmark::State& state) {
     LevelOnScreen s;
+    const auto kept = s.renderer->framesKept();
     for (auto _ : state) s.renderer->drawFrame(s.engine);
     state.counters["redrawnPixels"] = static_cast<double>(s.renderer->graphics().lastFrameStats().pixels);
+    // Every frame should be kept whole: anything less is a change the level keeps making.
+    state.counters["keptShare"] =
+        static_cast<double>(s.renderer->framesKept() - kept) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
 
