@@ -116,6 +116,22 @@ public:
         drawList_.keep(kept, key, from);
     }
     bool sameAsKept(const KeptDrawing& kept, const DrawList::Mark& from) const { return drawList_.sameAsKept(kept, from); }
+    // `kept` names a span of the last frame.
+    bool keptFromLastFrame(const KeptDrawing& kept) const { return drawList_.hasKept(kept); }
+    // --- a frame in which nothing changed ----------------------------------------------
+    // What the canvas's pixels depend on besides the drawables: every texture made,
+    // changed or let go, every recording begun. Taken after a frame is drawn.
+    std::uint64_t frameStamp() const;
+    // The canvas still shows the frame drawn when `stamp` was taken, and nothing it depends
+    // on outside the drawables changed since: a frame with the same drawings may be kept
+    // as it is, drawn not at all. Only where the target keeps its pixels (the game's own
+    // canvas), never while the whole frame is drawn each time.
+    bool holdsFrame(std::uint64_t stamp) const;
+    // The frame is kept as it is: the last frame's statistics read "nothing redrawn".
+    void keepFrame() { drawList_.keepFrame(); }
+    // endFrame() after a kept frame: the caches heard of no use this frame, so they are not
+    // trimmed by it (what is on screen would look unused); timed clean-ups go on.
+    void endKeptFrame();
     // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
     // (screenshots of SDL's window). The game's own canvas is read as it is.
     void setOffscreen(bool offscreen);
