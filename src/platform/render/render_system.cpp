@@ -16,6 +16,7 @@
 #include "platform/render/pictures/png_writer.h"
 #include "platform/render/pictures/template_pictures.h"
 #include "platform/render/reveal_mask.h"
+#include "platform/render/text/template_texts.h"
 
 namespace platform {
 
@@ -113,6 +114,11 @@ void RenderSystem::preparePictures(const Template& level, const GameObject* pare
     if (!engine_ || !graphics_->ok()) return;
     const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
     graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
+    graphics_->prepareTexts(templateTexts(level, scale, engine_->camera().pixelsPerUnit()));
+}
+
+void RenderSystem::alsoPrepareTexts(std::vector<TextNeed> needs) {
+    if (graphics_->ok()) graphics_->alsoPrepareTexts(std::move(needs));
 }
 
 void RenderSystem::addMask(RevealMask* m) {
@@ -172,7 +178,7 @@ void RenderSystem::drawFrame(Engine& engine) {
         work.swap(beforeDraw_);
         for (auto& w : work) w(g);
     }
-    g.prepareNextPicture();
+    if (!g.prepareNextPicture()) g.prepareNextText();
     checkMasks();
     g.beginFrame(background_);
     frame_.clear();

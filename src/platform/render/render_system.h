@@ -81,10 +81,12 @@ public:
     // Work that matters only once something is drawn, such as filling a new texture's
     // pixels: done before the next frame is drawn, so a run that draws none never pays.
     void beforeNextDraw(std::function<void(Graphics&)> work) { beforeDraw_.push_back(std::move(work)); }
-    // The pictures of a template about to be copied under `parent` (null: at the root) are
-    // rasterised ahead, one before each frame drawn from now on, so the frame that first
-    // shows the copy finds them cached.
+    // The pictures and world texts of a template about to be copied under `parent` (null:
+    // at the root) are rasterised ahead, one before each frame drawn from now on, so the
+    // frame that first shows the copy finds them cached.
     void preparePictures(const Template& level, const GameObject* parent);
+    // More texts the same coming screen draws (labels around the template's copy).
+    void alsoPrepareTexts(std::vector<TextNeed> needs);
 
     // --- reveal masks -------------------------------------------------------------------
     void addMask(RevealMask* mask);
