@@ -61,6 +61,8 @@ public:
     float drawDepth() const override;
     void draw(Graphics& graphics, const Camera& camera) override;
     void releaseGraphics() override;
+    // Its pixels were made (on the first frame it showed).
+    bool hasPixels() const { return static_cast<bool>(texture_); }
 
     // --- callbacks ----------------------------------------------------------------------
     void awake() override;
