@@ -29,18 +29,25 @@ void prepareLevelTexts(platform::RenderSystem& renderer, const platform::Templat
     platform::JsonView descriptor;
     for (platform::JsonView component : (*tree)->view()["components"])
         if (component.is_object() && component["type"].str() == "LevelScript") descriptor = component;
-    std::vector<platform::TextNeed> needs;
-    auto add = [&](platform::TextLabel* label, std::string_view text) {
-        if (!label) return;
-        for (auto& need : platform::labelTexts(*label, renderer, text)) needs.push_back(std::move(need));
-    };
-    add(labels.question, descriptor.value("firstStartString", ""));
-    add(labels.number, "Level " + std::to_string(index + 1));
     const int option = descriptor.value("OptionNo", 0);
+    platform::Ref<platform::GameObject> badge;
     if (labels.options && option >= 0 && option < static_cast<int>(labels.options->size()))
-        if (platform::GameObject* badge = (*labels.options)[static_cast<std::size_t>(option)].get())
-            addBadgeTexts(renderer, *badge, true, needs);
-    renderer.alsoPrepareTexts(std::move(needs));
+        badge = (*labels.options)[static_cast<std::size_t>(option)];
+    // Laid out when a frame is next drawn: a run that draws nothing never measures them.
+    renderer.alsoPrepareTexts([&renderer, question = platform::Ref<platform::TextLabel>(labels.question),
+                               number = platform::Ref<platform::TextLabel>(labels.number), badge,
+                               line = descriptor.value("firstStartString", ""),
+                               levelNumber = "Level " + std::to_string(index + 1)] {
+        std::vector<platform::TextNeed> needs;
+        auto add = [&](platform::TextLabel* label, std::string_view text) {
+            if (!label) return;
+            for (auto& need : platform::labelTexts(*label, renderer, text)) needs.push_back(std::move(need));
+        };
+        add(question.get(), line);
+        add(number.get(), levelNumber);
+        if (platform::GameObject* shown = badge.get()) addBadgeTexts(renderer, *shown, true, needs);
+        return needs;
+    });
 }
 
 }  // namespace wobble

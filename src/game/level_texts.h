@@ -22,7 +22,8 @@ struct LevelTextLabels {
 };
 
 // `index` is the level's place in the list (its number is one more). Adds to what the
-// render system prepares for the level's template.
+// render system prepares for the level's template; the labels are laid out before the
+// next frame drawn.
 void prepareLevelTexts(platform::RenderSystem& renderer, const platform::Template& level, int index,
                        const LevelTextLabels& labels);
 

@@ -112,6 +112,7 @@ void RenderSystem::remove(Drawable* d) {
 
 void RenderSystem::preparePictures(const Template& level, const GameObject* parent) {
     if (!engine_ || !graphics_->ok()) return;
+    moreTexts_ = nullptr;
     const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
     graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
     graphics_->prepareTexts(templateTexts(level, scale, engine_->camera().pixelsPerUnit()));
@@ -177,6 +178,11 @@ void RenderSystem::drawFrame(Engine& engine) {
         std::vector<std::function<void(Graphics&)>> work;
         work.swap(beforeDraw_);
         for (auto& w : work) w(g);
+    }
+    if (moreTexts_) {
+        auto more = std::move(moreTexts_);
+        moreTexts_ = nullptr;
+        g.alsoPrepareTexts(more());
     }
     if (!g.prepareNextPicture()) g.prepareNextText();
     checkMasks();

@@ -92,5 +92,34 @@ TEST_F(RenderTest, PreparedTextsOutlastTheCacheTrimsAndGoWhenAnotherScreenComes)
     EXPECT_EQ(g.stats().textRasters, rasters + 3 + 1) << "the dropped text was evicted, and is made again";
 }
 
+TEST_F(RenderTest, TextsWorkedOutWhenDrawingAreDroppedWhenAnotherTemplateComesFirst) {
+    const Template level = testsupport::templateFromText(kLevel);
+    Graphics& g = graphics();
+    int asked = 0;
+    auto label = [&](const char* text) {
+        return [&asked, text] {
+            ++asked;
+            return std::vector<TextNeed>{{text}};
+        };
+    };
+    rs->alsoPrepareTexts(label("the old level's question"));
+    rs->preparePictures(level, nullptr);  // another level comes before any frame is drawn
+    rs->alsoPrepareTexts(label("the new level's question"));
+    EXPECT_EQ(asked, 0) << "nothing is laid out until a frame is drawn";
+    EXPECT_EQ(g.textsToPrepare(), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        rs->drawFrame(engine);
+        g.endFrame();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(g.textsToPrepare(), 0u);
+    EXPECT_EQ(g.stats().textRastersAhead, 3u);
+    const auto rasters = g.stats().textRasters;
+    g.textTexture("the new level's question", TextStyle{});
+    EXPECT_EQ(g.stats().textRasters, rasters);
+    g.textTexture("the old level's question", TextStyle{});
+    EXPECT_EQ(g.stats().textRasters, rasters + 1) << "the old level's label was never laid out";
+}
+
 }  // namespace
 }  // namespace rendertest
