@@ -16,6 +16,7 @@
 #include "platform/render/pictures/png_writer.h"
 #include "platform/render/pictures/template_pictures.h"
 #include "platform/render/reveal_mask.h"
+#include "platform/render/text/template_texts.h"
 
 namespace platform {
 
@@ -141,8 +142,14 @@ void RenderSystem::unwatch(DrawSettings* w) {
 
 void RenderSystem::preparePictures(const Template& level, const GameObject* parent) {
     if (!engine_ || !graphics_->ok()) return;
+    moreTexts_ = nullptr;
     const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
     graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
+    graphics_->prepareTexts(templateTexts(level, scale, engine_->camera().pixelsPerUnit()));
+}
+
+void RenderSystem::alsoPrepareTexts(std::vector<TextNeed> needs) {
+    if (graphics_->ok()) graphics_->alsoPrepareTexts(std::move(needs));
 }
 
 void RenderSystem::addMask(RevealMask* m) {
@@ -252,7 +259,12 @@ void RenderSystem::drawFrame(Engine& engine) {
         work.swap(beforeDraw_);
         for (auto& w : work) w(g);
     }
-    g.prepareNextPicture();
+    if (moreTexts_) {
+        auto more = std::move(moreTexts_);
+        moreTexts_ = nullptr;
+        g.alsoPrepareTexts(more());
+    }
+    if (!g.prepareNextPicture()) g.prepareNextText();
     const Camera& camera = engine.camera();
     DrawHasher seed;
     g.seedDrawKey(seed, camera);

@@ -93,10 +93,15 @@ public:
         beforeDraw_.push_back(std::move(work));
         changed_ = true;
     }
-    // The pictures of a template about to be copied under `parent` (null: at the root) are
-    // rasterised ahead, one before each frame drawn from now on, so the frame that first
-    // shows the copy finds them cached.
+    // The pictures and world texts of a template about to be copied under `parent` (null:
+    // at the root) are rasterised ahead, one before each frame drawn from now on, so the
+    // frame that first shows the copy finds them cached.
     void preparePictures(const Template& level, const GameObject* parent);
+    // More texts the same coming screen draws (labels around the template's copy). The
+    // second form works them out before the next frame drawn, so a run that draws none
+    // never lays them out; the next preparePictures drops it if no frame came between.
+    void alsoPrepareTexts(std::vector<TextNeed> needs);
+    void alsoPrepareTexts(std::function<std::vector<TextNeed>()> needs) { moreTexts_ = std::move(needs); }
 
     // --- reveal masks -------------------------------------------------------------------
     void addMask(RevealMask* mask);
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<PngWriter> pngWriter_;  // made on the first queued screenshot
     std::vector<std::function<void(Graphics&)>> beforeDraw_;
+    std::function<std::vector<TextNeed>()> moreTexts_;
     Engine* engine_ = nullptr;
     Color background_{0.12f, 0.16f, 0.22f, 1};
     std::vector<Drawable*> drawables_;

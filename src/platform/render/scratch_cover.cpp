@@ -390,6 +390,10 @@ void ScratchCover::draw(Graphics& graphics, const Camera& camera) {
     const int w = grid_.width(), h = grid_.height();
     if (grid_.cellCount() == 0) return;
     if (!texture_) {
+        // A cover that shows nothing (a level's invisible rub tracker, or rubbed away) makes
+        // its pixels only once it shows: they are the same then, and its level's first frame
+        // does not pay for them.
+        if (grid_.erasedCount() == grid_.cellCount() || coverColor.a <= 0) return;
         if (!lookBuilt_) buildLook(graphics);
         texture_ = graphics.createStreamingTexture(w, h);
         if (!texture_) return;

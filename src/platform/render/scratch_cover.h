@@ -62,6 +62,8 @@ public:
     void draw(Graphics& graphics, const Camera& camera) override;
     bool stateKey(DrawHasher& key) const override;
     void releaseGraphics() override;
+    // Its pixels were made (on the first frame it showed).
+    bool hasPixels() const { return static_cast<bool>(texture_); }
 
     // --- callbacks ----------------------------------------------------------------------
     void awake() override;
