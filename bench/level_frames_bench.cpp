@@ -162,8 +162,9 @@ int main(int argc, char** argv) {
             else if (!st.full) ++partial;
             redrawnShare += static_cast<double>(st.pixels) / (1080.0 * 1920.0);
             if (trace)
-                std::fprintf(stderr, "%s %.3f ms %zu regions %.1f%% %zu calls\n", name.c_str(), ms, st.regions,
-                             100.0 * static_cast<double>(st.pixels) / (1080.0 * 1920.0), st.commands);
+                std::fprintf(stderr, "%s %.3f ms %zu regions %.1f%% %zu calls %.3f ms main-thread cpu\n", name.c_str(), ms,
+                             st.regions, 100.0 * static_cast<double>(st.pixels) / (1080.0 * 1920.0), st.commands,
+                             mainCpu.back());
         }
     }
     const platform::GraphicsStats stats = renderer->graphics().stats();

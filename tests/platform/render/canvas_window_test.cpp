@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,6 +51,59 @@ TEST(CanvasScaler, ScalingPartsGivesThePictureOfScalingTheWhole) {
         s.toCanvas(static_cast<float>(p.x1), static_cast<float>(p.y1), x, y);
         EXPECT_NEAR(x, cw, 0.01);
         EXPECT_NEAR(y, ch, 0.01);
+    }
+}
+
+// Each destination pixel is the canvas sampled at its centre: its four neighbours mixed
+// across, then down, in 1/256 steps (the sample's weights rounded, the mixes rounded down).
+std::uint32_t bilinear(const std::vector<std::uint32_t>& src, int cw, int ch, int pw, int ph, int x, int y) {
+    struct Tap {
+        int at, next;
+        std::uint32_t f;
+    };
+    auto tap = [](int source, int destination, int i) {
+        const double step = static_cast<double>(source) / destination;
+        const double s = std::clamp((i + 0.5) * step - 0.5, 0.0, static_cast<double>(source - 1));
+        const int at = std::min(static_cast<int>(s), std::max(source - 2, 0));
+        return Tap{at, std::min(at + 1, source - 1), static_cast<std::uint32_t>(std::lround((s - at) * 256))};
+    };
+    const Tap c = tap(cw, pw, x), r = tap(ch, ph, y);
+    auto px = [&](int sx, int sy) { return src[static_cast<std::size_t>(sy) * cw + sx]; };
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        auto channel = [&](std::uint32_t p) { return (p >> shift) & 255u; };
+        auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) { return (a * (256 - f) + b * f) >> 8; };
+        const std::uint32_t upper = mix(channel(px(c.at, r.at)), channel(px(c.next, r.at)), c.f);
+        const std::uint32_t lower = mix(channel(px(c.at, r.next)), channel(px(c.next, r.next)), c.f);
+        out |= mix(upper, lower, r.f) << shift;
+    }
+    return out;
+}
+
+TEST(CanvasScaler, EachPixelIsTheBilinearSampleOfTheCanvas) {
+    // Down, up, to one pixel and from one pixel wide or high; the alpha of the canvas never shows.
+    struct Case {
+        int cw, ch, w, h;
+    } cases[] = {{108, 192, 101, 180}, {108, 192, 216, 384}, {37, 61, 13, 29}, {1, 7, 4, 9},
+                 {7, 1, 9, 4},         {2, 2, 5, 5},         {5, 9, 1, 1},    {108, 192, 300, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cw) + "x" + std::to_string(c.ch) + " to " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        std::vector<std::uint32_t> src = pattern(c.cw, c.ch);
+        for (std::size_t i = 0; i < src.size(); i += 3) src[i] &= 0x00FFFFFFu;  // alpha 0 here and there
+        soft::PixelView canvas{src.data(), c.cw, c.ch, c.cw, false};
+        soft::CanvasScaler s;
+        s.fit(c.cw, c.ch, c.w, c.h);
+        const soft::Box p = s.picture();
+        std::vector<std::uint32_t> got(static_cast<std::size_t>(c.w) * c.h, 0);
+        soft::PixelView out{got.data(), c.w, c.h, c.w, false};
+        s.scale(canvas, out, p);
+        int differ = 0;
+        for (int y = p.y0; y < p.y1; ++y)
+            for (int x = p.x0; x < p.x1; ++x)
+                differ += got[static_cast<std::size_t>(y) * c.w + x] !=
+                          bilinear(src, c.cw, c.ch, p.x1 - p.x0, p.y1 - p.y0, x - p.x0, y - p.y0);
+        EXPECT_EQ(differ, 0);
     }
 }
 
