@@ -95,6 +95,10 @@ void CanvasScaler::across(const PixelView& canvas, int y, int x0, int x1, Rows& 
 void CanvasScaler::scale(const PixelView& canvas, PixelView& out, const Box& area) { scale(canvas, out, area, rows1_); }
 
 void CanvasScaler::scale(const PixelView& canvas, PixelView& out, const Box& area, Rows& rows) const {
+    scale(canvas, out, area, rows, 0, 0);
+}
+
+void CanvasScaler::scale(const PixelView& canvas, PixelView& out, const Box& area, Rows& rows, int outX, int outY) const {
     const int x0 = std::max(area.x0, picture_.x0), x1 = std::min(area.x1, picture_.x1);
     const int y0 = std::max(area.y0, picture_.y0), y1 = std::min(area.y1, picture_.y1);
     if (x1 <= x0 || y1 <= y0 || canvas.width != canvasW_ || canvas.height != canvasH_) return;
@@ -120,7 +124,7 @@ void CanvasScaler::scale(const PixelView& canvas, PixelView& out, const Box& are
             }
             below = rows.lower_.data();
         }
-        std::uint32_t* o = out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch + x0;
+        std::uint32_t* o = out.pixels + static_cast<std::ptrdiff_t>(y - outY) * out.pitch + (x0 - outX);
         mixBytes(reinterpret_cast<const std::uint8_t*>(rows.upper_.data()), reinterpret_cast<const std::uint8_t*>(below),
                  static_cast<std::uint16_t>(r.f), (x1 - x0) * 4, reinterpret_cast<std::uint8_t*>(o));
     }

@@ -37,6 +37,9 @@ public:
     // The same with rows of the caller's (several threads scaling bands of one picture at
     // once, each with its own). `rows` must have been sized to picture()'s width.
     void scale(const PixelView& canvas, PixelView& out, const Box& area, Rows& rows) const;
+    // The same into a part of the destination held apart (a band of rows on its way to the
+    // display): destination pixel (x, y) goes to `out` at (x - outX, y - outY).
+    void scale(const PixelView& canvas, PixelView& out, const Box& area, Rows& rows, int outX, int outY) const;
     // A destination point as a canvas point.
     void toCanvas(float x, float y, float& cx, float& cy) const;
 
