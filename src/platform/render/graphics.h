@@ -184,6 +184,7 @@ public:
         std::string source;  // the emoji text or the PNG's asset path
         float onScreenPx = kEmojiRasterPx;
         bool masked = false;  // drawn through a mask: its composite reads a raster of its own
+        bool copy = false;    // only its RGBA copy is read (a scratch cover's hint), no texture
     };
     // Pictures the next screen draws: rasterised one a frame from now on (the render system
     // asks for each), and kept through the emoji cache's trims until first drawn. Replaces

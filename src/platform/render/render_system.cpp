@@ -112,7 +112,7 @@ void RenderSystem::remove(Drawable* d) {
 void RenderSystem::preparePictures(const Template& level, const GameObject* parent) {
     if (!engine_ || !graphics_->ok()) return;
     const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
-    graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
+    graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit(), engine_->screenSize()));
 }
 
 void RenderSystem::addMask(RevealMask* m) {

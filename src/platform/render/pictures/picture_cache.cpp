@@ -121,7 +121,10 @@ bool Graphics::prepareNextPicture() {
                 preparedRasters_.push_back({need.source, px, std::move(raster), 0});
         }
     }
-    if (ok() && !need.source.empty()) {
+    if (ok() && !need.source.empty() && need.copy) {
+        if (need.emoji) emojiSurface(need.source);  // marked used now: it outlasts the wait for its screen
+        else imageEntry(need.source, true);
+    } else if (ok() && !need.source.empty()) {
         if (!need.emoji) {
             imageEntry(need.source, false);
         } else if (!emojiArt_->has(need.source)) {
