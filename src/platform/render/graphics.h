@@ -232,6 +232,11 @@ public:
     // Trims the text cache to its limits (entries not used this frame go first). Called
     // after each presented frame.
     void endFrame();
+    // After a screen or level swap (once its first frame is drawn, endFrame included): the
+    // text and emoji textures and picture copies the frame just drawn did not use are let
+    // go, so that the screen before's pictures do not stand under the next one's until the
+    // caches' bounds push them out. Pictures made ahead and not yet drawn stay.
+    void dropPicturesOfTheScreenBefore();
 
     // Scratch space the drawing primitives reuse (no per-frame allocation).
     struct Scratch;

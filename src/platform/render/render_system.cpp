@@ -257,9 +257,15 @@ void RenderSystem::render(Engine& engine) {
     graphics_->present();
     if (!waits) frameWorkEnded_ = std::chrono::steady_clock::now();
     graphics_->endFrame();
+    // A frame after the swap: the swap's own frame (the next screen's first) is not held up.
+    if (trimDue_) {
+        trimDue_ = false;
+        graphics_->dropPicturesOfTheScreenBefore();
+        returnFreePages();
+    }
     if (removedSinceTrim_ >= kRemovalsBeforeTrim) {
         removedSinceTrim_ = 0;
-        returnFreePages();
+        trimDue_ = true;
     }
 }
 
