@@ -177,7 +177,8 @@ TEST(CanvasWindow, AWindowWithoutAGpuShowsTheCanvasAndSendsOnlyWhatChanged) {
 // canvas; read back from the display they are the scaled canvas, whole and after a change.
 // Needs Xvfb (a display of its own, started here); skipped without it.
 TEST(CanvasWindow, OnAnXDisplayTheBandsSentAreTheScaledCanvas) {
-    const int display = 300 + static_cast<int>(::getpid() % 600);
+    int display = 300 + static_cast<int>(::getpid() % 600);
+    while (::access(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), F_OK) == 0) ++display;  // taken
     const std::string name = ":" + std::to_string(display);
     pid_t server = 0;
     std::string xvfb = "Xvfb";
