@@ -9,6 +9,14 @@ namespace platform::soft {
 
 namespace {
 
+// Where the machine has AVX2 the loops below run as its wider vector code too (the same
+// integer arithmetic, so the same pixels); the loader picks the version once.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define WOBBLE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WOBBLE_WIDE_VECTORS
+#endif
+
 void taps(std::vector<CanvasScaler::Tap>& out, int source, int destination) {
     out.resize(static_cast<std::size_t>(std::max(destination, 0)));
     const double step = static_cast<double>(source) / std::max(destination, 1);
@@ -21,14 +29,14 @@ void taps(std::vector<CanvasScaler::Tap>& out, int source, int destination) {
 
 // Each byte (x * (256 - w) + y * w) / 256, rounded down: a channel of two pixels mixed.
 // Written over bytes and 16-bit products so that the compiler turns it into vector code.
-void mixBytes(const std::uint8_t* __restrict x, const std::uint8_t* __restrict y, const std::uint16_t* __restrict w,
-              int bytes, std::uint8_t* __restrict out) {
+WOBBLE_WIDE_VECTORS void mixBytes(const std::uint8_t* __restrict x, const std::uint8_t* __restrict y,
+                                  const std::uint16_t* __restrict w, int bytes, std::uint8_t* __restrict out) {
     for (int i = 0; i < bytes; ++i)
         out[i] = static_cast<std::uint8_t>((x[i] * static_cast<std::uint16_t>(256 - w[i]) + y[i] * w[i]) >> 8);
 }
 
-void mixBytes(const std::uint8_t* __restrict x, const std::uint8_t* __restrict y, std::uint16_t w, int bytes,
-              std::uint8_t* __restrict out) {
+WOBBLE_WIDE_VECTORS void mixBytes(const std::uint8_t* __restrict x, const std::uint8_t* __restrict y, std::uint16_t w,
+                                  int bytes, std::uint8_t* __restrict out) {
     const auto v = static_cast<std::uint16_t>(256 - w);
     for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>((x[i] * v + y[i] * w) >> 8);
 }
