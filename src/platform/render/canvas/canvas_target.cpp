@@ -13,8 +13,6 @@ namespace {
 // Below this many pixels a frame is drawn on the calling thread alone.
 constexpr std::uint64_t kBandedPixels = 48 * 1024;
 constexpr std::uint64_t kBandsPerFrame = 24;  // a few per thread, so one slow band holds no one up
-// Smaller bands cost more in threads woken than they save.
-constexpr std::uint64_t kMinBandPixels = 16 * 1024;
 constexpr int kMinBandRows = 8;
 
 std::uint64_t area(const DrawRect& r) { return static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h); }
@@ -45,7 +43,7 @@ void CanvasTarget::draw(const DrawList& list, std::span<const DrawRect> regions)
         for (const DrawRect& r : regions) drawRegion(r);
         return;
     }
-    const std::uint64_t perBand = std::max(pixels / kBandsPerFrame, kMinBandPixels);
+    const std::uint64_t perBand = std::max<std::uint64_t>(pixels / kBandsPerFrame, 1);
     bands_.clear();
     for (const DrawRect& r : regions) {
         const int rows = std::max(1, static_cast<int>(area(r) / perBand));
