@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     const double maxSeconds = 60 * 60;
     std::vector<double> mainCpu, firstFrames, firstFramesCpu;
     std::string lastName;
+    long peakSoFar = 0;  // where the peak memory was reached
+    std::string peakLevel;
+    std::size_t peakFrame = 0;
     double cpuBefore = processCpuMs();
     while (!engine.quitRequested() && engine.time() < maxSeconds) {
         if (!window.empty()) SDL_PumpEvents();
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
             firstFramesCpu.push_back(mainCpu.back());
         }
         lastName = name;
+        if (const long peak = peakKilobytes(); peak > peakSoFar) peakSoFar = peak, peakLevel = name, peakFrame = it->second.size();
         if (name != "intro") {
             levelFrames.push_back(ms);
             const auto& st = renderer->graphics().lastFrameStats();
@@ -163,8 +167,9 @@ int main(int argc, char** argv) {
             else if (!st.full) ++partial;
             redrawnShare += static_cast<double>(st.pixels) / (1080.0 * 1920.0);
             if (trace)
-                std::fprintf(stderr, "%s %.3f ms %zu regions %.1f%% %zu calls\n", name.c_str(), ms, st.regions,
-                             100.0 * static_cast<double>(st.pixels) / (1080.0 * 1920.0), st.commands);
+                std::fprintf(stderr, "%s %.3f ms %zu regions %.1f%% %zu calls %.3f ms main-thread cpu\n", name.c_str(), ms,
+                             st.regions, 100.0 * static_cast<double>(st.pixels) / (1080.0 * 1920.0), st.commands,
+                             mainCpu.back());
         }
     }
     const platform::GraphicsStats stats = renderer->graphics().stats();
@@ -190,6 +195,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.emojiRasters));
     std::printf("keyed drawings taken again from the last frame %llu, drawn afresh %llu\n", kept, drawn);
     std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
+    std::printf("peak memory reached in %s, its frame %zu\n", peakLevel.c_str(), peakFrame);
     Figures first = figuresOf(firstFrames);
     std::printf("first frame of a level p50 %.3f p99 %.3f max %.3f ms over %zu levels\n", first.p50, first.p99, first.max,
                 first.frames);

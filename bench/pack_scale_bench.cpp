@@ -2,8 +2,10 @@
 // (made from the sample pack's levels, renamed), the game scene runs, and the pack loader's
 // pass appends its levels. Figures: the longest frame while the pack arrives (its arrival
 // frame), how many frames the pass spreads over, the peak RSS of the process (run this
-// benchmark alone for a clean figure) and what the kept level texts take.
-//   pack_scale_bench [--levels N]
+// benchmark alone for a clean figure) and what the kept level texts take. `--draw` draws
+// every frame on the headless canvas as a played game does (the game scene before the
+// pack, and while it arrives), so the peak is the drawing game's.
+//   pack_scale_bench [--levels N] [--draw]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include "platform/core/log.h"
 #include "platform/net/http_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/large_pictures.h"
 #include "platform/render/render_system.h"
 #include "platform/storage/data_folder.h"
 #include "shell/ddol_manager.h"
@@ -94,8 +97,11 @@ double peakRssMb() {
 
 int main(int argc, char** argv) {
     int levels = 1000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--levels") == 0) levels = std::max(1, std::atoi(argv[i + 1]));
+    bool draw = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) levels = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--draw") == 0) draw = true;
+    }
 
     platform::log::setQuiet(true);
     wobble::registerGameComponents(platform::TypeRegistry::global());
@@ -108,6 +114,12 @@ int main(int argc, char** argv) {
     engine->addSystem<platform::TweenSystem>();
     platform::HttpSystem::install(*engine);
     platform::RenderSystem::install(*engine, true, "bench");
+    if (draw) platform::mapLargePicturesApart();  // as the game does when it draws its own canvas
+    // Each frame drawn, as a played game's are (headless runs draw only frames asked for).
+    auto step = [&] {
+        if (draw) engine->requestRender();
+        engine->step();
+    };
     // Made in a child process, so that making it stays out of this one's peak.
     const std::string packPath = wobble::DDOL_Manager::packCachePath(kData, 0);
     const std::string assets = engine->assetPath("");
@@ -123,8 +135,9 @@ int main(int argc, char** argv) {
     engine->dontDestroyOnLoad(&shell->gameObject());
     shell->URL = {"http://127.0.0.1:9/pack0"};  // cached: never asked for
     engine->loadSceneNow("Wobble");
-    engine->runUntil([&] { return wobble::GameScript::instanceIn(*engine) && wobble::GameScript::instanceIn(*engine)->currentObject; }, 600);
-    engine->runFrames(120);
+    for (int i = 0; i < 600 && !(wobble::GameScript::instanceIn(*engine) && wobble::GameScript::instanceIn(*engine)->currentObject); ++i)
+        step();
+    for (int i = 0; i < 120; ++i) step();
     wobble::GameScript* game = wobble::GameScript::instanceIn(*engine);
     if (!game) {
         std::fprintf(stderr, "the game scene did not load\n");
@@ -133,7 +146,7 @@ int main(int argc, char** argv) {
     std::vector<double> quiet;
     for (int i = 0; i < 60; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        engine->step();
+        step();
         quiet.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(quiet.begin(), quiet.end());
@@ -145,7 +158,7 @@ int main(int argc, char** argv) {
     while (game->Levels.size() < listBefore + std::size_t(levels) && frames.size() < 100000) {
         const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        engine->step();
+        step();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpuFrames.push_back(threadCpuMs() - cpuStart);
     }
@@ -162,7 +175,8 @@ int main(int argc, char** argv) {
                 longest, p50, quiet[quiet.size() / 2]);
     std::printf("longest frame in CPU time of the main thread: %.2f ms\n", cpuLongest);
     std::printf("kept level text: %.1f MB\n", double(shell->packLevelBytes) / 1e6);
-    std::printf("peak RSS: %.1f MB before the pack, %.1f MB after\n", rssBefore, peakRssMb());
+    std::printf("peak RSS: %.1f MB before the pack, %.1f MB after%s\n", rssBefore, peakRssMb(),
+                draw ? " (every frame drawn)" : "");
     if (std::getenv("WOBBLE_BENCH_TRACE"))
         for (std::size_t i = 0; i < frames.size(); ++i) std::printf("frame %zu: %.2f ms\n", i, frames[i]);
     engine.reset();

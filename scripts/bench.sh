@@ -76,6 +76,11 @@ echo "start-up: game scene load, frame step ..." >&2
 "$bin/bench/start_bench" --benchmark_format=csv 2>/dev/null >"$work/start.csv"
 ms() { awk -F, -v k="\"$2\"" '$1 == k { printf "%.2f", $3 }' "$1"; }
 
+echo "a 1000-level pack arriving ..." >&2
+"$bin/bench/pack_scale_bench" >"$work/pack.txt" 2>/dev/null || true
+"$bin/bench/pack_scale_bench" --draw >"$work/pack_drawn.txt" 2>/dev/null || true
+pack_peak() { sed -n 's/^peak RSS: .* MB before the pack, \([0-9.]*\) MB after.*/\1 MB/p' "$1"; }
+
 echo "autoplay runs ..." >&2
 shots() { # build folder -> "seconds game_seconds"
   rm -rf "$work/d" "$work/s"
@@ -142,6 +147,7 @@ row "window peak memory" "$(peak_of "$win_soft")" "$(peak_of "$win_accel") accel
 row "frame step alone (us)" "$(us "$work/redraw.csv" BM_FrameStepOnly)" "" ""
 row "peak memory, every frame drawn" "$(peak_of "$work/new.txt")" "$(peak_of "$work/base.txt")" "<= 60 MB"
 row "peak memory, headless without drawing" "$plain_mb MB" "" "<= 35 MB"
+row "peak memory, 1000-level pack arriving, drawn" "$(pack_peak "$work/pack_drawn.txt")" "$(pack_peak "$work/pack.txt") without drawing" "<= 60 MB"
 row "autoplay of 36 levels with screenshots" "$(echo "$shot_g / $shot_t" | bc -l | xargs printf '%.1fx real time')" "$(echo "$shotb_g / $shotb_t" | bc -l | xargs printf '%.1fx real time')" ">= 100x"
 row "headless autoplay without drawing" "$(echo "$plain_g / $plain_t" | bc -l | xargs printf '%.0fx real time')" "$(echo "$plain_g / $plain_cpu" | bc -l | xargs printf '%.0fx on processor time alone')" ">= 1000x"
 row "frame step, pointer at rest (us)" "$(us "$work/start.csv" BM_FrameStepPointerAtRest)" "$(us "$work/start.csv" BM_FrameStepRaycastEveryFrame) raycast every frame" ""

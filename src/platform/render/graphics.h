@@ -202,6 +202,7 @@ public:
         std::string source;  // the emoji text or the PNG's asset path
         float onScreenPx = kEmojiRasterPx;
         bool masked = false;  // drawn through a mask: its composite reads a raster of its own
+        bool copy = false;    // only its RGBA copy is read (a scratch cover's hint), no texture
     };
     // Pictures the next screen draws: rasterised one a frame from now on (the render system
     // asks for each), and kept through the emoji cache's trims until first drawn. Replaces
@@ -260,6 +261,11 @@ public:
     // Trims the text cache to its limits (entries not used this frame go first). Called
     // after each presented frame.
     void endFrame();
+    // After a screen or level swap (once its first frame is drawn, endFrame included): the
+    // text and emoji textures and picture copies the frame just drawn did not use are let
+    // go, so that the screen before's pictures do not stand under the next one's until the
+    // caches' bounds push them out. Pictures made ahead and not yet drawn stay.
+    void dropPicturesOfTheScreenBefore();
 
     // Scratch space the drawing primitives reuse (no per-frame allocation).
     struct Scratch;

@@ -144,7 +144,7 @@ void RenderSystem::preparePictures(const Template& level, const GameObject* pare
     if (!engine_ || !graphics_->ok()) return;
     moreTexts_ = nullptr;
     const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
-    graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
+    graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit(), engine_->screenSize()));
     graphics_->prepareTexts(templateTexts(level, scale, engine_->camera().pixelsPerUnit()));
 }
 
@@ -367,9 +367,16 @@ void RenderSystem::render(Engine& engine) {
     graphics_->present();
     if (!waits) frameWorkEnded_ = std::chrono::steady_clock::now();
     endFrame();
+    // A frame after the swap: the swap's own frame (the next screen's first) is not held up.
+    // A kept frame draws nothing, so it cannot tell which pictures the screen still shows.
+    if (trimDue_ && !lastFrameKept_) {
+        trimDue_ = false;
+        graphics_->dropPicturesOfTheScreenBefore();
+        returnFreePages();
+    }
     if (removedSinceTrim_ >= kRemovalsBeforeTrim) {
         removedSinceTrim_ = 0;
-        returnFreePages();
+        trimDue_ = true;
     }
 }
 

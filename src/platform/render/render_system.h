@@ -148,6 +148,7 @@ private:
     int treeCounter_ = 0;
     // Drawables gone since the heap last gave its free pages back (a level or screen swap).
     std::size_t removedSinceTrim_ = 0;
+    bool trimDue_ = false;  // at the end of the next frame
     bool keepDrawings_ = true, checkKept_ = false, abortOnMismatch_ = false;
     std::uint64_t keptTaken_ = 0, drawingsMade_ = 0;
     std::vector<std::string> keptMismatches_;

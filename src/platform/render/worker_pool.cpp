@@ -31,6 +31,13 @@ void WorkerPool::take() {
 
 void WorkerPool::run(int jobs, Work work, void* context) {
     if (jobs <= 0) return;
+    // A thread woken costs the machine more than a small job: as many as there are jobs
+    // beside the caller's, no more.
+    const int helpers = std::min(jobs - 1, threads());
+    if (helpers == 0) {
+        for (int j = 0; j < jobs; ++j) work(context, j);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         work_ = work;
@@ -39,7 +46,9 @@ void WorkerPool::run(int jobs, Work work, void* context) {
         next_.store(0, std::memory_order_relaxed);
         jobsOpen_ = true;
     }
-    wake_.notify_all();
+    if (helpers == threads()) wake_.notify_all();
+    else
+        for (int i = 0; i < helpers; ++i) wake_.notify_one();
     take();
     std::unique_lock<std::mutex> lock(mutex_);
     jobsOpen_ = false;  // every job is taken: threads that come now find none

@@ -30,7 +30,8 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
 
     // Calls work(context, j) once for every j in [0, jobs), on the calling thread and the
-    // threads that are free; returns when all have returned. One caller at a time.
+    // threads that are free (at most jobs - 1 of them are woken: one job is the caller's
+    // alone); returns when all have returned. One caller at a time.
     void run(int jobs, Work work, void* context);
     // Runs `task` later on one of the threads.
     void post(std::function<void()> task);

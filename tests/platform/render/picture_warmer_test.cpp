@@ -1,7 +1,8 @@
-// Pictures rasterised ahead of the screen that draws them: a template's sprites come out
-// at the size they are drawn, so the first frame of its copy rasterises nothing; what was
-// prepared outlives the emoji cache's trims until it is drawn.
+// Pictures rasterised ahead of the screen that draws them: a template's sprites, UI images
+// and cover hints come out at the size they are drawn, so the first frame of its copy
+// rasterises nothing; what was prepared outlives the emoji cache's trims until it is drawn.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/render/pictures/template_pictures.h"
 #include "render_fixture.h"
@@ -67,6 +68,64 @@ TEST_F(RenderTest, APreparedTemplatesFirstFrameRasterisesNothing) {
     ASSERT_FALSE(rs->masks().empty());
     rs->drawFrame(engine);
     EXPECT_EQ(g.stats().emojiRasters, rasters) << "every emoji, and the masked leaves' composites, were ready";
+    EXPECT_EQ(g.stats().imageLoads, loads);
+}
+
+// A UI canvas of the level's own, scaled two screen pixels a unit: images laid out by their
+// rects (stretched, a kept aspect, a scaled object), a raw image, a PNG, and a scratch cover
+// whose hint reads the picture's RGBA copy; an image outside any canvas, and one hidden.
+const char* kUiLevel = R"({"name": "ui", "children": [
+  {"name": "Cover", "components": [{"type": "ScratchCover", "size": [2, 2], "hintPicture": "emoji:🍎"}]},
+  {"name": "Stray", "components": [{"type": "UiRect"}, {"type": "UiImage", "picture": "emoji:🍇"}]},
+  {"name": "Answers", "components": [{"type": "Canvas"},
+      {"type": "CanvasScaler", "referenceResolution": [540, 960], "matchWidthOrHeight": 0}], "children": [
+    {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40]}],
+     "children": [
+      {"name": "Icon", "components": [{"type": "UiRect", "sizeDelta": [120, 80]},
+          {"type": "UiImage", "picture": "emoji:🐧", "preserveAspect": true}]},
+      {"name": "Wide", "components": [{"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [0, 50]},
+          {"type": "UiImage", "picture": "emoji:🦇"}]},
+      {"name": "Half", "scale": 0.5, "components": [{"type": "UiRect"}, {"type": "RawImage", "picture": "emoji:🐣"}]},
+      {"name": "Badge", "components": [{"type": "UiRect"}, {"type": "UiImage", "picture": "png:art/gallery_badge.png"}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "UiRect"}, {"type": "UiImage", "picture": "emoji:🍌"}]}]}]}
+]})";
+
+TEST_F(RenderTest, UiImagesAndCoverHintsArePreparedAsTheyAreDrawn) {
+    const Template level = testsupport::templateFromText(kUiLevel);
+    const auto list = templatePictures(level, {1, 1, 1}, engine.camera().pixelsPerUnit(), {1080, 1920});
+    struct Want {
+        const char* source;
+        float px;  // 0: a PNG, or a copy
+        bool copy;
+    } wants[] = {{"🐧", 80 * 2, false},     // the square emoji fitted into 120 x 80
+                 {"🦇", (540 - 40) * 2, false},  // as wide as the panel, the canvas less 40
+                 {"🐣", 100 * 2 * 0.5f, false},
+                 {"art/gallery_badge.png", 0, false},
+                 {"🍎", 0, true}};
+    EXPECT_EQ(list.size(), std::size(wants));
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.source);
+        auto it = std::find_if(list.begin(), list.end(), [&](const Graphics::PictureNeed& n) { return n.source == w.source; });
+        ASSERT_NE(it, list.end());
+        EXPECT_EQ(it->copy, w.copy);
+        if (w.px > 0) {
+            EXPECT_FLOAT_EQ(it->onScreenPx, w.px);
+        }
+    }
+    EXPECT_FALSE(needs(list, "🍇") || needs(list, "🍌"));
+
+    // Prepared, the copy's first frame rasterises and loads nothing.
+    rs->preparePictures(level, nullptr);
+    Graphics& g = graphics();
+    while (g.picturesToPrepare() > 0) {
+        rs->drawFrame(engine);
+        g.endFrame();
+    }
+    const auto rasters = g.stats().emojiRasters, loads = g.stats().imageLoads;
+    ASSERT_TRUE(engine.instantiate(level, nullptr));
+    rs->drawFrame(engine);
+
+    EXPECT_EQ(g.stats().emojiRasters, rasters);
     EXPECT_EQ(g.stats().imageLoads, loads);
 }
 

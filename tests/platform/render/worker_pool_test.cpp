@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/render/worker_pool.h"
@@ -27,6 +28,15 @@ TEST(WorkerPool, EveryJobRunsOnceWhateverTheThreads) {
             pool.run(jobs, [](void* c, int j) { (*static_cast<std::vector<std::atomic<int>>*>(c))[j]++; }, &runs);
             for (int j = 0; j < jobs; ++j) ASSERT_EQ(runs[static_cast<std::size_t>(j)].load(), 1) << threads << " " << j;
         }
+    }
+}
+
+TEST(WorkerPool, AJobAloneRunsOnTheCallingThreadWithNoneWoken) {
+    WorkerPool pool(4);
+    for (int round = 0; round < 50; ++round) {
+        std::thread::id ran;
+        pool.run(1, [](void* c, int) { *static_cast<std::thread::id*>(c) = std::this_thread::get_id(); }, &ran);
+        ASSERT_EQ(ran, std::this_thread::get_id());
     }
 }
 

@@ -135,6 +135,21 @@ void EmojiArt::trim(std::uint64_t keepFrame, const std::function<void(platform::
     }
 }
 
+void EmojiArt::dropUnusedSince(std::uint64_t frame, std::size_t minBytes,
+                               const std::function<void(platform::Texture*)>& destroy) {
+    for (auto it = lru_.begin(); it != lru_.end();) {
+        const std::size_t bytes = static_cast<std::size_t>(it->texture.w) * static_cast<std::size_t>(it->texture.h) * 4;
+        if (it->lastFrame >= frame || it->held || bytes < minBytes) {
+            ++it;
+            continue;
+        }
+        if (it->texture.texture) destroy(it->texture.texture);
+        bytes_ -= bytes;
+        index_.erase(it->key);
+        it = lru_.erase(it);
+    }
+}
+
 void EmojiArt::setLimits(std::size_t maxEntries, std::size_t maxBytes) {
     maxEntries_ = std::max<std::size_t>(maxEntries, 1);
     maxBytes_ = maxBytes;

@@ -56,6 +56,8 @@ public:
     // and held ones stay (a caller may still hold them this frame).
     // `destroy` lets go of each texture dropped.
     void trim(std::uint64_t keepFrame, const std::function<void(platform::Texture*)>& destroy);
+    // Lets go of every entry of `minBytes` and more last used before `frame`, but the held ones.
+    void dropUnusedSince(std::uint64_t frame, std::size_t minBytes, const std::function<void(platform::Texture*)>& destroy);
     void setLimits(std::size_t maxEntries, std::size_t maxBytes);
     std::size_t entries() const { return lru_.size(); }
     std::size_t bytes() const { return bytes_; }

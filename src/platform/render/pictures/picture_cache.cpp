@@ -121,7 +121,10 @@ bool Graphics::prepareNextPicture() {
                 preparedRasters_.push_back({need.source, px, std::move(raster), 0});
         }
     }
-    if (ok() && !need.source.empty()) {
+    if (ok() && !need.source.empty() && need.copy) {
+        if (need.emoji) emojiSurface(need.source);  // marked used now: it outlasts the wait for its screen
+        else imageEntry(need.source, true);
+    } else if (ok() && !need.source.empty()) {
         if (!need.emoji) {
             imageEntry(need.source, false);
         } else if (!emojiArt_->has(need.source)) {
@@ -163,6 +166,25 @@ OwnedSurface Graphics::emojiRaster(std::string_view utf8, int px) {
 }
 CachedTexture Graphics::imageTexture(std::string_view assetPath) { return imageEntry(assetPath, false).tex; }
 const SDL_Surface* Graphics::imageSurface(std::string_view assetPath) { return imageEntry(assetPath, true).surface.get(); }
+
+void Graphics::dropPicturesOfTheScreenBefore() {
+    // The large ones only: they are the bytes, and mostly a level's own (its figures, its
+    // texts); the small ones (icons, buttons, panels shown again and again) stay cached.
+    constexpr std::size_t kLarge = 16u << 10;
+    const std::uint64_t drawn = frame_ - 1;  // endFrame has counted the frame just drawn
+    emojiArt_->dropUnusedSince(drawn, kLarge, [this](Texture* t) { destroyTexture(t); });
+    std::erase_if(emoji_, [&](const auto& kv) { return !kv.second.tex && kv.second.surface && kv.second.lastUsed < drawn; });
+    for (auto it = textLru_.begin(); it != textLru_.end();) {
+        if (it->lastFrame >= drawn || static_cast<std::size_t>(it->tex.w) * static_cast<std::size_t>(it->tex.h) * 4 < kLarge) {
+            ++it;
+            continue;
+        }
+        destroyTexture(it->tex.texture);
+        stats_.textCacheBytes -= static_cast<std::size_t>(it->tex.w) * static_cast<std::size_t>(it->tex.h) * 4;
+        textIndex_.erase(it->key);
+        it = textLru_.erase(it);
+    }
+}
 
 // Emoji textures the cache lets go are forgotten here too, so a kept drawing naming one is redrawn.
 void Graphics::trimEmoji() {

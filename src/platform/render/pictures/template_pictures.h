@@ -1,17 +1,20 @@
 #pragma once
-// The pictures a template's sprites draw when it is copied into the game, with the size
-// each is drawn at: what the picture cache can rasterise before that copy is shown.
+// The pictures a template draws when it is copied into the game, with the size each is
+// drawn at: what the picture cache can rasterise before that copy is shown. Its sprites,
+// the UI images and raw images of its own UI canvases, and its scratch covers' hints.
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/reference_screen.h"
 #include "platform/core/template.h"
 #include "platform/render/graphics.h"
 
 namespace platform {
 
-// Sprites of active objects and enabled renderers only (the ones the copy's first frame
-// draws). `parentScale` is the world scale of the object the copy goes under; an unreadable
-// template gives none.
-std::vector<Graphics::PictureNeed> templatePictures(const Template& level, Vec3 parentScale, float pixelsPerUnit);
+// Active objects and enabled components only (what the copy's first frame draws).
+// `parentScale` is the world scale of the object the copy goes under and `screen` the
+// screen's size in pixels (a UI canvas is scaled to it); an unreadable template gives none.
+std::vector<Graphics::PictureNeed> templatePictures(const Template& level, Vec3 parentScale, float pixelsPerUnit,
+                                                   Vec2 screen = kReferenceScreenSize);
 
 }  // namespace platform
