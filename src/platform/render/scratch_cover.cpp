@@ -374,8 +374,12 @@ void ScratchCover::refreshPixels(Graphics& graphics, const CellRect& changed) {
 }
 
 bool ScratchCover::stateKey(DrawHasher& key) const {
-    // Rubbed cells wait for the next draw to reach the texture.
-    if (grid_.cellCount() != 0 && (!texture_ || !grid_.dirtyRect().empty())) return false;
+    if (grid_.cellCount() != 0) {
+        // Rubbed cells wait for the next draw to reach the texture; a cover that shows nothing
+        // has no texture until it shows, and its colour and erased count below say when.
+        if (texture_ ? !grid_.dirtyRect().empty() : showsSomething()) return false;
+        if (!texture_) key.word(static_cast<std::uint64_t>(grid_.erasedCount() == grid_.cellCount()));
+    }
     key.add(size);
     key.add(cellsPerUnit);
     key.add(coverColor);
@@ -393,7 +397,7 @@ void ScratchCover::draw(Graphics& graphics, const Camera& camera) {
         // A cover that shows nothing (a level's invisible rub tracker, or rubbed away) makes
         // its pixels only once it shows: they are the same then, and its level's first frame
         // does not pay for them.
-        if (grid_.erasedCount() == grid_.cellCount() || coverColor.a <= 0) return;
+        if (!showsSomething()) return;
         if (!lookBuilt_) buildLook(graphics);
         texture_ = graphics.createStreamingTexture(w, h);
         if (!texture_) return;

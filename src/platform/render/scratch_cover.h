@@ -64,6 +64,8 @@ public:
     void releaseGraphics() override;
     // Its pixels were made (on the first frame it showed).
     bool hasPixels() const { return static_cast<bool>(texture_); }
+    // False while it is wholly rubbed away or its colour is clear: such a cover draws nothing.
+    bool showsSomething() const { return grid_.erasedCount() != grid_.cellCount() && coverColor.a > 0; }
 
     // --- callbacks ----------------------------------------------------------------------
     void awake() override;

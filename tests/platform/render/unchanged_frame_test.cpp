@@ -170,6 +170,30 @@ TEST_F(UnchangedFrameTest, ASettledFrameIsKeptWithNothingDrawn) {
     EXPECT_EQ(differenceFromFresh(), 0);
 }
 
+// Levels rub clear covers as trackers of where the player rubbed: such a cover has no pixels
+// until it shows, and must not stop a settled frame from being kept.
+TEST_F(UnchangedFrameTest, AClearCoverKeepsTheFrameUntilItShows) {
+    build();
+    ScratchCover* tracker = engine
+                                .instantiateOrThrow(testsupport::templateFromText(
+                                    R"({"name":"Tracker","components":[{"type":"ScratchCover","size":[2,0.8],"brushRadius":0.3,
+                                        "cellsPerUnit":32,"pattern":"plain","coverColor":"#80808000"}]})"))
+                                ->getComponent<ScratchCover>();
+    tracker->transform().setPosition({0, 4.4f, 0});
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(tracker->hasPixels());
+    rub({-0.6f, 4.4f, 0}, {0.6f, 4.4f, 0});
+    EXPECT_TRUE(settle()) << "rubbing a clear cover changes nothing drawn";
+    CanvasPixels before(graphics());
+    tracker->coverColor = Color{0.2f, 0.2f, 0.8f, 1};
+    const auto kept = rs->framesKept();
+    rs->drawFrame(engine);
+    EXPECT_EQ(rs->framesKept(), kept) << "the cover shows now";
+    EXPECT_TRUE(tracker->hasPixels());
+    EXPECT_GT(CanvasPixels(graphics()).differing(before), 0);
+    EXPECT_EQ(differenceFromFresh(), 0);
+}
+
 TEST_F(UnchangedFrameTest, EveryChangeToWhatIsDrawnShowsInTheNextFrame) {
     build();
     GameObject* doomed = &sprite("doomed", "shape:circle", {-2.2f, 4.2f, 0}, {0.8f, 0.8f}, Color{0, 1, 1, 1})->gameObject();
