@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace sdk {
 class SimulatedAd;
 }
 
-namespace platform::admob {
+namespace sdk::admob {
 
 // --- global options and initialisation ----------------------------------------------------
 
@@ -201,4 +201,4 @@ private:
     using FullScreenAd::FullScreenAd;
 };
 
-}  // namespace platform::admob
+}  // namespace sdk::admob
