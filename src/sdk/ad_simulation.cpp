@@ -160,7 +160,6 @@ SimulatedAd::~SimulatedAd() {
 const std::string& SimulatedAd::network() const { return state_->network; }
 AdKind SimulatedAd::kind() const { return state_->kind; }
 const std::string& SimulatedAd::placementId() const { return state_->placementId; }
-bool SimulatedAd::isLoading() const { return state_->loading; }
 const NativeAdContent& SimulatedAd::native() const { return state_->native; }
 bool SimulatedAd::isOnScreen() const { return state_->sim && state_->sim->onScreen_ == state_.get(); }
 bool SimulatedAd::bannerVisible() const { return state_->bannerOnScreen; }

@@ -145,7 +145,6 @@ public:
     // One request for an ad: loaded or loadFailed follows after the network's latency.
     // A load while another is in flight is ignored (the first one's result comes).
     void load();
-    bool isLoading() const;
     // An ad has arrived (and, for full-screen kinds, is not yet shown or expired).
     bool isReady() const;
     // Text about the last load for logs ("simulated Admob interstitial #2").

@@ -65,7 +65,6 @@ public:
     bool started() const { return started_; }
     bool initialised() const { return initialised_; }
     bool hasListener() const { return listener_ != nullptr; }
-    const std::string& deliveryTarget() const { return targetName_; }
 
 private:
     struct Pending {

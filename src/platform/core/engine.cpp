@@ -294,7 +294,6 @@ void Engine::onComponentAdded(Component& c) {
 
 void Engine::adopt(std::unique_ptr<GameObject> root) {
     root->parent_ = nullptr;
-    root->scene_ = sceneHandle_;
     root->attachEngine(this);
     roots_.push_back(std::move(root));
 }

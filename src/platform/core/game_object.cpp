@@ -178,12 +178,6 @@ Component* GameObject::getComponentByTypeName(const std::string& typeName) const
     return nullptr;
 }
 
-int GameObject::sceneHandle() const {
-    const GameObject* root = this;
-    while (root->parent_) root = root->parent_;
-    return root->keptAcrossLoads_ ? -1 : root->scene_;
-}
-
 void GameObject::attachEngine(Engine* engine) {
     engine_ = engine;
     for (auto& c : children_) c->attachEngine(engine);

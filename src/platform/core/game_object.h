@@ -23,7 +23,6 @@ public:
 
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
     float localRotationZ() const { return localEuler_.z; }
     void setLocalRotationZ(float degrees) { localEuler_.z = degrees; }
@@ -108,8 +107,6 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool isDestroyPending() const { return destroyPending_; }
-    // The scene this object belongs to (-1 for objects kept across scene loads).
-    int sceneHandle() const;
     Engine* engine() const { return engine_; }
 
 private:
@@ -124,7 +121,6 @@ private:
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool keptAcrossLoads_ = false;
-    int scene_ = 0;
     GameObject* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
