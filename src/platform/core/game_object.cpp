@@ -121,6 +121,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;
     for (GameObject* g = newParent; g; g = g->parent_)
         if (g == this) return;  // would make a cycle
+    WOBBLE_ASSERT(!newParent || !newParent->engine_ || !engine_ || newParent->engine_ == engine_,
+                  "an object moved under a parent in another engine");
     Vec3 worldPos = transform_.position();
     Vec3 worldEuler = transform_.eulerAngles();
     bool was = activeInHierarchy();
