@@ -1,8 +1,14 @@
 // One frame of a level on screen at 1080x1920 on the software renderer: when nothing on
 // screen changed (every drawable takes its kept drawing, nothing is redrawn), the same with
 // every drawable drawing again, drawn whole, and the frame step alone.
+//
+// `redraw_bench --frames N` draws N frames in which nothing changed and exits, for counting
+// their instructions (valgrind --tool=callgrind, N and a larger N: the difference is theirs
+// alone, free of the set-up).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -41,8 +47,12 @@ struct LevelOnScreen {
 
 void BM_FrameNothingChanged(benchmark::State& state) {
     LevelOnScreen s;
+    const auto kept = s.renderer->framesKept();
     for (auto _ : state) s.renderer->drawFrame(s.engine);
     state.counters["redrawnPixels"] = static_cast<double>(s.renderer->graphics().lastFrameStats().pixels);
+    // Every frame should be kept whole: anything less is a change the level keeps making.
+    state.counters["keptShare"] =
+        static_cast<double>(s.renderer->framesKept() - kept) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
 
@@ -71,4 +81,16 @@ BENCHMARK(BM_FrameStepOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
+        const long frames = std::strtol(argv[2], nullptr, 10);
+        LevelOnScreen s;
+        for (long i = 0; i < frames; ++i) s.renderer->drawFrame(s.engine);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include "game/level_preview.h"
 #include "game/level_script.h"
 #include "game/level_sounds.h"
+#include "game/level_texts.h"
 #include "game/pack_levels.h"
 #include "game/progress_report.h"
 #include "platform/app/launch_options.h"
@@ -358,8 +359,8 @@ void GameScript::HintClickAction() {
     if (AdsManager* ads = AdsManager::instanceIn(engine())) ads->RewardAdsShow();
 }
 
-// So a level's first frame draws no SVG. Past the end the list is shuffled first: there is
-// no next level to know.
+// So a level's first frame draws no SVG and rasterises none of its texts. Past the end the
+// list is shuffled first: there is no next level to know.
 void GameScript::prepareLevel(int index) {
     platform::RenderSystem* rs = platform::RenderSystem::of(engine());
     if (!rs || index < 0 || index >= static_cast<int>(Levels.size())) return;
@@ -367,6 +368,7 @@ void GameScript::prepareLevel(int index) {
     if (!level || level == preparedLevel_) return;
     preparedLevel_ = level;
     rs->preparePictures(*level, levelParent.get());
+    prepareLevelTexts(*rs, *level, index, {FirstTxt.get(), LevelTxt.get(), &AllSelectedOptions});
 }
 
 void GameScript::hideAllPanels() {

@@ -238,6 +238,9 @@ public:
     // Drawable
     int drawLayer() const override { return kDrawLayer; }
     void draw(platform::Graphics& graphics, const platform::Camera& camera) override;
+    // With no ad on screen it draws nothing, and a frame may be kept; an ad's drawing is
+    // not keyed (its countdown runs on the clock).
+    bool stateKey(platform::DrawHasher&) const override { return banners_.empty() && !onScreen_; }
 
 private:
     friend class SimulatedAd;

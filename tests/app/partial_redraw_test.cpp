@@ -3,7 +3,8 @@
 // and the canvas is checked against a full redraw of the same state as they go. And a
 // drawable that takes its kept drawing of the last frame never misses a change: the intro
 // with its jigsaw and levels of every kind are played with every frame drawn and every
-// kept drawing checked against the drawable drawing afresh.
+// kept drawing checked against the drawable drawing afresh. A frame kept whole (nothing
+// changed: nothing is drawn at all) shows what a full redraw of the same state shows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,7 +27,7 @@ namespace {
 // A headless autoplay (seeded) of the run `args` names, every frame drawn, every kept drawing checked.
 class DrawnRun {
 public:
-    explicit DrawnRun(std::vector<std::string> args) {
+    explicit DrawnRun(std::vector<std::string> args, bool check = true) {
         platform::log::setQuiet(true);
         args.insert(args.end(), {"--headless", "--autoplay", "--data-dir", dir_.file("data")});
         auto parsed = wobble::parseCommandLine(args);
@@ -42,7 +43,7 @@ public:
         EXPECT_TRUE(start && *start == wobble::StartScene::Game) << testsupport::failureOf(start);
         renderer_ = platform::RenderSystem::of(*created_.engine);
         EXPECT_TRUE(renderer_);
-        if (renderer_) renderer_->setCheckKeptDrawings(true);
+        if (renderer_) renderer_->setCheckKeptDrawings(check);
     }
     ~DrawnRun() { platform::log::setQuiet(false); }
     bool ok() const { return renderer_ != nullptr; }
@@ -97,6 +98,36 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRedraw) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PartialRedraw,
                          ::testing::Values("level01", "level05"));
+
+class KeptFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeptFrames, ShowWhatAFullRedrawShows) {
+    DrawnRun run({"--level", GetParam(), "--levels", "1"}, false);
+    ASSERT_TRUE(run.ok());
+    platform::Engine& engine = run.engine();
+    platform::Graphics& g = run.graphics();
+    auto& renderer = run.renderer();
+    int frames = 0, kept = 0;
+    while (!engine.quitRequested() && frames < 3000) {
+        engine.step();
+        const auto before = renderer.framesKept();
+        renderer.drawFrame(engine);
+        ++frames;
+        if (renderer.framesKept() == before || ++kept % 5 != 1) continue;
+        testsupport::CanvasPixels drawn(g);
+        renderer.setKeepDrawings(false);
+        g.setFullRedraw(true);
+        renderer.drawFrame(engine);
+        g.setFullRedraw(false);
+        renderer.setKeepDrawings(true);
+        ASSERT_EQ(drawn.differing(testsupport::CanvasPixels(g)), 0) << "frame " << frames;
+    }
+    EXPECT_TRUE(engine.quitRequested()) << "the level did not end";
+    // Else it proved nothing: a level at rest between the player's moves keeps its frames.
+    EXPECT_GT(kept, 20) << frames << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KeptFrames, ::testing::Values("level01", "level05", "level08", "level17", "level21"));
 
 struct KeptRun {
     const char* name;

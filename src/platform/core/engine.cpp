@@ -220,6 +220,7 @@ void Engine::runStarts() {
 // --- activation --------------------------------------------------------------------------
 
 void Engine::onActiveChanged(GameObject& object, bool wasActiveInHierarchy) {
+    noteSceneChange();
     bool now = object.activeInHierarchy();
     if (!wasActiveInHierarchy && now) activateTree(object);
     else if (wasActiveInHierarchy && !now) deactivateTree(object);
@@ -270,6 +271,7 @@ void Engine::disableComponent(Component& c) {
 }
 
 void Engine::onComponentEnabledChanged(Component& c) {
+    noteSceneChange();
     if (!c.owner_->activeInHierarchy()) return;
     if (c.enabled_) {
         if (!c.awoken_) {
@@ -283,6 +285,7 @@ void Engine::onComponentEnabledChanged(Component& c) {
 }
 
 void Engine::onComponentAdded(Component& c) {
+    noteSceneChange();
     if (!c.type_) c.type_ = TypeRegistry::global().findFor(c);
     if (!c.owner_->activeInHierarchy()) return;
     c.awoken_ = true;
@@ -293,12 +296,14 @@ void Engine::onComponentAdded(Component& c) {
 // --- objects ------------------------------------------------------------------------------
 
 void Engine::adopt(std::unique_ptr<GameObject> root) {
+    noteSceneChange();
     root->parent_ = nullptr;
     root->attachEngine(this);
     roots_.push_back(std::move(root));
 }
 
 std::unique_ptr<GameObject> Engine::releaseRoot(GameObject& root) {
+    noteSceneChange();
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == &root; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
@@ -307,6 +312,7 @@ std::unique_ptr<GameObject> Engine::releaseRoot(GameObject& root) {
 }
 
 GameObject* Engine::attach(std::unique_ptr<GameObject> object, GameObject* parent) {
+    noteSceneChange();
     GameObject* raw = object.get();
     if (parent) {
         raw->parent_ = parent;
@@ -371,6 +377,7 @@ void Engine::destroy(GameObject* object) {
     if (!object || object->destroyPending_) return;
     // Another engine's object would be marked here yet never removed from its own tree.
     WOBBLE_ASSERT(object->engine_ == this, "an object destroyed through an engine it is not in");
+    noteSceneChange();
     auto mark = [](auto& self, GameObject& g) -> void {
         g.destroyPending_ = true;
         for (auto& c : g.children_) self(self, *c);
@@ -383,6 +390,7 @@ void Engine::destroy(Component* component) {
     if (!component || component->destroyed_) return;
     WOBBLE_ASSERT(component->owner_ && component->owner_->engine_ == this,
                   "a component destroyed through an engine it is not in");
+    noteSceneChange();
     componentDestroyQueue_.push_back(component);
     component->destroyed_ = true;
 }
@@ -416,6 +424,7 @@ void Engine::processDestroyQueue() {
 
 void Engine::destroyComponentNow(Component& c) {
     WOBBLE_ASSERT(!stepping_, "a component deleted at once while the frame runs: destroy() it instead");
+    noteSceneChange();
     c.destroyed_ = true;
     disableComponent(c);
     if (c.awoken_) c.onDestroy();
@@ -430,6 +439,7 @@ void Engine::destroyComponentNow(Component& c) {
 
 void Engine::destroyNow(GameObject& object) {
     WOBBLE_ASSERT(!stepping_, "an object deleted at once while the frame runs: destroy() it instead");
+    noteSceneChange();
     auto token = object.lifeToken();
     if (object.activeInHierarchy()) deactivateTree(object);
     auto finish = [this](auto& self, GameObject& g) -> void {

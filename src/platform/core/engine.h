@@ -222,6 +222,13 @@ public:
     void cancelInvoke(const Component& owner, const std::string& method);
     bool isInvoking(const Component& owner, const std::string& method) const;
 
+    // Counts the changes to the scene that can change what is drawn: a transform moved,
+    // an object reparented, activated, deactivated, added or gone, a component added,
+    // enabled, disabled or gone. Settings written straight into a component's fields are
+    // not counted here: the render system compares those itself.
+    std::uint64_t sceneChanges() const { return sceneChanges_; }
+    void noteSceneChange() { ++sceneChanges_; }
+
     // --- used by GameObject and Component -----------------------------------------------
     void onActiveChanged(GameObject& object, bool wasActiveInHierarchy);
     void onComponentEnabledChanged(Component& component);
@@ -252,6 +259,7 @@ private:
     float deltaTime_ = static_cast<float>(kFixedStep);
     float realFrameTime_ = static_cast<float>(kFixedStep);
     std::uint64_t frame_ = 0;
+    std::uint64_t sceneChanges_ = 1;
     std::mt19937 rng_;
     Input input_;
     Camera camera_;

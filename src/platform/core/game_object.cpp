@@ -23,6 +23,10 @@ Vec3 rotateZ(Vec3 p, float degrees) {
 
 // --- Transform ---------------------------------------------------------------------------
 
+void Transform::changed() {
+    if (Engine* engine = owner_.engine_) engine->noteSceneChange();
+}
+
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform() : nullptr; }
 int Transform::childCount() const { return owner_.childCount(); }
 Transform& Transform::child(int index) const {
@@ -52,7 +56,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 worldPosition) {
     const Transform* up = parent();
-    localPosition_ = up ? up->inverseTransformPoint(worldPosition) : worldPosition;
+    assign(localPosition_, up ? up->inverseTransformPoint(worldPosition) : worldPosition);
 }
 
 float Transform::rotationZ() const {
@@ -67,7 +71,7 @@ Vec3 Transform::eulerAngles() const {
 
 void Transform::setEulerAngles(Vec3 worldEuler) {
     const Transform* up = parent();
-    localEuler_ = up ? worldEuler - up->eulerAngles() : worldEuler;
+    assign(localEuler_, up ? worldEuler - up->eulerAngles() : worldEuler);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -123,6 +127,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
         if (g == this) return;  // would make a cycle
     WOBBLE_ASSERT(!newParent || !newParent->engine_ || !engine_ || newParent->engine_ == engine_,
                   "an object moved under a parent in another engine");
+    if (engine_) engine_->noteSceneChange();
     Vec3 worldPos = transform_.position();
     Vec3 worldEuler = transform_.eulerAngles();
     bool was = activeInHierarchy();

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: name, tag, active flag, parent and ordered children, a 2D transform
 // (position, z rotation, scale) and the components attached to it.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -21,13 +22,14 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // Every change is counted by the object's engine (what is drawn may follow it).
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+    void setLocalPosition(Vec3 p) { assign(localPosition_, p); }
+    void setLocalEulerAngles(Vec3 e) { assign(localEuler_, e); }
     float localRotationZ() const { return localEuler_.z; }
-    void setLocalRotationZ(float degrees) { localEuler_.z = degrees; }
+    void setLocalRotationZ(float degrees) { assign(localEuler_, Vec3{localEuler_.x, localEuler_.y, degrees}); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { assign(localScale_, s); }
 
     // World space, through the parent chain.
     Vec3 position() const;
@@ -46,6 +48,14 @@ public:
     Transform& child(int index) const;
 
 private:
+    // Bit for bit: a value written again is no change, and -0 against 0 still is one.
+    void assign(Vec3& field, Vec3 value) {
+        if (std::memcmp(&field, &value, sizeof value) == 0) return;
+        field = value;
+        changed();
+    }
+    void changed();
+
     GameObject& owner_;
     Vec3 localPosition_{};
     Vec3 localEuler_{};

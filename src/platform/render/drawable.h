@@ -40,6 +40,16 @@ public:
         (void)graphics, (void)camera, (void)key;
         return false;
     }
+    // Adds to `key` what decides the drawing besides the scene's own changes (which the
+    // engine counts: transforms, parents, activity, enabling): the settings game code
+    // writes straight into the fields, and state the drawable keeps (a texture refresh
+    // still to do). No parent walks, no texture lookups: it is asked every frame, and a
+    // frame in which neither the scene nor any of these keys changed draws nothing at all.
+    // False when that cannot be told: every frame then goes through the key pass.
+    virtual bool stateKey(DrawHasher& key) const {
+        (void)key;
+        return false;
+    }
     // The renderer is going away: drop textures created from it.
     virtual void releaseGraphics() {}
 
@@ -59,6 +69,31 @@ private:
     float sortDepth_ = 0;
     unsigned long long seen_ = 0;
     KeptDrawing kept_;
+    std::uint64_t stateKey_ = 0;  // stateKey() when the canvas was last drawn (0: none)
+};
+
+// A component whose settings decide what others draw (a canvas group's alpha, a canvas's
+// sorting order). Game code writes them straight into the fields, so the render system
+// asks for their key every frame, as it asks each drawable's own.
+class DrawSettings {
+public:
+    DrawSettings() = default;
+    virtual ~DrawSettings();
+    DrawSettings(const DrawSettings&) = delete;
+    DrawSettings& operator=(const DrawSettings&) = delete;
+
+    virtual void settingsKey(DrawHasher& key) const = 0;
+
+protected:
+    // While its settings count (in onEnable, or awake for one read even when disabled;
+    // unwatch in onDisable and onDestroy).
+    void watch(Engine& engine);
+    void unwatch();
+
+private:
+    friend class RenderSystem;
+    RenderSystem* system_ = nullptr;
+    std::uint64_t key_ = 0;
 };
 
 }  // namespace platform

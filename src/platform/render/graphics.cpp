@@ -219,6 +219,7 @@ void Graphics::touched(Texture* tex) {
 }
 
 void Graphics::forget(Texture* tex) {
+    ++revisionCounter_;  // a kept frame may show it
     revisions_.erase(tex);
     std::erase_if(changes_, [&](const TextureChange& c) { return c.texture == tex; });
 }
@@ -337,6 +338,23 @@ void Graphics::setOffscreen(bool offscreen) {
 void Graphics::setClip(const SDL_Rect* rect) {
     hasClip_ = rect != nullptr;
     if (rect) clip_ = drawRect(*rect);
+}
+
+std::uint64_t Graphics::frameStamp() const {
+    DrawHasher h;
+    h.word(revisionCounter_);
+    h.word(drawList_.recordings());
+    return h.value();
+}
+
+bool Graphics::holdsFrame(std::uint64_t stamp) const {
+    return ok() && !collecting() && !fullRedraw_ && !target_->drawsWhole() && drawList_.holdsLastFrame() &&
+           stamp == frameStamp();
+}
+
+void Graphics::endKeptFrame() {
+    ++frame_;
+    dropIdleEmojiCopies();
 }
 
 void Graphics::endFrame() {

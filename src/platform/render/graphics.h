@@ -50,6 +50,8 @@ struct GraphicsStats {
     std::uint64_t fontOpens = 0;
     std::size_t textCacheEntries = 0;
     std::size_t textCacheBytes = 0;
+    std::uint64_t textRastersAhead = 0;  // of textRasters: made for a screen not yet shown
+    std::size_t textsHeld = 0;           // made ahead and not drawn yet
 };
 
 class Graphics {
@@ -116,6 +118,22 @@ public:
         drawList_.keep(kept, key, from);
     }
     bool sameAsKept(const KeptDrawing& kept, const DrawList::Mark& from) const { return drawList_.sameAsKept(kept, from); }
+    // `kept` names a span of the last frame.
+    bool keptFromLastFrame(const KeptDrawing& kept) const { return drawList_.hasKept(kept); }
+    // --- a frame in which nothing changed ----------------------------------------------
+    // What the canvas's pixels depend on besides the drawables: every texture made,
+    // changed or let go, every recording begun. Taken after a frame is drawn.
+    std::uint64_t frameStamp() const;
+    // The canvas still shows the frame drawn when `stamp` was taken, and nothing it depends
+    // on outside the drawables changed since: a frame with the same drawings may be kept
+    // as it is, drawn not at all. Only where the target keeps its pixels (the game's own
+    // canvas), never while the whole frame is drawn each time.
+    bool holdsFrame(std::uint64_t stamp) const;
+    // The frame is kept as it is: the last frame's statistics read "nothing redrawn".
+    void keepFrame() { drawList_.keepFrame(); }
+    // endFrame() after a kept frame: the caches heard of no use this frame, so they are not
+    // trimmed by it (what is on screen would look unused); timed clean-ups go on.
+    void endKeptFrame();
     // Draws into a 1080x1920 offscreen canvas instead of the window until switched back
     // (screenshots of SDL's window). The game's own canvas is read as it is.
     void setOffscreen(bool offscreen);
@@ -192,6 +210,17 @@ public:
     // Rasterises the next picture of the list unless it is cached already; false when none is left.
     bool prepareNextPicture();
     std::size_t picturesToPrepare() const { return toPrepare_.size() - prepared_; }
+
+    // --- texts ahead of the screen that draws them ------------------------------------
+    using TextNeed = platform::TextNeed;
+    // Texts the next screen draws: rasterised into the text cache one a frame (when no
+    // picture is waiting), and kept through its trims until first drawn. Replaces the texts
+    // of an earlier call, whose holds end; alsoPrepareTexts adds to the current list.
+    void prepareTexts(std::vector<TextNeed> needs);
+    void alsoPrepareTexts(std::vector<TextNeed> needs);
+    // Rasterises the next text of the list unless it is cached already; false when none is left.
+    bool prepareNextText();
+    std::size_t textsToPrepare() const { return textsToPrepare_.size() - textsPrepared_; }
 
     void setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
     void setEmojiCacheLimit(std::size_t maxEntries, std::size_t maxBytes);
@@ -276,6 +305,7 @@ private:
         TextKey key;
         CachedTexture tex;
         std::uint64_t lastFrame = 0;
+        bool held = false;  // made ahead: stays until first drawn
     };
     using TextList = std::list<TextEntry>;
 
@@ -319,6 +349,7 @@ private:
     // Builds the fill's triangles and hands them (and its plain inside) to the draw list.
     void appendFeatheredFill(std::span<const Vec2> points, bool convex, DrawColor color);
     void evictText(bool keepThisFrame);
+    void releaseHeldTexts();
     void trimEmoji();
     void dropIdleEmojiCopies();
 
@@ -370,6 +401,8 @@ private:
     std::unordered_map<TextKey, TextList::iterator, TextHash, TextEq> textIndex_;
     std::size_t textLimitEntries_ = 512;
     std::size_t textLimitBytes_ = 4u << 20;  // a few screens of text; typed texts pass through
+    std::vector<TextNeed> textsToPrepare_;
+    std::size_t textsPrepared_ = 0;
     PictureMap emoji_;  // per glyph: the font raster, or the SVG surface for masks
     std::unique_ptr<EmojiArt> emojiArt_;
     PictureMap images_;

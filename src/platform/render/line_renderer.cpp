@@ -54,6 +54,19 @@ bool LineRenderer::drawKey(Graphics&, const Camera&, DrawHasher& key) {
     return true;
 }
 
+bool LineRenderer::stateKey(DrawHasher& key) const {
+    key.word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(count_)) |
+             static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder)) << 32);
+    key.add(tint);
+    key.add(startWidth);
+    key.add(endWidth);
+    // Only the points drawn: a path keeps its capacity as it shrinks and grows again.
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(count_, 0)), positions.size());
+    key.word(n);
+    key.bytes(positions.data(), n * sizeof(Vec3));
+    return true;
+}
+
 void LineRenderer::draw(Graphics& graphics, const Camera& camera) {
     int n = std::min(count_, static_cast<int>(positions.size()));
     if (n <= 0 || tint.a <= 0) return;

@@ -33,6 +33,7 @@ public:
     float drawDepth() const override;
     void draw(Graphics& graphics, const Camera& camera) override;
     bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
+    bool stateKey(DrawHasher& key) const override;
 
     void awake() override;
     void onEnable() override;

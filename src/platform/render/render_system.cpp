@@ -16,6 +16,7 @@
 #include "platform/render/pictures/png_writer.h"
 #include "platform/render/pictures/template_pictures.h"
 #include "platform/render/reveal_mask.h"
+#include "platform/render/text/template_texts.h"
 
 namespace platform {
 
@@ -44,6 +45,17 @@ void Drawable::detach() {
     if (system_) system_->remove(this);
 }
 
+DrawSettings::~DrawSettings() { unwatch(); }
+
+void DrawSettings::watch(Engine& engine) {
+    if (system_) return;
+    if (auto* rs = engine.system<RenderSystem>()) rs->watch(this);
+}
+
+void DrawSettings::unwatch() {
+    if (system_) system_->unwatch(this);
+}
+
 RenderSystem::RenderSystem(bool headless, const std::string& windowTitle, const std::string& assetsRoot,
                            WindowDrawing drawing)
     : graphics_(std::make_unique<Graphics>(headless, windowTitle, assetsRoot, drawing)) {
@@ -59,6 +71,7 @@ RenderSystem::~RenderSystem() {
         d->system_ = nullptr;
     }
     for (RevealMask* m : masks_) m->system_ = nullptr;
+    for (DrawSettings* w : watched_) w->system_ = nullptr;
 }
 
 namespace {
@@ -69,6 +82,7 @@ void attachExisting(RenderSystem& rs, GameObject& object) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* d = dynamic_cast<Drawable*>(c.get())) rs.add(d);
         if (auto* m = dynamic_cast<RevealMask*>(c.get())) rs.addMask(m);
+        if (auto* w = dynamic_cast<DrawSettings*>(c.get())) rs.watch(w);
     }
     for (int i = 0; i < object.childCount(); ++i) attachExisting(rs, *object.child(i));
 }
@@ -95,6 +109,7 @@ void RenderSystem::add(Drawable* d) {
     drawables_.push_back(d);
     d->system_ = this;
     d->kept_.clear();  // what it drew elsewhere is not in this system's list
+    changed_ = true;
 }
 
 void RenderSystem::remove(Drawable* d) {
@@ -107,12 +122,34 @@ void RenderSystem::remove(Drawable* d) {
     // Never leave a dangling entry in the draw list (a drawable may go while others draw).
     std::replace(frame_.begin(), frame_.end(), d, static_cast<Drawable*>(nullptr));
     d->system_ = nullptr;
+    changed_ = true;
+}
+
+void RenderSystem::watch(DrawSettings* w) {
+    if (!w || w->system_ == this) return;
+    if (w->system_) w->system_->unwatch(w);
+    watched_.push_back(w);
+    w->system_ = this;
+    changed_ = true;
+}
+
+void RenderSystem::unwatch(DrawSettings* w) {
+    if (!w || w->system_ != this) return;
+    std::erase(watched_, w);
+    w->system_ = nullptr;
+    changed_ = true;
 }
 
 void RenderSystem::preparePictures(const Template& level, const GameObject* parent) {
     if (!engine_ || !graphics_->ok()) return;
+    moreTexts_ = nullptr;
     const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
     graphics_->preparePictures(templatePictures(level, scale, engine_->camera().pixelsPerUnit()));
+    graphics_->prepareTexts(templateTexts(level, scale, engine_->camera().pixelsPerUnit()));
+}
+
+void RenderSystem::alsoPrepareTexts(std::vector<TextNeed> needs) {
+    if (graphics_->ok()) graphics_->alsoPrepareTexts(std::move(needs));
 }
 
 void RenderSystem::addMask(RevealMask* m) {
@@ -122,6 +159,7 @@ void RenderSystem::addMask(RevealMask* m) {
     // The pose is taken when the next frame is drawn: a stamp placed right after it was
     // created is then simply a new mask, not a moved one.
     m->seen_ = false;
+    changed_ = true;
 }
 
 void RenderSystem::removeMask(RevealMask* m) {
@@ -130,6 +168,7 @@ void RenderSystem::removeMask(RevealMask* m) {
     if (it != masks_.end()) masks_.erase(it);
     m->system_ = nullptr;
     ++maskRevision_;
+    changed_ = true;
 }
 
 void RenderSystem::checkMasks() {
@@ -164,6 +203,54 @@ void RenderSystem::collect(GameObject& object) {
     for (int i = 0; i < object.childCount(); ++i) collect(*object.child(i));
 }
 
+bool RenderSystem::unchangedSinceDrawn(Engine& engine, std::uint64_t seed) const {
+    if (changed_ || drawnEngine_ != &engine || !keepDrawings_) return false;
+    if (engine.sceneChanges() != drawnSceneChanges_ || seed != drawnSeed_ || !(background_ == drawnBackground_) ||
+        !(engine.screenSize() == drawnScreen_) || !graphics_->holdsFrame(drawnStamp_))
+        return false;
+    for (const RevealMask* m : masks_)
+        if (m->shapeChanged()) return false;
+    for (const DrawSettings* w : watched_) {
+        DrawHasher key;
+        w->settingsKey(key);
+        if (key.value() != w->key_) return false;
+    }
+    for (const Drawable* d : drawables_) {
+        DrawHasher key;
+        if (!d->stateKey(key) || key.value() != d->stateKey_) return false;
+    }
+    return true;
+}
+
+void RenderSystem::keepFrame() {
+    graphics_->keepFrame();
+    keptTaken_ += keptByLastFrame_;
+    ++framesKept_;
+    ++framesDrawn_;
+    lastFrameKept_ = true;
+}
+
+void RenderSystem::noteDrawn(Engine& engine, std::uint64_t sceneChanges, std::uint64_t seed) {
+    changed_ = false;
+    drawnEngine_ = &engine;
+    drawnSceneChanges_ = sceneChanges;
+    drawnSeed_ = seed;
+    drawnBackground_ = background_;
+    drawnScreen_ = engine.screenSize();
+    drawnStamp_ = graphics_->frameStamp();
+    for (DrawSettings* w : watched_) {
+        DrawHasher key;
+        w->settingsKey(key);
+        w->key_ = key.value();
+    }
+    keptByLastFrame_ = 0;
+    for (Drawable* d : drawables_) {
+        DrawHasher key;
+        d->stateKey_ = d->stateKey(key) ? key.value() : 0;
+        if (d->kept_.recording != 0) ++keptByLastFrame_;
+    }
+}
+
 void RenderSystem::drawFrame(Engine& engine) {
     engine_ = &engine;
     Graphics& g = *graphics_;
@@ -172,7 +259,24 @@ void RenderSystem::drawFrame(Engine& engine) {
         work.swap(beforeDraw_);
         for (auto& w : work) w(g);
     }
-    g.prepareNextPicture();
+    if (moreTexts_) {
+        auto more = std::move(moreTexts_);
+        moreTexts_ = nullptr;
+        g.alsoPrepareTexts(more());
+    }
+    if (!g.prepareNextPicture()) g.prepareNextText();
+    const Camera& camera = engine.camera();
+    DrawHasher seed;
+    g.seedDrawKey(seed, camera);
+    // The scene as it stands before anything draws: a layout brought up to date while
+    // drawing counts as a change, and the next frame is drawn again.
+    const std::uint64_t sceneChanges = engine.sceneChanges();
+    const bool unchanged = unchangedSinceDrawn(engine, seed.value());
+    lastFrameKept_ = false;
+    if (unchanged && !checkKept_) {
+        keepFrame();
+        return;
+    }
     checkMasks();
     g.beginFrame(background_);
     frame_.clear();
@@ -197,21 +301,25 @@ void RenderSystem::drawFrame(Engine& engine) {
         if (a->sortDepth_ != b->sortDepth_) return a->sortDepth_ > b->sortDepth_;
         return a->treeIndex_ < b->treeIndex_;
     });
-    const Camera& camera = engine.camera();
     const bool keeping = keepDrawings_ && g.keepsDrawings();
-    DrawHasher seed;
-    if (keeping) g.seedDrawKey(seed, camera);
     for (size_t i = 0; i < frame_.size(); ++i) {
         Drawable* d = frame_[i];
         if (!d) continue;
-        if (keeping) drawOne(*d, camera, seed);
+        if (keeping) drawOne(*d, camera, seed, unchanged);
         else d->draw(g, camera);
     }
     g.finishFrame();
     ++framesDrawn_;
+    if (unchanged && g.lastFrameStats().pixels != 0) {
+        log::error("a frame kept whole would have missed " + std::to_string(g.lastFrameStats().pixels) +
+                   " changed pixels: a change the render system did not hear of");
+        keptMismatches_.push_back("a kept frame");
+        if (abortOnMismatch_) std::abort();
+    }
+    noteDrawn(engine, sceneChanges, seed.value());
 }
 
-void RenderSystem::drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed) {
+void RenderSystem::drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed, bool expectKept) {
     Graphics& g = *graphics_;
     DrawHasher key = seed;
     if (!d.drawKey(g, camera, key)) {
@@ -231,7 +339,9 @@ void RenderSystem::drawOne(Drawable& d, const Camera& camera, const DrawHasher& 
     DrawHasher before;
     g.seedDrawKey(before, camera);
     d.draw(g, camera);
-    if (same && !g.sameAsKept(d.kept_, from)) keptMismatch(d);
+    if (same && !g.sameAsKept(d.kept_, from)) keptMismatch(d, "its key misses a change");
+    else if (expectKept && g.keptFromLastFrame(d.kept_) && !g.sameAsKept(d.kept_, from))
+        keptMismatch(d, "its state key misses a change");
     // A drawing that changed the clip or the target leaves more behind than its commands.
     DrawHasher after;
     g.seedDrawKey(after, camera);
@@ -239,10 +349,10 @@ void RenderSystem::drawOne(Drawable& d, const Camera& camera, const DrawHasher& 
     else d.kept_.clear();
 }
 
-void RenderSystem::keptMismatch(Drawable& d) {
+void RenderSystem::keptMismatch(Drawable& d, const char* why) {
     std::string name = "a drawable";
     if (auto* c = dynamic_cast<Component*>(&d)) name = c->typeName() + " on '" + c->gameObject().name + "'";
-    log::error("the kept drawing of " + name + " differs from what it draws now: its key misses a change");
+    log::error("the kept drawing of " + name + " differs from what it draws now: " + why);
     keptMismatches_.push_back(name);
     if (abortOnMismatch_) std::abort();
 }
@@ -256,11 +366,16 @@ void RenderSystem::render(Engine& engine) {
     }
     graphics_->present();
     if (!waits) frameWorkEnded_ = std::chrono::steady_clock::now();
-    graphics_->endFrame();
+    endFrame();
     if (removedSinceTrim_ >= kRemovalsBeforeTrim) {
         removedSinceTrim_ = 0;
         returnFreePages();
     }
+}
+
+void RenderSystem::endFrame() {
+    if (lastFrameKept_) graphics_->endKeptFrame();
+    else graphics_->endFrame();
 }
 
 template <class Save>
@@ -276,7 +391,7 @@ Result<void> RenderSystem::capture(Save save) {
         drawFrame(*engine);
         graphics_->present();
     }
-    graphics_->endFrame();
+    endFrame();
     if (!saved) log::warning("screenshot failed: " + saved.error().message);
     return saved;
 }

@@ -51,9 +51,16 @@ public:
     void add(Drawable* drawable);
     void remove(Drawable* drawable);
     std::size_t drawableCount() const { return drawables_.size(); }
+    void watch(DrawSettings* settings);
+    void unwatch(DrawSettings* settings);
 
-    // Draws the current state now (clear, sorted drawables) without presenting.
+    // Draws the current state now (clear, sorted drawables) without presenting. When
+    // nothing changed since the last frame (the engine counted no scene change, no
+    // drawable's or setting's state key moved, no texture, mask, camera or background
+    // changed) the canvas already shows it: the frame is kept as it is and nothing runs.
     void drawFrame(Engine& engine);
+    // Frames kept that way so far.
+    std::uint64_t framesKept() const { return framesKept_; }
     // When the last presented frame's own work ended: once presented, or, where presenting
     // waits for the display's refresh (vsync), once its drawing was handed over.
     std::chrono::steady_clock::time_point lastFrameWorkEnded() const { return frameWorkEnded_; }
@@ -66,8 +73,10 @@ public:
     void finishScreenshots();
     // Checking: every drawable draws each frame, and where it would have taken its kept
     // drawing of the last frame, the two must be the same; each one that is not is logged
-    // as an error and listed here ("<type> on '<object>'"). WOBBLE_CHECK_KEPT_DRAWINGS=1 in
-    // the environment turns it on and makes a difference abort the run.
+    // as an error and listed here ("<type> on '<object>'"). A frame that would have been
+    // kept whole is drawn too and must redraw nothing (else it is listed as "a kept frame",
+    // with the drawables that differ). WOBBLE_CHECK_KEPT_DRAWINGS=1 in the environment
+    // turns it on and makes a difference abort the run.
     void setCheckKeptDrawings(bool on) { checkKept_ = on; }
     const std::vector<std::string>& keptDrawingMismatches() const { return keptMismatches_; }
     // Drawables that took their kept drawing (or, checking, would have) and that drew, so far.
@@ -75,16 +84,24 @@ public:
     std::uint64_t drawingsMade() const { return drawingsMade_; }
     // Off: every drawable draws every frame, as before drawings were kept (benchmarks
     // compare both; WOBBLE_KEEP_DRAWINGS=0 in the environment turns it off).
-    void setKeepDrawings(bool on) { keepDrawings_ = on; }
+    void setKeepDrawings(bool on) { keepDrawings_ = on, changed_ = true; }
     // Frames drawn so far (rendered frames and screenshots).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     // Work that matters only once something is drawn, such as filling a new texture's
     // pixels: done before the next frame is drawn, so a run that draws none never pays.
-    void beforeNextDraw(std::function<void(Graphics&)> work) { beforeDraw_.push_back(std::move(work)); }
-    // The pictures of a template about to be copied under `parent` (null: at the root) are
-    // rasterised ahead, one before each frame drawn from now on, so the frame that first
-    // shows the copy finds them cached.
+    void beforeNextDraw(std::function<void(Graphics&)> work) {
+        beforeDraw_.push_back(std::move(work));
+        changed_ = true;
+    }
+    // The pictures and world texts of a template about to be copied under `parent` (null:
+    // at the root) are rasterised ahead, one before each frame drawn from now on, so the
+    // frame that first shows the copy finds them cached.
     void preparePictures(const Template& level, const GameObject* parent);
+    // More texts the same coming screen draws (labels around the template's copy). The
+    // second form works them out before the next frame drawn, so a run that draws none
+    // never lays them out; the next preparePictures drops it if no frame came between.
+    void alsoPrepareTexts(std::vector<TextNeed> needs);
+    void alsoPrepareTexts(std::function<std::vector<TextNeed>()> needs) { moreTexts_ = std::move(needs); }
 
     // --- reveal masks -------------------------------------------------------------------
     void addMask(RevealMask* mask);
@@ -95,7 +112,7 @@ public:
     // masked sprite knows when it must rebuild its coverage from scratch.
     std::uint64_t maskRevision() const { return maskRevision_; }
     // Marks the masks as changed (a mask whose shape was edited from code).
-    void invalidateMasks() { ++maskRevision_; }
+    void invalidateMasks() { ++maskRevision_, changed_ = true; }
 
     void onAdded(Engine& engine) override { engine_ = &engine; }
     void render(Engine& engine) override;
@@ -107,12 +124,19 @@ private:
     template <class Save>
     Result<void> capture(Save save);
     void checkMasks();
-    void drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed);
-    void keptMismatch(Drawable& d);
+    void drawOne(Drawable& d, const Camera& camera, const DrawHasher& seed, bool expectKept);
+    void keptMismatch(Drawable& d, const char* why);
+    // Nothing the canvas shows changed since the last frame drawn.
+    bool unchangedSinceDrawn(Engine& engine, std::uint64_t seed) const;
+    void keepFrame();
+    // What the next frame is compared with, taken after a frame is drawn.
+    void noteDrawn(Engine& engine, std::uint64_t sceneChanges, std::uint64_t seed);
+    void endFrame();
 
     std::unique_ptr<Graphics> graphics_;
     std::unique_ptr<PngWriter> pngWriter_;  // made on the first queued screenshot
     std::vector<std::function<void(Graphics&)>> beforeDraw_;
+    std::function<std::vector<TextNeed>()> moreTexts_;
     Engine* engine_ = nullptr;
     Color background_{0.12f, 0.16f, 0.22f, 1};
     std::vector<Drawable*> drawables_;
@@ -133,6 +157,17 @@ private:
         std::ptrdiff_t offset;  // of the Drawable part from the Component part
     };
     std::vector<DrawableType> drawableTypes_;
+
+    std::vector<DrawSettings*> watched_;
+    // The last frame drawn, for telling that nothing changed since.
+    bool changed_ = true;  // something the render system holds (its lists, its switches)
+    const Engine* drawnEngine_ = nullptr;
+    std::uint64_t drawnSceneChanges_ = 0, drawnStamp_ = 0, drawnSeed_ = 0;
+    Color drawnBackground_{};
+    Vec2 drawnScreen_{};
+    std::size_t keptByLastFrame_ = 0;  // drawables whose drawing the last frame kept
+    std::uint64_t framesKept_ = 0;
+    bool lastFrameKept_ = false;
 };
 
 }  // namespace platform

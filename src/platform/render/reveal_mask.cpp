@@ -41,11 +41,9 @@ bool RevealMask::refreshFrame() {
     Vec3 pos = t.position();
     float rot = t.rotationZ();
     Vec3 scale = t.lossyScale();
-    if (seen_ && pos == pos_ && rot == rot_ && scale == scale_ && size == sizeSeen_ && shape == shapeSeen_ &&
-        (shape != MaskShape::Picture || picture == pictureSeen_))
-        return false;
+    if (seen_ && pos == pos_ && rot == rot_ && scale == scale_ && !shapeChanged()) return false;
     seen_ = true;
-    pos_ = pos, rot_ = rot, scale_ = scale, sizeSeen_ = size, shapeSeen_ = shape;
+    pos_ = pos, rot_ = rot, scale_ = scale, sizeSeen_ = size, shapeSeen_ = shape, cutoffSeen_ = alphaCutoff;
     if (shape == MaskShape::Picture) pictureSeen_ = picture;
     float w = scale.x * size.x, h = scale.y * size.y;
     frame_ = {};

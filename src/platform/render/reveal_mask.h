@@ -58,6 +58,12 @@ public:
 
     // Takes a fresh snapshot of the world pose and shape; true if it changed.
     bool refreshFrame();
+    // Its shape settings differ from the last snapshot, or there is none yet (the pose is
+    // the engine's to count).
+    bool shapeChanged() const {
+        return !seen_ || !(size == sizeSeen_ && shape == shapeSeen_ && alphaCutoff == cutoffSeen_ &&
+                           (shape != MaskShape::Picture || picture == pictureSeen_));
+    }
     const MaskFrame& frame() const { return frame_; }
     // World-space bounds from the last snapshot.
     void worldBounds(float& minX, float& minY, float& maxX, float& maxY) const;
@@ -72,6 +78,7 @@ private:
     Vec2 sizeSeen_{};
     MaskShape shapeSeen_ = MaskShape::Circle;
     Sprite pictureSeen_;
+    float cutoffSeen_ = 0.2f;
     bool seen_ = false;
 };
 

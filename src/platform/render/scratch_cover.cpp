@@ -373,10 +373,27 @@ void ScratchCover::refreshPixels(Graphics& graphics, const CellRect& changed) {
     graphics.updateTexture(texture_, area, &shownPixels_[(static_cast<std::size_t>(y0) * w + x0) * 4], w * 4);
 }
 
+bool ScratchCover::stateKey(DrawHasher& key) const {
+    // Rubbed cells wait for the next draw to reach the texture.
+    if (grid_.cellCount() != 0 && (!texture_ || !grid_.dirtyRect().empty())) return false;
+    key.add(size);
+    key.add(cellsPerUnit);
+    key.add(coverColor);
+    key.text(pattern);
+    key.word(static_cast<std::uint64_t>(hintPicture.kind) |
+             static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder)) << 32);
+    key.text(hintPicture.source);
+    return true;
+}
+
 void ScratchCover::draw(Graphics& graphics, const Camera& camera) {
     const int w = grid_.width(), h = grid_.height();
     if (grid_.cellCount() == 0) return;
     if (!texture_) {
+        // A cover that shows nothing (a level's invisible rub tracker, or rubbed away) makes
+        // its pixels only once it shows: they are the same then, and its level's first frame
+        // does not pay for them.
+        if (grid_.erasedCount() == grid_.cellCount() || coverColor.a <= 0) return;
         if (!lookBuilt_) buildLook(graphics);
         texture_ = graphics.createStreamingTexture(w, h);
         if (!texture_) return;

@@ -60,7 +60,10 @@ public:
     int drawOrder() const override { return sortingOrder; }
     float drawDepth() const override;
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool stateKey(DrawHasher& key) const override;
     void releaseGraphics() override;
+    // Its pixels were made (on the first frame it showed).
+    bool hasPixels() const { return static_cast<bool>(texture_); }
 
     // --- callbacks ----------------------------------------------------------------------
     void awake() override;

@@ -166,6 +166,19 @@ bool SpriteRenderer::drawKey(Graphics& graphics, const Camera& camera, DrawHashe
     return true;
 }
 
+bool SpriteRenderer::stateKey(DrawHasher& key) const {
+    key.word(static_cast<std::uint64_t>(picture.kind) | static_cast<std::uint64_t>(maskInteraction) << 8 |
+             static_cast<std::uint64_t>(flipX) << 16 | static_cast<std::uint64_t>(flipY) << 17);
+    key.text(picture.source);
+    key.add(size);
+    key.add(tint);
+    key.word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder)));
+    key.add(cornerRadius);
+    key.word(points.size());
+    key.bytes(points.data(), points.size() * sizeof(Vec2));
+    return true;
+}
+
 void SpriteRenderer::drawPicture(Graphics& graphics, const Camera& camera, const CachedTexture& tex,
                                  const SpritePose& pose) {
     float r = pose.rotation * 3.14159265358979f / 180.0f, c = std::cos(r), s = std::sin(r);

@@ -1,6 +1,7 @@
 #pragma once
 // How a text is set: font, size, weight, wrapping and the alignment of its lines.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -29,6 +30,17 @@ struct TextStyle {
     bool italic = false;
     int wrapWidth = 0;
     TextAlign align = TextAlign::Left;  // of the lines of a multi-line text
+};
+
+// A text a screen will draw, as its raster is set (for rasterising it ahead).
+struct TextNeed {
+    std::string text;
+    std::string font = "fonts/DejaVuSans.ttf";
+    int px = 40;
+    int wrapWidth = 0;
+    bool bold = false, italic = false;
+    TextAlign align = TextAlign::Left;
+    bool operator==(const TextNeed&) const = default;
 };
 
 }  // namespace platform

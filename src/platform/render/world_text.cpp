@@ -9,6 +9,17 @@
 
 namespace platform {
 
+bool WorldText::stateKey(DrawHasher& key) const {
+    key.text(text);
+    key.text(font);
+    key.add(fontSize);
+    key.add(wrapWidth);
+    key.add(tint);
+    key.word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder)) |
+             static_cast<std::uint64_t>(bold) << 32 | static_cast<std::uint64_t>(italic) << 33);
+    return true;
+}
+
 void WorldText::describe(TypeBuilder<WorldText>& t) {
     t.field("text", &WorldText::text)
         .field("font", &WorldText::font)

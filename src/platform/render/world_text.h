@@ -30,6 +30,7 @@ public:
     int drawOrder() const override { return sortingOrder; }
     float drawDepth() const override;
     void draw(Graphics& graphics, const Camera& camera) override;
+    bool stateKey(DrawHasher& key) const override;
 
     void onEnable() override;
     void onDisable() override;

@@ -25,6 +25,13 @@ float CanvasScaler::scaleFactorFor(Vec2 screen) const {
     return std::exp2(logWidth + (logHeight - logWidth) * weight);
 }
 
+void CanvasScaler::settingsKey(DrawHasher& key) const {
+    key.add(referenceResolution);
+    key.add(matchWidthOrHeight);
+}
+
+void Canvas::settingsKey(DrawHasher& key) const { key.word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder))); }
+
 void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
 
 Canvas* Canvas::of(const GameObject& object) {

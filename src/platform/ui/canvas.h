@@ -17,12 +17,13 @@
 #include "platform/core/math.h"
 #include "platform/core/reference_screen.h"
 #include "platform/core/type_registry.h"
+#include "platform/render/drawable.h"
 
 namespace platform {
 
 // How the canvas scale follows the screen: the scale of the reference resolution to the
 // screen's width and height, blended in log space by matchWidthOrHeight (0 width, 1 height).
-class CanvasScaler : public Component {
+class CanvasScaler : public Component, public DrawSettings {
 public:
     Vec2 referenceResolution = kReferenceScreenSize;  // "referenceResolution"
     float matchWidthOrHeight = 0;          // "matchWidthOrHeight", 0..1
@@ -33,9 +34,15 @@ public:
     void setReferenceResolution(Vec2 resolution) { referenceResolution = resolution; }
     // Screen pixels per canvas unit for a screen of `screen` pixels.
     float scaleFactorFor(Vec2 screen) const;
+
+    // Its canvas reads it enabled or not: watched from its creation on.
+    void settingsKey(DrawHasher& key) const override;
+    void awake() override { watch(engine()); }
+    void onEnable() override { watch(engine()); }
+    void onDestroy() override { unwatch(); }
 };
 
-class Canvas final : public Component {
+class Canvas final : public Component, public DrawSettings {
 public:
     int sortingOrder = 0;  // "sortingOrder"
 
@@ -58,8 +65,14 @@ public:
     // The nearest Canvas on the object or above it (enabled or not); null outside any canvas.
     static Canvas* of(const GameObject& object);
 
+    void settingsKey(DrawHasher& key) const override;
     void awake() override { refreshPose(); }
-    void onEnable() override { refreshPose(); }
+    void onEnable() override {
+        refreshPose();
+        watch(engine());
+    }
+    void onDisable() override { unwatch(); }
+    void onDestroy() override { unwatch(); }
 };
 
 }  // namespace platform

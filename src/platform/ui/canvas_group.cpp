@@ -12,6 +12,12 @@ void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
         .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
+void CanvasGroup::settingsKey(DrawHasher& key) const {
+    // Interactable too: a button's look follows it.
+    key.add(alpha);
+    key.word(static_cast<std::uint64_t>(interactable) | static_cast<std::uint64_t>(ignoreParentGroups) << 1);
+}
+
 GroupEffect groupEffectOf(const GameObject& object) {
     GroupEffect effect;
     for (const GameObject* g = &object; g; g = g->parent()) {

@@ -6,10 +6,11 @@
 // (alphas multiply, any false wins) unless a group ignores the groups above it.
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
+#include "platform/render/drawable.h"
 
 namespace platform {
 
-class CanvasGroup final : public Component {
+class CanvasGroup final : public Component, public DrawSettings {
 public:
     float alpha = 1;                  // "alpha"
     bool interactable = true;         // "interactable"
@@ -21,6 +22,11 @@ public:
     void setAlpha(float a) { alpha = a; }
     void setInteractable(bool on) { interactable = on; }
     void setBlocksRaycasts(bool on) { blocksRaycasts = on; }
+
+    void settingsKey(DrawHasher& key) const override;
+    void onEnable() override { watch(engine()); }
+    void onDisable() override { unwatch(); }
+    void onDestroy() override { unwatch(); }
 };
 
 // The combined effect of the enabled groups on an object and above it.

@@ -45,6 +45,14 @@ CachedTexture RawImage::textureFor(Graphics& graphics, const DrawState& s) const
     return {};
 }
 
+void RawImage::ownSettingsKey(DrawHasher& key) const {
+    key.word(static_cast<std::uint64_t>(picture.kind));
+    key.text(picture.source);
+    key.add(texture_.texture);
+    key.add(texture_.w);
+    key.add(texture_.h);
+}
+
 bool RawImage::drawKey(Graphics& graphics, const Camera&, DrawHasher& key) {
     DrawState s;
     if (!prepareDrawKey(s, key)) return true;

@@ -28,6 +28,9 @@ public:
     bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
     void releaseGraphics() override { texture_ = {}; }
 
+protected:
+    void ownSettingsKey(DrawHasher& key) const override;
+
 private:
     CachedTexture textureFor(Graphics& graphics, const DrawState& s) const;
     CachedTexture texture_;

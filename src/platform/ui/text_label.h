@@ -50,8 +50,12 @@ public:
     void draw(Graphics& graphics, const Camera& camera) override;
     bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
 
+protected:
+    void ownSettingsKey(DrawHasher& key) const override { key.word(settingsChanges_); }
+
 private:
-    void changed() { dirty_ = true; }
+    // The settings are private: each setter that changes one counts it.
+    void changed() { dirty_ = true, ++settingsChanges_; }
     CachedTexture pieceTexture(Graphics& graphics, const TextPiece& piece) const;
     const TextLayout& layout(Graphics& graphics, Vec2 box);  // `box`: the element's size
 
@@ -68,6 +72,7 @@ private:
     bool dirty_ = true;
     Vec2 laidOutSize_{-1, -1};
     unsigned layoutCount_ = 0;
+    std::uint64_t settingsChanges_ = 0;
 };
 
 template <>

@@ -63,6 +63,13 @@ bool UiGraphic::hitTest(Vec2 screen) {
     return m.toLocal(screen, local) && UiRect::localRectOf(gameObject()).contains(local);
 }
 
+bool UiGraphic::stateKey(DrawHasher& key) const {
+    key.add(tint);
+    key.add(stateTint_);
+    ownSettingsKey(key);
+    return true;
+}
+
 bool UiGraphic::prepareDraw(DrawState& out) {
     if (!isShown()) return false;
     out.color = multiply(tint, stateTint_);

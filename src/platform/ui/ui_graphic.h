@@ -41,6 +41,7 @@ public:
     virtual bool hitTest(Vec2 screen);
 
     int drawLayer() const override { return kUiDrawLayer; }
+    bool stateKey(DrawHasher& key) const override;
     int drawOrder() const override;
     float drawDepth() const override { return 0; }
 
@@ -65,6 +66,8 @@ protected:
     bool prepareDraw(DrawState& out);
     // prepareDraw, with what it found added to a draw key.
     bool prepareDrawKey(DrawState& out, DrawHasher& key);
+    // A subclass's own settings, for stateKey (the colours are the base's).
+    virtual void ownSettingsKey(DrawHasher& key) const { (void)key; }
 
 private:
     void unregister();

@@ -53,6 +53,15 @@ void UiImage::describe(TypeBuilder<UiImage>& t) {
     t.method("SetFillAmount", &UiImage::setFillAmount);
 }
 
+void UiImage::ownSettingsKey(DrawHasher& key) const {
+    key.word(static_cast<std::uint64_t>(picture.kind) | static_cast<std::uint64_t>(preserveAspect) << 8 |
+             static_cast<std::uint64_t>(fillMethod) << 16 | static_cast<std::uint64_t>(fillOrigin) << 24);
+    key.text(picture.source);
+    key.add(cornerRadius);
+    key.add(uvRect);
+    key.add(fillAmount_);
+}
+
 float UiImage::fillAmount() const { return std::clamp(fillAmount_, 0.0f, 1.0f); }
 
 void UiImage::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }

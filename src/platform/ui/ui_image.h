@@ -47,6 +47,9 @@ public:
     void draw(Graphics& graphics, const Camera& camera) override;
     bool drawKey(Graphics& graphics, const Camera& camera, DrawHasher& key) override;
 
+protected:
+    void ownSettingsKey(DrawHasher& key) const override;
+
 private:
     static float onScreenPx(const Rect& whole, const ScreenMapping& mapping);
     Rect pictureRect(Graphics* graphics, const Rect& local) const;  // `local`: the element's rectangle

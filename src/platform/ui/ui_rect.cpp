@@ -121,17 +121,24 @@ void UiRect::setAnchoredPosition(Vec2 v) {
     transform().setLocalPosition({anchorRef_.x + v.x, anchorRef_.y + v.y, p.z});
 }
 
+// A size or anchor may change the drawing with no transform moved.
+void UiRect::noteChange() {
+    if (Engine* e = gameObject().engine()) e->noteSceneChange();
+}
+
 // Each setter: bring the position up to date, change, and refresh again so the element
 // follows its reference point.
 void UiRect::setAnchorMin(Vec2 v) {
     refresh();
     anchorMin_ = v;
+    noteChange();
     refresh();
 }
 
 void UiRect::setAnchorMax(Vec2 v) {
     refresh();
     anchorMax_ = v;
+    noteChange();
     refresh();
 }
 
@@ -139,18 +146,21 @@ void UiRect::setAnchors(Vec2 lo, Vec2 hi) {
     refresh();
     anchorMin_ = lo;
     anchorMax_ = hi;
+    noteChange();
     refresh();
 }
 
 void UiRect::setPivot(Vec2 v) {
     refresh();
     pivot_ = v;
+    noteChange();
     refresh();
 }
 
 void UiRect::setSizeDelta(Vec2 v) {
     refresh();
     sizeDelta_ = v;
+    noteChange();
     refresh();
 }
 

@@ -102,6 +102,7 @@ public:
 private:
     Vec2 anchorReference() const;
     void ensureInit();
+    void noteChange();
 
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};

@@ -1,7 +1,12 @@
 // A steady frame of every kind this renderer draws (emoji, PNG, shapes, text, a line, a
-// masked figure) allocates nothing; and the windowed path, on SDL's dummy video driver,
+// masked figure) allocates nothing, kept whole or with one sprite moving; and the windowed path, on SDL's dummy video driver,
 // still captures full-size screenshots.
 #include <SDL_image.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/render/line_renderer.h"
 #include "platform/render/world_text.h"
@@ -16,7 +21,7 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
     sprite("tree", "emoji:🌳", {-1, 3, 0}, {1, 1});
     sprite("badge", "png:art/gallery_badge.png", {1, 3, 0}, {1, 1});
     sprite("box", "shape:roundedRect", {-1, 1.5f, 0}, {1, 0.6f})->transform().setLocalRotationZ(10);
-    sprite("ball", "shape:circle", {1, 1.5f, 0}, {0.8f, 0.8f});
+    SpriteRenderer* ball = sprite("ball", "shape:circle", {1, 1.5f, 0}, {0.8f, 0.8f});
     SpriteRenderer* star = sprite("star", "shape:polygon", {0, 0, 0}, {1, 1});
     star->points = {{0, 0.5f}, {0.15f, 0.1f}, {0.5f, 0}, {0.15f, -0.1f}, {0, -0.5f}, {-0.15f, -0.1f}, {-0.5f, 0}, {-0.15f, 0.1f}};
     auto* text = engine.createObject("caption")->addComponent<WorldText>();
@@ -31,13 +36,23 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
     mask({0, -3, 0}, 0.5f);
     mask({0.3f, -3.2f, 0}, 0.5f);
 
-    for (int i = 0; i < 3; ++i) rs->render(engine);  // warm the caches
-    testsupport::startCountingAllocations();
-    auto probe = std::make_shared<std::string>(200, 'x');  // the counter does count
-    EXPECT_GE(testsupport::countedAllocations(), 1);
-    testsupport::startCountingAllocations();
-    for (int i = 0; i < 5; ++i) rs->render(engine);
-    EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
+    // Frames in which nothing changed are kept whole; while one sprite moves the others
+    // take their kept drawings, and the moved one draws again.
+    const std::vector<std::pair<const char*, std::function<void(int)>>> steadies = {
+        {"nothing changed", [](int) {}},
+        {"a sprite moving", [&](int i) { ball->transform().setPosition({1, i % 2 ? 1.5f : 1.6f, 0}); }},
+    };
+    for (const auto& [what, frame] : steadies) {
+        for (int i = 0; i < 3; ++i) frame(i), rs->render(engine);  // warm the caches
+        testsupport::startCountingAllocations();
+        auto probe = std::make_shared<std::string>(200, 'x');  // the counter does count
+        EXPECT_GE(testsupport::countedAllocations(), 1);
+        const auto kept = rs->framesKept();
+        testsupport::startCountingAllocations();
+        for (int i = 3; i < 8; ++i) frame(i), rs->render(engine);
+        EXPECT_EQ(testsupport::stopCountingAllocations(), 0) << what;
+        EXPECT_EQ(rs->framesKept() - kept, std::string(what) == "nothing changed" ? 5u : 0u) << what;
+    }
 }
 
 TEST(WindowedGraphics, CapturesFullSizeScreenshotsOnTheDummyVideoDriver) {

@@ -397,3 +397,22 @@ TEST_F(DrawnCover, FullyRubbedCoverIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawnCover, AnInvisibleCoverMakesItsPixelsOnlyOnceItShowsAndThenShowsItsRubbing) {
+    ScratchCover* cover = makeCover(R"(, "pattern": "plain", "coverColor": "#FF000000")");
+    EXPECT_TRUE(isBackground(frameAt({0, 0, 0})));
+    press(screenOf({0, 0, 0}));
+    release(screenOf({0, 0, 0}));
+    EXPECT_TRUE(isBackground(frameAt({1.5f, 1, 0})));
+    EXPECT_FALSE(cover->hasPixels());
+    EXPECT_GT(cover->progress(), 0.0f) << "it is rubbed all the same";
+
+    cover->coverColor.a = 1;
+    EXPECT_TRUE(isBackground(frameAt({0, 0, 0}))) << "where it was rubbed while it did not show";
+    EXPECT_TRUE(isRed(frameAt({1.5f, 1, 0})));
+    EXPECT_TRUE(cover->hasPixels());
+}
+
+}  // namespace

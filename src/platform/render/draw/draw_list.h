@@ -114,6 +114,16 @@ public:
     void setCompares(bool on) { compares_ = on; }
     // The next frame is drawn whole (the target no longer holds the last one).
     void invalidate() { havePrevious_ = false; }
+    // The target still holds the last finished frame (nothing invalidated it since).
+    bool holdsLastFrame() const { return havePrevious_ && !recording_; }
+    // Recordings begun so far.
+    std::uint64_t recordings() const { return recordingId_; }
+    // A frame in which nothing changed, left undrawn: the last frame stays the one kept,
+    // and the statistics read nothing redrawn.
+    void keepFrame() {
+        stats_ = FrameStats{};
+        stats_.commands = commands_.size();
+    }
     const FrameStats& lastFrame() const { return stats_; }
     // Where the last finish() drew (empty when nothing changed).
     std::span<const DrawRect> lastRegions() const { return {regions_.data(), stats_.regions}; }

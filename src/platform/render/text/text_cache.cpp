@@ -130,8 +130,13 @@ CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& aske
     TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
-        it->second->lastFrame = frame_;
-        return it->second->tex;
+        TextEntry& e = *it->second;
+        e.lastFrame = frame_;
+        if (e.held) {
+            e.held = false;
+            --stats_.textsHeld;
+        }
+        return e.tex;
     }
     CachedTexture tex;
     if (TTF_Font* f = styledFont(style)) {
@@ -154,15 +159,70 @@ CachedTexture Graphics::textTexture(std::string_view utf8, const TextStyle& aske
 }
 
 void Graphics::evictText(bool keepThisFrame) {
-    while (!textLru_.empty() &&
+    // From the least recently used on; texts made ahead for the coming screen are passed over.
+    auto it = textLru_.end();
+    while (it != textLru_.begin() &&
            (textLru_.size() > textLimitEntries_ || stats_.textCacheBytes > textLimitBytes_)) {
-        TextEntry& last = textLru_.back();
-        if (keepThisFrame && last.lastFrame >= frame_) break;  // still possibly held by a caller this frame
-        destroyTexture(last.tex.texture);
-        stats_.textCacheBytes -= static_cast<std::size_t>(last.tex.w) * static_cast<std::size_t>(last.tex.h) * 4;
-        textIndex_.erase(last.key);
-        textLru_.pop_back();
+        --it;
+        if (keepThisFrame && it->lastFrame >= frame_) break;  // still possibly held by a caller this frame
+        if (it->held) continue;
+        destroyTexture(it->tex.texture);
+        stats_.textCacheBytes -= static_cast<std::size_t>(it->tex.w) * static_cast<std::size_t>(it->tex.h) * 4;
+        textIndex_.erase(it->key);
+        it = textLru_.erase(it);
     }
+}
+
+void Graphics::releaseHeldTexts() {
+    if (stats_.textsHeld == 0) return;
+    for (TextEntry& e : textLru_) e.held = false;
+    stats_.textsHeld = 0;
+}
+
+void Graphics::prepareTexts(std::vector<TextNeed> needs) {
+    releaseHeldTexts();
+    textsToPrepare_ = std::move(needs);
+    textsPrepared_ = 0;
+}
+
+void Graphics::alsoPrepareTexts(std::vector<TextNeed> needs) {
+    for (TextNeed& n : needs)
+        if (std::find(textsToPrepare_.begin(), textsToPrepare_.end(), n) == textsToPrepare_.end())
+            textsToPrepare_.push_back(std::move(n));
+}
+
+bool Graphics::prepareNextText() {
+    if (textsPrepared_ >= textsToPrepare_.size()) return false;
+    const TextNeed& need = textsToPrepare_[textsPrepared_++];
+    if (ok() && !need.text.empty()) {
+        TextStyle asked;
+        asked.font = need.font;
+        asked.px = need.px;
+        asked.bold = need.bold;
+        asked.italic = need.italic;
+        asked.wrapWidth = need.wrapWidth;
+        asked.align = need.align;
+        const std::string_view utf8 = drawnText(need.text);
+        const TextStyle style = drawnStyle(asked);
+        const TextKeyView key{utf8, style.font, style.px, style.wrapWidth, textFlags(style)};
+        auto it = textIndex_.find(key);
+        if (it == textIndex_.end()) {
+            const std::uint64_t before = stats_.textRasters;
+            textTexture(utf8, style);
+            stats_.textRastersAhead += stats_.textRasters - before;
+            it = textIndex_.find(key);
+        }
+        // A text already cached is held as well: the screen up now may stop drawing it.
+        if (it != textIndex_.end() && !it->second->held) {
+            it->second->held = true;
+            ++stats_.textsHeld;
+        }
+    }
+    if (textsPrepared_ == textsToPrepare_.size()) {
+        textsToPrepare_.clear();
+        textsPrepared_ = 0;
+    }
+    return true;
 }
 
 void Graphics::setTextCacheLimit(std::size_t maxEntries, std::size_t maxBytes) {
