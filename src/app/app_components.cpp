@@ -22,7 +22,7 @@ namespace wobble {
 
 void registerGameComponents(platform::TypeRegistry& registry) {
     platform::registerEngineComponents(registry);
-    platform::registerSdkSettings();
+    sdk::registerSdkSettings();
     registerConfigComponents(registry);
     registerAdsComponents(registry);
     registerShellComponents(registry);

@@ -99,7 +99,7 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     http.offline = settings.boolean("offline");
     http.offlineSeconds = settings.integer("offlineSeconds");
     platform::HttpSystem::install(*engine, http);
-    platform::AttributionSystem::install(*engine);
+    sdk::AttributionSystem::install(*engine);
     // Physics first: contacts and pointer events reach the components before their update.
     engine->addSystem<platform::PhysicsSystem>();
     engine->addSystem<platform::TweenSystem>();
@@ -113,7 +113,7 @@ CreatedEngine createAppEngine(const AppSetup& setup) {
     if (renderer.drawsOwnCanvas()) platform::mapLargePicturesApart();
 
     // Above the renderer's layers: the ads draw over every canvas.
-    platform::AdSimulation::install(*engine);
+    sdk::AdSimulation::install(*engine);
 
     // Headless runs play on SDL's dummy driver; the player's choices hold unless --mute.
     platform::Audio::install(*engine);

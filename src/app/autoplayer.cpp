@@ -63,7 +63,7 @@ Routine Autoplayer::closeAds() {
     constexpr int kLookFrames = 20;
     for (;;) {
         co_await NextFrame{};
-        auto* ads = platform::AdSimulation::of(engine());
+        auto* ads = sdk::AdSimulation::of(engine());
         Vec2 close;
         if (!ads || !ads->closeButtonCenter(close)) continue;
         for (int i = 0; i < kLookFrames; ++i) co_await NextFrame{};
@@ -248,7 +248,7 @@ bool Autoplayer::visiblePoint(GameObject& object, Vec2& out) const {
     auto* rect = object.getComponent<platform::UiRect>();
     if (!rect) return false;
     const platform::Rect r = rect->screenRect();
-    const auto* ads = platform::AdSimulation::of(engine());
+    const auto* ads = sdk::AdSimulation::of(engine());
     // From the middle outwards, as a finger aims; never through an ad lying over it.
     for (float fy : kAimSpots)
         for (float fx : kAimSpots) {
@@ -276,7 +276,7 @@ bool Autoplayer::reachablePoint(GameObject& target, Vec2& out, const GameObject*
     platform::EventSystem* events = platform::EventSystem::current(engine());
     if (!rect || !events) return false;
     const platform::Rect r = rect->screenRect();
-    const auto* ads = platform::AdSimulation::of(engine());
+    const auto* ads = sdk::AdSimulation::of(engine());
     for (float fy : kAimSpots)
         for (float fx : kAimSpots) {
             const Vec2 p{r.x + r.width * fx, r.y + r.height * fy};

@@ -104,22 +104,22 @@ void RunDirector::captureIntro(double now) {
 }
 
 void RunDirector::noteFullScreenAd() {
-    auto* ads = platform::AdSimulation::of(engine());
-    const platform::SimulatedAd* ad = ads ? ads->fullScreenAd() : nullptr;
+    auto* ads = sdk::AdSimulation::of(engine());
+    const sdk::SimulatedAd* ad = ads ? ads->fullScreenAd() : nullptr;
     if ((ad != nullptr) == adOnScreen_) return;
     adOnScreen_ = ad != nullptr;
     if (!ad) return;
     // Where each ad came up: the level on screen (none yet during the start) and how many
     // next-level steps led there, so pacing can be checked against the record.
     platform::Json entry = {{"network", ad->network()},
-                            {"kind", platform::adKindName(ad->kind())},
+                            {"kind", sdk::adKindName(ad->kind())},
                             {"level", level_ ? platform::Json(level_->name) : platform::Json()},
                             {"nextLevelSteps", steps_},
                             {"atSeconds", engine().time()},
                             {"deviceSeconds", engine().unscaledTime()}};
     platform::runReport(engine()).append("fullScreenAds", std::move(entry));
     // Several ads can come up before the first level (the intro's): none overwrites another.
-    std::string moment = std::string("ad_") + platform::adKindName(ad->kind());
+    std::string moment = std::string("ad_") + sdk::adKindName(ad->kind());
     const std::string key = (level_ ? level_->name : std::string()) + std::to_string(levelNumber_) + moment +
                             engine().activeSceneName();
     if (const int seen = adShots_[key]++; seen > 0) moment += "_" + std::to_string(seen + 1);

@@ -44,13 +44,13 @@ void AttributionObjectScript::applySettings() {
 }
 
 void AttributionObjectScript::start() {
-    platform::Attribution& sdk = platform::attribution(engine());
+    sdk::Attribution& sdk = sdk::attribution(engine());
     sdk.setIsDebug(isDebug);
-    std::shared_ptr<platform::AttributionListener> listener;
+    std::shared_ptr<sdk::AttributionListener> listener;
     if (getConversionData) {
         // The SDK may outlive this object: every callback checks that it is still there.
         platform::Ref<AttributionObjectScript> self(this);
-        listener = std::make_shared<platform::AttributionListener>();
+        listener = std::make_shared<sdk::AttributionListener>();
         listener->onConversionDataSuccess = [self](const std::string& text) {
             if (self) self->onConversionDataSuccess(text);
         };
@@ -70,25 +70,25 @@ void AttributionObjectScript::start() {
 }
 
 void AttributionObjectScript::onConversionDataSuccess(const std::string& conversionData) {
-    platform::attribution(engine()).AFLog("didReceiveConversionData", conversionData);
+    sdk::attribution(engine()).AFLog("didReceiveConversionData", conversionData);
     installReferrer = conversionData;
     isFetched = true;
     platform::log::info("<color=red>777F Conversion Data - " + conversionData + "</color>");
 }
 
 void AttributionObjectScript::onConversionDataFail(const std::string& error) {
-    platform::attribution(engine()).AFLog("didReceiveConversionDataWithError", error);
+    sdk::attribution(engine()).AFLog("didReceiveConversionDataWithError", error);
     isFetched = true;
     platform::log::info("<color=red>777F Error in fetching data - " + error + "</color>");
 }
 
 void AttributionObjectScript::onAppOpenAttribution(const std::string& attributionData) {
-    platform::attribution(engine()).AFLog("onAppOpenAttribution", attributionData);
+    sdk::attribution(engine()).AFLog("onAppOpenAttribution", attributionData);
     platform::log::info("<color=red>777F AttributionData - " + attributionData + "</color>");
 }
 
 void AttributionObjectScript::onAppOpenAttributionFailure(const std::string& error) {
-    platform::attribution(engine()).AFLog("onAppOpenAttributionFailure", error);
+    sdk::attribution(engine()).AFLog("onAppOpenAttributionFailure", error);
     platform::log::info("<color=red>777F  - " + error + "</color>");
 }
 

@@ -184,8 +184,8 @@ void StartingAds::fillRequest() {
         response.query = d.query;
     }
     response.app_version = platform::Application::versionText();
-    response.device_type = platform::isDeviceRooted() ? 1 : 0;
-    response.device_status = platform::isUsbDebuggingEnabled() ? 1 : 0;
+    response.device_type = sdk::isDeviceRooted() ? 1 : 0;
+    response.device_status = sdk::isUsbDebuggingEnabled() ? 1 : 0;
 }
 
 std::string StartingAds::withSecretMasked(std::string text) const {

@@ -154,7 +154,7 @@ void CompletePanel::showCard(GameObject* level) {
     else figures_.clear();
     adStrips_.clear();
     Rect banner;
-    if (const auto* ads = platform::AdSimulation::of(engine()); ads && ads->bannerRect(banner)) adStrips_.push_back(banner);
+    if (const auto* ads = sdk::AdSimulation::of(engine()); ads && ads->bannerRect(banner)) adStrips_.push_back(banner);
     for (const ObjectRef& strip : AdStrips)
         if (GameObject* s = strip.get(); s && s->activeInHierarchy())
             if (auto* r = s->getComponent<platform::UiRect>()) adStrips_.push_back(r->screenRect());

@@ -180,7 +180,7 @@ void GameScript::start() {
         StartGame();
     }
 
-    platform::attribution(engine()).trackEvent("GameStarted");
+    sdk::attribution(engine()).trackEvent("GameStarted");
 
     if (currentConfig(engine()).All_Levels && !previewing()) {
         if (DDOL_Manager* shell = DDOL_Manager::instanceIn(engine()))

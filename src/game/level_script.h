@@ -26,8 +26,6 @@ public:
     void solved();
     bool isSolved() const { return solved_; }
 
-    platform::GameObject* hintObject() const { return HintObject.get(); }
-
 private:
     platform::Ref<platform::GameObject> HintObject;
     std::vector<platform::Ref<platform::GameObject>> DoneProps;

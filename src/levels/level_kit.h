@@ -86,7 +86,6 @@ public:
     void show(platform::Engine& engine, const ObjectRef& reaction, float seconds);
     // Each frame: ends the reaction when its time is up or the level was solved.
     void update(platform::Engine& engine, const ObjectRef& reaction);
-    bool showing() const { return left_ > 0; }
 
 private:
     float left_ = 0;  // seconds the reaction has left

@@ -11,7 +11,7 @@
 #include "sdk/ad_simulation_state.h"
 #include "sdk/sdk_callbacks.h"
 
-namespace platform {
+namespace sdk {
 namespace {
 
 constexpr std::array<const char*, kAdKindCount> kKindNames{"banner", "interstitial", "rewarded", "appOpen", "native"};
@@ -53,9 +53,9 @@ std::uint64_t hashText(std::string_view text) {
     return h;
 }
 
-Error badSettings(std::string message) { return Error{ErrorKind::BadData, std::move(message)}; }
+platform::Error badSettings(std::string message) { return platform::Error{platform::ErrorKind::BadData, std::move(message)}; }
 
-Result<void> readNumber(const nlohmann::json& j, const std::string& where, double low, double high, double& out) {
+platform::Result<void> readNumber(const nlohmann::json& j, const std::string& where, double low, double high, double& out) {
     if (!j.is_number()) return badSettings(where + " must be a number");
     double v = j.get<double>();
     if (!(v >= low && v <= high)) {
@@ -65,12 +65,12 @@ Result<void> readNumber(const nlohmann::json& j, const std::string& where, doubl
     return {};
 }
 
-Result<void> readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour& out) {
+platform::Result<void> readKind(const nlohmann::json& j, const std::string& where, AdKindBehaviour& out) {
     if (!j.is_object()) return badSettings(where + " must be an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const std::string at = where + "." + key;
-        Result<void> read;
+        platform::Result<void> read;
         if (key == "fill") read = readNumber(*it, at, 0, 1, out.fill);
         else if (key == "latencySeconds") read = readNumber(*it, at, 0, 3600, out.latencySeconds);
         else if (key == "expirySeconds") read = readNumber(*it, at, 0, 1e9, out.expirySeconds);
@@ -116,7 +116,7 @@ const AdNetworkBehaviour& AdSimulationSettings::network(std::string_view name) c
     return defaults;
 }
 
-Result<AdSimulationSettings> AdSimulationSettings::read(JsonView view) {
+platform::Result<AdSimulationSettings> AdSimulationSettings::read(platform::JsonView view) {
     const nlohmann::json& value = nlohmannOf(view);
     AdSimulationSettings result;
     if (value.is_null()) return result;
@@ -142,7 +142,7 @@ Result<AdSimulationSettings> AdSimulationSettings::read(JsonView view) {
                 return badSettings(where + "." + it.key() +
                                    " is not an ad kind (banner, interstitial, rewarded, appOpen, native)");
             }
-            Result<void> read = readKind(*it, where + "." + it.key(), behaviour.kinds[kind - kKindNames.begin()]);
+            platform::Result<void> read = readKind(*it, where + "." + it.key(), behaviour.kinds[kind - kKindNames.begin()]);
             if (!read) return read.error();
         }
     }
@@ -160,7 +160,6 @@ SimulatedAd::~SimulatedAd() {
 const std::string& SimulatedAd::network() const { return state_->network; }
 AdKind SimulatedAd::kind() const { return state_->kind; }
 const std::string& SimulatedAd::placementId() const { return state_->placementId; }
-bool SimulatedAd::isLoading() const { return state_->loading; }
 const NativeAdContent& SimulatedAd::native() const { return state_->native; }
 bool SimulatedAd::isOnScreen() const { return state_->sim && state_->sim->onScreen_ == state_.get(); }
 bool SimulatedAd::bannerVisible() const { return state_->bannerOnScreen; }
@@ -197,7 +196,7 @@ void SimulatedAd::show() {
     AdSimulation* sim = s.sim;
     if (!sim) return;
     if (!isFullScreen(s.kind)) {
-        log::warning(std::string("ad simulation: a ") + adKindName(s.kind) + " ad does not show full screen");
+        platform::log::warning(std::string("ad simulation: a ") + adKindName(s.kind) + " ad does not show full screen");
         return;
     }
     const char* problem = nullptr;
@@ -232,7 +231,7 @@ void SimulatedAd::recordClick() {
     if (s.sim && s.loaded) s.sim->click(s);
 }
 
-void SimulatedAd::addTapArea(const void* key, std::function<bool(Vec2 screen)> contains) {
+void SimulatedAd::addTapArea(const void* key, std::function<bool(platform::Vec2 screen)> contains) {
     State& s = *state_;
     if (s.kind != AdKind::Native || !s.sim) return;
     s.sim->removeTapArea(key);
@@ -241,31 +240,31 @@ void SimulatedAd::addTapArea(const void* key, std::function<bool(Vec2 screen)> c
 
 // --- the simulation ----------------------------------------------------------------------
 
-AdSimulation::AdSimulation(Engine& engine, AdSimulationSettings settings, std::uint64_t seed)
+AdSimulation::AdSimulation(platform::Engine& engine, AdSimulationSettings settings, std::uint64_t seed)
     : engine_(engine), settings_(std::move(settings)), seed_(seed) {
     attach(engine);
-    runReport(engine_).setIn({"ads", "undisposedAdObjects"}, 0);
+    platform::runReport(engine_).setIn({"ads", "undisposedAdObjects"}, 0);
     // A browser test taps the close button where a player would.
-    setProbePoint("#adclose", [this](Vec2& out) { return closeButtonCenter(out); });
+    platform::setProbePoint("#adclose", [this](platform::Vec2& out) { return closeButtonCenter(out); });
 }
 
 AdSimulation::~AdSimulation() {
-    setProbePoint("#adclose", nullptr);
+    platform::setProbePoint("#adclose", nullptr);
     if (onScreen_) takeOffScreen(false);
     for (SimulatedAd::State* ad : ads_) ad->sim = nullptr;
     detach();
 }
 
-AdSimulation& AdSimulation::install(Engine& engine) {
+AdSimulation& AdSimulation::install(platform::Engine& engine) {
     if (AdSimulation* existing = of(engine)) return *existing;
     // The setting was read and checked when the settings were.
     AdSimulationSettings settings;
-    if (const Settings* s = engine.service<Settings>())
+    if (const platform::Settings* s = engine.service<platform::Settings>())
         if (const auto* fromSettings = s->parsed<AdSimulationSettings>("adNetworks")) settings = *fromSettings;
     return engine.addSystem<AdSimulation>(engine, std::move(settings), engine.options().seed);
 }
 
-AdSimulation& adSimulation() { return AdSimulation::install(Engine::current()); }
+AdSimulation& adSimulation() { return AdSimulation::install(platform::Engine::current()); }
 
 void AdSimulation::initialize(const std::string& network, std::function<void(bool ok)> done) {
     pending_.push_back(Pending{nullptr, EventKind::Initialized, engine_.frameCount() + 1, clock() + kInitSeconds,
@@ -325,12 +324,12 @@ AdCounts& AdSimulation::count(const SimulatedAd::State& ad, int AdCounts::*field
     // Every count of the kind goes into the report, so each entry reads alike.
     nlohmann::json entry = nlohmann::json::object();
     for (const auto& [name, member] : kFields) entry[name] = counts.*member;
-    runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, fromNlohmann(std::move(entry)));
+    platform::runReport(engine_).setIn({"ads", ad.network, adKindName(ad.kind)}, platform::fromNlohmann(std::move(entry)));
     if (ad.kind == AdKind::Native) {
         // Taps on native panels from every network, as one figure.
         int clicks = 0;
         for (const auto& [network, kinds] : counts_) clicks += kinds[static_cast<int>(AdKind::Native)].clicks;
-        runReport(engine_).setIn({"ads", "nativeClicks"}, clicks);
+        platform::runReport(engine_).setIn({"ads", "nativeClicks"}, clicks);
     }
     return counts;
 }
@@ -343,7 +342,7 @@ const AdCounts& AdSimulation::counts(const std::string& network, AdKind kind) co
 
 void AdSimulation::countUndisposed() {
     ++undisposed_;
-    runReport(engine_).setIn({"ads", "undisposedAdObjects"}, undisposed_);
+    platform::runReport(engine_).setIn({"ads", "undisposedAdObjects"}, undisposed_);
 }
 
 bool AdSimulation::outcomeFills(const SimulatedAd::State& ad, int requestNumber) const {
@@ -367,7 +366,7 @@ void AdSimulation::click(SimulatedAd::State& ad) {
     schedule(&ad, EventKind::Clicked, 0);
 }
 
-void AdSimulation::beforeUpdate(Engine& engine) {
+void AdSimulation::beforeUpdate(platform::Engine& engine) {
     if (pending_.empty()) return;
     const std::uint64_t frame = engine.frameCount();
     const double now = clock();
@@ -462,4 +461,4 @@ void AdSimulation::deliver(Pending& event) {
     }
 }
 
-}  // namespace platform
+}  // namespace sdk

@@ -43,7 +43,7 @@
 #include "platform/render/drawable.h"
 #include "platform/ui/ui_rect.h"
 
-namespace platform {
+namespace sdk {
 
 enum class AdKind { Banner, Interstitial, Rewarded, AppOpen, Native };
 inline constexpr int kAdKindCount = 5;
@@ -81,7 +81,7 @@ struct AdSimulationSettings {
     // Lays `value` (null, or {"Admob": {"initStatus": "ok", "interstitial": {"fill": 1.0,
     // ...}}, ...}) over the defaults. An unknown network, kind or key, a wrong type or a
     // value out of range fails with an error naming it.
-    static Result<AdSimulationSettings> read(JsonView value);
+    static platform::Result<AdSimulationSettings> read(platform::JsonView value);
 };
 
 enum class BannerPosition { Top, Bottom };
@@ -98,7 +98,7 @@ struct NativeAdContent {
     std::string body;
     std::string store;
     std::string iconPicture;  // a picture name ("emoji:...") for a raw image
-    Color iconBackground;     // the tile the icon sits on
+    platform::Color iconBackground;  // the tile the icon sits on
 };
 
 // How a full-screen ad left the screen, as far as the network can tell.
@@ -145,7 +145,6 @@ public:
     // One request for an ad: loaded or loadFailed follows after the network's latency.
     // A load while another is in flight is ignored (the first one's result comes).
     void load();
-    bool isLoading() const;
     // An ad has arrived (and, for full-screen kinds, is not yet shown or expired).
     bool isReady() const;
     // Text about the last load for logs ("simulated Admob interstitial #2").
@@ -172,7 +171,7 @@ public:
     void recordClick();
     // Natives: a screen area whose taps are this ad's clicks while the ad is loaded. `key`
     // names the element: registered again, with this ad or another, it moves there.
-    void addTapArea(const void* key, std::function<bool(Vec2 screen)> contains);
+    void addTapArea(const void* key, std::function<bool(platform::Vec2 screen)> contains);
 
     struct State;  // the simulation's own record of the ad
 
@@ -184,17 +183,17 @@ private:
 
 // The shared simulation: an engine system that delivers ad events, draws the ads on the
 // top-most layer and takes the pointer while one is on screen.
-class AdSimulation : public EngineSystem, public Drawable {
+class AdSimulation : public platform::EngineSystem, public platform::Drawable {
 public:
     static constexpr int kDrawLayer = 1000;  // above every canvas
 
-    AdSimulation(Engine& engine, AdSimulationSettings settings, std::uint64_t seed);
+    AdSimulation(platform::Engine& engine, AdSimulationSettings settings, std::uint64_t seed);
     ~AdSimulation() override;
 
     // Installs the simulation on `engine` (settings "adNetworks", the engine's seed) unless
     // it has one. A bad setting is logged and the defaults are used.
-    static AdSimulation& install(Engine& engine);
-    static AdSimulation* of(Engine& engine) { return engine.system<AdSimulation>(); }
+    static AdSimulation& install(platform::Engine& engine);
+    static AdSimulation* of(platform::Engine& engine) { return engine.system<AdSimulation>(); }
 
     const AdSimulationSettings& settings() const { return settings_; }
     // The device's clock, on which latencies, expiry and countdowns run.
@@ -214,15 +213,15 @@ public:
     const SimulatedAd* fullScreenAd() const;
     bool fullScreenClosable() const;
     // Centre of the close button in screen pixels, once it shows.
-    bool closeButtonCenter(Vec2& out) const;
+    bool closeButtonCenter(platform::Vec2& out) const;
     // Centre of the skip button, while the ad may be skipped and not yet closed.
-    bool skipButtonCenter(Vec2& out) const;
+    bool skipButtonCenter(platform::Vec2& out) const;
     // Screen rect of the visible banner drawn on top (the one shown last).
-    bool bannerRect(Rect& out) const;
+    bool bannerRect(platform::Rect& out) const;
     // The strips visible banners take at the top and bottom of the screen.
-    ScreenInsets heldScreenInsets() const override;
+    platform::ScreenInsets heldScreenInsets() const override;
     // Whether an ad lies over a screen point (a tap there would be the ad's).
-    bool covers(Vec2 screen) const;
+    bool covers(platform::Vec2 screen) const;
     // Forgets a tap area registered under `key` (its element is gone).
     void removeTapArea(const void* key);
 
@@ -234,14 +233,14 @@ public:
     int undisposedAdObjects() const { return undisposed_; }
 
     // EngineSystem
-    void afterInput(Engine& engine) override;
-    void beforeUpdate(Engine& engine) override;
+    void afterInput(platform::Engine& engine) override;
+    void beforeUpdate(platform::Engine& engine) override;
     // Drawable
     int drawLayer() const override { return kDrawLayer; }
-    void draw(Graphics& graphics, const Camera& camera) override;
+    void draw(platform::Graphics& graphics, const platform::Camera& camera) override;
     // With no ad on screen it draws nothing, and a frame may be kept; an ad's drawing is
     // not keyed (its countdown runs on the clock).
-    bool stateKey(DrawHasher&) const override { return banners_.empty() && !onScreen_; }
+    bool stateKey(platform::DrawHasher&) const override { return banners_.empty() && !onScreen_; }
 
 private:
     friend class SimulatedAd;
@@ -271,15 +270,15 @@ private:
     void takeOffScreen(bool closedByPlayer);
     bool fullScreenSkippable() const;
     void bannerVisibilityChanged(SimulatedAd::State& ad);
-    void handleFullScreenInput(Input& input);
-    bool handleTapInput(Input& input);  // true while a banner or native area holds the pointer
-    SimulatedAd::State* bannerAt(Vec2 screen) const;
-    SimulatedAd::State* tapAreaAt(Vec2 screen) const;
-    SimulatedAd::State* tappableAt(Vec2 screen) const;
-    void drawFullScreen(Graphics& g, const SimulatedAd::State& ad);
-    void drawBanner(Graphics& g, const SimulatedAd::State& ad);
+    void handleFullScreenInput(platform::Input& input);
+    bool handleTapInput(platform::Input& input);  // true while a banner or native area holds the pointer
+    SimulatedAd::State* bannerAt(platform::Vec2 screen) const;
+    SimulatedAd::State* tapAreaAt(platform::Vec2 screen) const;
+    SimulatedAd::State* tappableAt(platform::Vec2 screen) const;
+    void drawFullScreen(platform::Graphics& g, const SimulatedAd::State& ad);
+    void drawBanner(platform::Graphics& g, const SimulatedAd::State& ad);
 
-    Engine& engine_;
+    platform::Engine& engine_;
     AdSimulationSettings settings_;
     std::uint64_t seed_;
     std::vector<SimulatedAd::State*> ads_;      // every live ad object, oldest first
@@ -300,4 +299,4 @@ private:
 // The running engine's ad simulation, installed on first use.
 AdSimulation& adSimulation();
 
-}  // namespace platform
+}  // namespace sdk

@@ -8,23 +8,23 @@
 #include "sdk/ad_simulation.h"
 #include "sdk/ad_simulation_state.h"
 
-namespace platform {
+namespace sdk {
 namespace {
 
-constexpr float kW = static_cast<float>(Graphics::kWidth);
-constexpr float kH = static_cast<float>(Graphics::kHeight);
+constexpr float kW = static_cast<float>(platform::Graphics::kWidth);
+constexpr float kH = static_cast<float>(platform::Graphics::kHeight);
 // Screen pixels per density-independent unit on the 1080-pixel-wide reference screen.
 constexpr float kDensity = kW / 360.0f;
 
-constexpr Vec2 kCloseCenter{kW - 100, 120};
+constexpr platform::Vec2 kCloseCenter{kW - 100, 120};
 constexpr float kCloseRadius = 56;
 constexpr float kCloseHitRadius = 90;  // a finger's reach, not the drawn circle
 constexpr SDL_FRect kCard{90, 460, kW - 180, 900};
 
-bool inside(const SDL_FRect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
-bool onClose(Vec2 p) { return (p - kCloseCenter).length() <= kCloseHitRadius; }
+bool inside(const SDL_FRect& r, platform::Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool onClose(platform::Vec2 p) { return (p - kCloseCenter).length() <= kCloseHitRadius; }
 
-Color networkColor(const std::string& network) {
+platform::Color networkColor(const std::string& network) {
     if (network == "Admob") return {0.16f, 0.42f, 0.86f};
     if (network == "Unity") return {0.13f, 0.13f, 0.16f};
     if (network == "Facebook") return {0.09f, 0.35f, 0.78f};
@@ -50,14 +50,15 @@ SDL_FRect bannerRectOf(const SimulatedAd::State& ad) {
 }
 
 // Centred text, wrapped at `wrap` pixels when given.
-void centredText(Graphics& g, std::string_view text, int px, bool bold, Color color, Vec2 center, int wrap = 0) {
+void centredText(platform::Graphics& g, std::string_view text, int px, bool bold, platform::Color color, platform::Vec2 center,
+                 int wrap = 0) {
     if (text.empty()) return;
-    TextStyle style;
+    platform::TextStyle style;
     style.px = px;
     style.bold = bold;
     style.wrapWidth = wrap;
-    style.align = TextAlign::Center;
-    CachedTexture tex = g.textTexture(text, style);
+    style.align = platform::TextAlign::Center;
+    platform::CachedTexture tex = g.textTexture(text, style);
     if (!tex) return;
     float w = static_cast<float>(tex.w), h = static_cast<float>(tex.h);
     g.drawTexture(tex, {center.x - w / 2, center.y - h / 2, w, h}, 0, color);
@@ -66,11 +67,11 @@ void centredText(Graphics& g, std::string_view text, int px, bool bold, Color co
 // An id such as "ca-app-pub-3940256099942544/1033173712" reads only on one line: a label
 // that is too long puts what comes before its ": " on a line of its own, and the id
 // shrinks until it fits `width`, wrapping only if even the smallest size does not.
-void oneLineText(Graphics& g, std::string_view text, int px, Color color, Vec2 center, int width) {
-    TextStyle style;
-    style.align = TextAlign::Center;
+void oneLineText(platform::Graphics& g, std::string_view text, int px, platform::Color color, platform::Vec2 center, int width) {
+    platform::TextStyle style;
+    style.align = platform::TextAlign::Center;
     style.px = px;
-    CachedTexture whole = g.textTexture(text, style);
+    platform::CachedTexture whole = g.textTexture(text, style);
     if (whole && whole.w <= width) return centredText(g, text, px, false, color, center);
     if (const size_t colon = text.find(": "); colon != std::string_view::npos) {
         centredText(g, text.substr(0, colon + 1), px, false, color, {center.x, center.y - px * 0.7f});
@@ -79,21 +80,21 @@ void oneLineText(Graphics& g, std::string_view text, int px, Color color, Vec2 c
     }
     for (; px > 24; px -= 2) {
         style.px = px;
-        if (CachedTexture tex = g.textTexture(text, style); tex && tex.w <= width) break;
+        if (platform::CachedTexture tex = g.textTexture(text, style); tex && tex.w <= width) break;
     }
     centredText(g, text, px, false, color, center, px > 24 ? 0 : width);
 }
 
-void testAdBadge(Graphics& g, const SDL_FRect& r, int px) {
+void testAdBadge(platform::Graphics& g, const SDL_FRect& r, int px) {
     g.fillRoundedRect(r, r.h * 0.25f, {1.0f, 0.84f, 0.2f});
-    centredText(g, "Test ad", px, true, Color::black(), {r.x + r.w / 2, r.y + r.h / 2});
+    centredText(g, "Test ad", px, true, platform::Color::black(), {r.x + r.w / 2, r.y + r.h / 2});
 }
 
 // The round button top right: "X" closes, "Skip" leaves before the countdown ends.
-void closeButton(Graphics& g, const char* label) {
-    const Color ink{0.12f, 0.13f, 0.18f};
+void closeButton(platform::Graphics& g, const char* label) {
+    const platform::Color ink{0.12f, 0.13f, 0.18f};
     g.fillCircle(kCloseCenter, kCloseRadius + 6, {0, 0, 0, 0.35f});
-    g.fillCircle(kCloseCenter, kCloseRadius, Color::white());
+    g.fillCircle(kCloseCenter, kCloseRadius, platform::Color::white());
     centredText(g, label, label[1] ? 34 : 60, true, ink, kCloseCenter);
 }
 
@@ -101,16 +102,16 @@ void closeButton(Graphics& g, const char* label) {
 
 // --- input ---------------------------------------------------------------------------------
 
-void AdSimulation::afterInput(Engine& engine) {
-    Input& input = engine.input();
+void AdSimulation::afterInput(platform::Engine& engine) {
+    platform::Input& input = engine.input();
     if (onScreen_) handleFullScreenInput(input);
     input.setCaptured(onScreen_ != nullptr || handleTapInput(input));
 }
 
-void AdSimulation::handleFullScreenInput(Input& input) {
+void AdSimulation::handleFullScreenInput(platform::Input& input) {
     // The skip button stands where the close button comes.
     const bool closable = fullScreenClosable() || fullScreenSkippable();
-    const Vec2 p = input.pointerPosition();
+    const platform::Vec2 p = input.pointerPosition();
     if (input.rawPointerPressed()) {
         pressOnClose_ = closable && onClose(p);
         pressOnAd_ = !pressOnClose_ && inside(kCard, p);
@@ -129,13 +130,13 @@ void AdSimulation::handleFullScreenInput(Input& input) {
     if (input.rawBackPressed() && closable) takeOffScreen(true);
 }
 
-SimulatedAd::State* AdSimulation::bannerAt(Vec2 screen) const {
+SimulatedAd::State* AdSimulation::bannerAt(platform::Vec2 screen) const {
     for (auto it = banners_.rbegin(); it != banners_.rend(); ++it)
         if (inside(bannerRectOf(**it), screen)) return *it;
     return nullptr;
 }
 
-SimulatedAd::State* AdSimulation::tapAreaAt(Vec2 screen) const {
+SimulatedAd::State* AdSimulation::tapAreaAt(platform::Vec2 screen) const {
     // The newest ad first: it is the one drawn last.
     for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
         const SimulatedAd::State& ad = **it;
@@ -146,13 +147,13 @@ SimulatedAd::State* AdSimulation::tapAreaAt(Vec2 screen) const {
     return nullptr;
 }
 
-SimulatedAd::State* AdSimulation::tappableAt(Vec2 screen) const {
+SimulatedAd::State* AdSimulation::tappableAt(platform::Vec2 screen) const {
     SimulatedAd::State* banner = bannerAt(screen);
     return banner ? banner : tapAreaAt(screen);
 }
 
-bool AdSimulation::handleTapInput(Input& input) {
-    const Vec2 p = input.pointerPosition();
+bool AdSimulation::handleTapInput(platform::Input& input) {
+    const platform::Vec2 p = input.pointerPosition();
     if (!tapHoldsPointer_ && input.rawPointerPressed()) {
         pressedAd_ = tappableAt(p);
         tapHoldsPointer_ = pressedAd_ != nullptr;
@@ -186,13 +187,13 @@ bool AdSimulation::fullScreenSkippable() const {
     return skip >= 0 && clock() - shownAt_ + 1e-6 >= skip;
 }
 
-bool AdSimulation::closeButtonCenter(Vec2& out) const {
+bool AdSimulation::closeButtonCenter(platform::Vec2& out) const {
     if (!fullScreenClosable()) return false;
     out = kCloseCenter;
     return true;
 }
 
-bool AdSimulation::skipButtonCenter(Vec2& out) const {
+bool AdSimulation::skipButtonCenter(platform::Vec2& out) const {
     if (!fullScreenSkippable()) return false;
     out = kCloseCenter;
     return true;
@@ -206,7 +207,7 @@ void AdSimulation::putOnScreen(SimulatedAd::State& ad) {
     // As on a phone: the game goes to the background under the ad.
     engine_.setGameTimeFrozen(true);
     engine_.input().setCaptured(true);
-    engine_.setApplicationPaused(true, PauseCause::FullScreenAd);
+    engine_.setApplicationPaused(true, platform::PauseCause::FullScreenAd);
 }
 
 void AdSimulation::takeOffScreen(bool closedByPlayer) {
@@ -226,7 +227,7 @@ void AdSimulation::takeOffScreen(bool closedByPlayer) {
     }
     engine_.input().setCaptured(false);
     engine_.setGameTimeFrozen(false);
-    engine_.setApplicationPaused(false, PauseCause::FullScreenAd);
+    engine_.setApplicationPaused(false, platform::PauseCause::FullScreenAd);
     if (closedByPlayer) audio(engine_).play("ad_close");
 }
 
@@ -247,15 +248,15 @@ void AdSimulation::bannerVisibilityChanged(SimulatedAd::State& ad) {
     schedule(&ad, EventKind::BannerShown, 0);
 }
 
-bool AdSimulation::bannerRect(Rect& out) const {
+bool AdSimulation::bannerRect(platform::Rect& out) const {
     if (banners_.empty()) return false;
     const SDL_FRect r = bannerRectOf(*banners_.back());
     out = {r.x, r.y, r.w, r.h};
     return true;
 }
 
-ScreenInsets AdSimulation::heldScreenInsets() const {
-    ScreenInsets held;
+platform::ScreenInsets AdSimulation::heldScreenInsets() const {
+    platform::ScreenInsets held;
     for (const SimulatedAd::State* banner : banners_) {
         const SDL_FRect r = bannerRectOf(*banner);
         if (banner->position == BannerPosition::Top) held.top = std::max(held.top, r.y + r.h);
@@ -264,16 +265,16 @@ ScreenInsets AdSimulation::heldScreenInsets() const {
     return held;
 }
 
-bool AdSimulation::covers(Vec2 screen) const { return onScreen_ || tappableAt(screen); }
+bool AdSimulation::covers(platform::Vec2 screen) const { return onScreen_ || tappableAt(screen); }
 
 // --- drawing -------------------------------------------------------------------------------
 
-void AdSimulation::draw(Graphics& g, const Camera&) {
+void AdSimulation::draw(platform::Graphics& g, const platform::Camera&) {
     for (const SimulatedAd::State* banner : banners_) drawBanner(g, *banner);
     if (onScreen_) drawFullScreen(g, *onScreen_);
 }
 
-void AdSimulation::drawBanner(Graphics& g, const SimulatedAd::State& ad) {
+void AdSimulation::drawBanner(platform::Graphics& g, const SimulatedAd::State& ad) {
     SDL_FRect r = bannerRectOf(ad);
     g.fillRect(r, networkColor(ad.network));
     g.drawRectOutline(r, 3, {1, 1, 1, 0.6f});
@@ -282,24 +283,24 @@ void AdSimulation::drawBanner(Graphics& g, const SimulatedAd::State& ad) {
     float textX = r.x + 188 + (r.w - 188) / 2;
     char title[64];
     std::snprintf(title, sizeof title, "%s banner", ad.network.c_str());
-    centredText(g, title, 40, true, Color::white(), {textX, r.y + r.h * 0.34f});
+    centredText(g, title, 40, true, platform::Color::white(), {textX, r.y + r.h * 0.34f});
     centredText(g, ad.label, 28, false, {0.9f, 0.93f, 1.0f}, {textX, r.y + r.h * 0.7f});
 }
 
-void AdSimulation::drawFullScreen(Graphics& g, const SimulatedAd::State& ad) {
-    const Color backdrop = networkColor(ad.network);
+void AdSimulation::drawFullScreen(platform::Graphics& g, const SimulatedAd::State& ad) {
+    const platform::Color backdrop = networkColor(ad.network);
     g.fillRect({0, 0, kW, kH}, backdrop);
     testAdBadge(g, {50, 70, 260, 100}, 50);
-    centredText(g, ad.network, 104, true, Color::white(), {kW / 2, 330});
+    centredText(g, ad.network, 104, true, platform::Color::white(), {kW / 2, 330});
 
     g.fillRoundedRect(kCard, 40, {0.97f, 0.97f, 0.98f});
-    const Color ink{0.12f, 0.13f, 0.18f};
+    const platform::Color ink{0.12f, 0.13f, 0.18f};
     centredText(g, kindTitle(ad.kind), 76, true, ink, {kW / 2, kCard.y + 150});
     oneLineText(g, ad.label, 40, ink, {kW / 2, kCard.y + 300}, static_cast<int>(kCard.w - 100));
     centredText(g, "This is a test ad of the simulated ad network.", 38, false, {0.35f, 0.37f, 0.45f},
                 {kW / 2, kCard.y + 470}, static_cast<int>(kCard.w - 120));
     g.fillRoundedRect({kCard.x + 160, kCard.y + kCard.h - 210, kCard.w - 320, 120}, 60, backdrop);
-    centredText(g, "Learn more", 48, true, Color::white(), {kW / 2, kCard.y + kCard.h - 150});
+    centredText(g, "Learn more", 48, true, platform::Color::white(), {kW / 2, kCard.y + kCard.h - 150});
 
     const double countdown = ad.behaviour().countdownSeconds;
     const double left = countdown - (clock() - shownAt_);
@@ -307,12 +308,12 @@ void AdSimulation::drawFullScreen(Graphics& g, const SimulatedAd::State& ad) {
     if (left > 1e-6) {
         std::snprintf(line, sizeof line, ad.kind == AdKind::Rewarded ? "Reward in %d s" : "Close in %d s",
                       static_cast<int>(left + 0.999));
-        centredText(g, line, 56, true, Color::white(), {kW / 2, 1560});
+        centredText(g, line, 56, true, platform::Color::white(), {kW / 2, 1560});
         if (&ad == onScreen_ && fullScreenSkippable()) closeButton(g, "Skip");
         return;
     }
-    if (ad.kind == AdKind::Rewarded) centredText(g, "Reward earned", 56, true, Color::white(), {kW / 2, 1560});
+    if (ad.kind == AdKind::Rewarded) centredText(g, "Reward earned", 56, true, platform::Color::white(), {kW / 2, 1560});
     closeButton(g, "X");
 }
 
-}  // namespace platform
+}  // namespace sdk

@@ -6,7 +6,7 @@
 
 #include "sdk/ad_simulation.h"
 
-namespace platform {
+namespace sdk {
 
 struct SimulatedAd::State {
     AdSimulation* sim = nullptr;   // null once the simulation is gone
@@ -32,7 +32,7 @@ struct SimulatedAd::State {
     NativeAdContent native;
     struct TapArea {
         const void* key;
-        std::function<bool(Vec2)> contains;
+        std::function<bool(platform::Vec2)> contains;
     };
     std::vector<TapArea> tapAreas;  // natives: where a tap is this ad's click
 
@@ -40,4 +40,4 @@ struct SimulatedAd::State {
     bool expired() const { return sim && sim->clock() - loadedAt > behaviour().expirySeconds; }
 };
 
-}  // namespace platform
+}  // namespace sdk

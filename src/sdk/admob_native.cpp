@@ -16,7 +16,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_rect.h"
 
-namespace platform::admob {
+namespace sdk::admob {
 namespace {
 
 constexpr const char* kNetwork = "Admob";
@@ -24,15 +24,15 @@ constexpr int kIconPixels = 192;
 
 // Whether a tap at `screen` lands on `element`: shown, and the topmost UI there is the
 // element or something inside it (a panel drawn over it keeps the tap).
-bool tapLandsOn(const Ref<GameObject>& element, Vec2 screen) {
-    GameObject* object = element.get();
+bool tapLandsOn(const platform::Ref<platform::GameObject>& element, platform::Vec2 screen) {
+    platform::GameObject* object = element.get();
     if (!object || !object->activeInHierarchy()) return false;
-    if (EventSystem* events = EventSystem::current(*object->engine())) {
-        for (GameObject* hit = events->raycast(screen); hit; hit = hit->parent())
+    if (platform::EventSystem* events = platform::EventSystem::current(*object->engine())) {
+        for (platform::GameObject* hit = events->raycast(screen); hit; hit = hit->parent())
             if (hit == object) return true;
         return false;
     }
-    UiRect* rect = object->getComponent<UiRect>();
+    platform::UiRect* rect = object->getComponent<platform::UiRect>();
     return rect && rect->containsScreenPoint(screen);
 }
 
@@ -60,7 +60,7 @@ const std::vector<float>& tileCoverage() {
     return coverage;
 }
 
-std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, Color background) {
+std::vector<std::uint8_t> iconPixels(const SDL_Surface* emoji, platform::Color background) {
     const int n = kIconPixels;
     std::vector<std::uint8_t> px(static_cast<size_t>(n * n * 4));
     const std::vector<float>& coverage = tileCoverage();
@@ -124,21 +124,22 @@ struct IconTiles {
     static constexpr std::size_t kKept = 8;
     struct Tile {
         std::string picture;
-        Color background;
+        platform::Color background;
         std::vector<std::uint8_t> pixels;
     };
     std::vector<Tile> tiles;  // the oldest first
 
-    static IconTiles& of(Engine& engine) {
+    static IconTiles& of(platform::Engine& engine) {
         if (!engine.service<IconTiles>()) engine.setService(std::make_shared<IconTiles>());
         return *engine.service<IconTiles>();
     }
 
-    const std::vector<std::uint8_t>& tile(Graphics& graphics, const std::string& picture, Color background) {
+    const std::vector<std::uint8_t>& tile(platform::Graphics& graphics, const std::string& picture, platform::Color background) {
         for (const Tile& t : tiles)
             if (t.picture == picture && t.background == background) return t.pixels;
         const SDL_Surface* emoji = nullptr;
-        if (Result<Sprite> parsed = Sprite::parse(picture); parsed && parsed->kind == PictureKind::Emoji)
+        if (platform::Result<platform::Sprite> parsed = platform::Sprite::parse(picture);
+            parsed && parsed->kind == platform::PictureKind::Emoji)
             emoji = graphics.emojiSurface(parsed->source);
         if (tiles.size() >= kKept) tiles.erase(tiles.begin());
         tiles.push_back({picture, background, iconPixels(emoji, background)});
@@ -157,7 +158,7 @@ struct NativeLoads {
     };
     std::vector<InFlight> inFlight;
 
-    static NativeLoads& of(Engine& engine) {
+    static NativeLoads& of(platform::Engine& engine) {
         if (!engine.service<NativeLoads>()) engine.setService(std::make_shared<NativeLoads>());
         return *engine.service<NativeLoads>();
     }
@@ -181,7 +182,7 @@ AdLoader::~AdLoader() = default;
 
 void AdLoader::loadAd(const AdRequest&) {
     if (!native_) return;
-    NativeLoads& loads = NativeLoads::of(Engine::current());
+    NativeLoads& loads = NativeLoads::of(platform::Engine::current());
     std::unique_ptr<SimulatedAd> ad = adSimulation().createAd(kNetwork, AdKind::Native, adUnitId_);
     SimulatedAd* raw = ad.get();
     raw->events.loaded = [&loads, raw] {
@@ -218,15 +219,15 @@ std::string NativeAd::getBodyText() const { return ad_->native().body; }
 std::string NativeAd::getStore() const { return ad_->native().store; }
 std::string NativeAd::responseInfo() const { return ad_->responseInfo(); }
 
-Texture* NativeAd::getIconTexture() {
+platform::Texture* NativeAd::getIconTexture() {
     if (icon_) return icon_.texture();
-    Engine& engine = Engine::current();
-    RenderSystem* render = RenderSystem::of(engine);
+    platform::Engine& engine = platform::Engine::current();
+    platform::RenderSystem* render = platform::RenderSystem::of(engine);
     if (!render) return nullptr;
     icon_ = render->graphics().createStreamingTexture(kIconPixels, kIconPixels);
     if (!icon_) return nullptr;
     // The tile is composed once a frame is drawn: a run that draws none never composes it.
-    render->beforeNextDraw([this, &engine, alive = std::weak_ptr<char>(alive_)](Graphics& graphics) {
+    render->beforeNextDraw([this, &engine, alive = std::weak_ptr<char>(alive_)](platform::Graphics& graphics) {
         if (alive.expired() || !icon_) return;
         const std::vector<std::uint8_t>& pixels =
             IconTiles::of(engine).tile(graphics, ad_->native().iconPicture, ad_->native().iconBackground);
@@ -235,10 +236,12 @@ Texture* NativeAd::getIconTexture() {
     return icon_.texture();
 }
 
-bool NativeAd::registerElement(GameObject* object) {
+bool NativeAd::registerElement(platform::GameObject* object) {
     if (!object) return false;
-    ad_->addTapArea(object, [element = Ref<GameObject>(object)](Vec2 screen) { return tapLandsOn(element, screen); });
+    ad_->addTapArea(object, [element = platform::Ref<platform::GameObject>(object)](platform::Vec2 screen) {
+        return tapLandsOn(element, screen);
+    });
     return true;
 }
 
-}  // namespace platform::admob
+}  // namespace sdk::admob

@@ -26,10 +26,12 @@
 
 namespace platform {
 class GameObject;
+}
+namespace sdk {
 class SimulatedAd;
-}  // namespace platform
+}
 
-namespace platform::admob {
+namespace sdk::admob {
 
 class AdLoader;
 
@@ -41,28 +43,28 @@ public:
 
     // The icon drawn into a texture this ad owns (null where nothing is drawn, as in a
     // run without a renderer). Valid while the ad lives.
-    Texture* getIconTexture();
+    platform::Texture* getIconTexture();
     std::string getHeadlineText() const;
     std::string getBodyText() const;
     std::string getStore() const;
 
     // From now on a tap on the object is a click on this ad (an object registered with a
     // later ad belongs to that one). False for no object.
-    bool registerIconImageGameObject(GameObject* object) { return registerElement(object); }
-    bool registerHeadlineTextGameObject(GameObject* object) { return registerElement(object); }
-    bool registerBodyTextGameObject(GameObject* object) { return registerElement(object); }
-    bool registerStoreGameObject(GameObject* object) { return registerElement(object); }
+    bool registerIconImageGameObject(platform::GameObject* object) { return registerElement(object); }
+    bool registerHeadlineTextGameObject(platform::GameObject* object) { return registerElement(object); }
+    bool registerBodyTextGameObject(platform::GameObject* object) { return registerElement(object); }
+    bool registerStoreGameObject(platform::GameObject* object) { return registerElement(object); }
 
     std::string responseInfo() const;
 
 private:
     friend class AdLoader;
     NativeAd(std::unique_ptr<SimulatedAd> ad, std::shared_ptr<AdLoader> loader);
-    bool registerElement(GameObject* object);
+    bool registerElement(platform::GameObject* object);
 
     std::unique_ptr<SimulatedAd> ad_;
     std::shared_ptr<AdLoader> loader_;  // whose clicked event this ad's clicks raise
-    OwnedTexture icon_;
+    platform::OwnedTexture icon_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // for the icon's deferred fill
 };
 
@@ -114,4 +116,4 @@ private:
     bool native_;
 };
 
-}  // namespace platform::admob
+}  // namespace sdk::admob

@@ -6,7 +6,7 @@
 #include "sdk/ad_simulation.h"
 #include "sdk/sdk_callbacks.h"
 
-namespace platform::admob {
+namespace sdk::admob {
 namespace {
 
 constexpr const char* kNetwork = "Admob";
@@ -23,7 +23,7 @@ MobileAds::Options& globalOptions() {
 struct AdLoads {
     std::vector<std::unique_ptr<SimulatedAd>> inFlight;
 
-    static AdLoads& of(Engine& engine) {
+    static AdLoads& of(platform::Engine& engine) {
         if (!engine.service<AdLoads>()) engine.setService(std::make_shared<AdLoads>());
         return *engine.service<AdLoads>();
     }
@@ -39,7 +39,7 @@ struct AdLoads {
     template <class Ad>
     static void start(AdKind kind, const std::string& adUnitId,
                       std::function<void(std::unique_ptr<Ad>, const AdError*)> done) {
-        Engine& engine = Engine::current();
+        platform::Engine& engine = platform::Engine::current();
         AdLoads& loads = of(engine);
         std::unique_ptr<SimulatedAd> ad = adSimulation().createAd(kNetwork, kind, adUnitId);
         SimulatedAd* raw = ad.get();
@@ -169,4 +169,4 @@ void AppOpenAd::load(const std::string& adUnitId, ScreenOrientation, const AdReq
 
 void AppOpenAd::show() { showAd(); }
 
-}  // namespace platform::admob
+}  // namespace sdk::admob

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace sdk {
 class SimulatedAd;
 }
 
-namespace platform::admob {
+namespace sdk::admob {
 
 // --- global options and initialisation ----------------------------------------------------
 
@@ -120,7 +120,6 @@ public:
     const std::string& adUnitId() const { return adUnitId_; }
     AdSize size() const { return size_; }
     AdPosition position() const { return position_; }
-    bool isDestroyed() const { return !ad_; }
     bool isVisible() const;
 
 private:
@@ -151,7 +150,6 @@ public:
     // True while the loaded ad is still showable (not shown, not expired, not destroyed).
     bool canShowAd() const;
     void destroy();
-    bool isDestroyed() const { return !ad_; }
     // About the load that delivered the ad, for the log; empty once destroyed.
     std::string responseInfo() const;
     const std::string& adUnitId() const { return adUnitId_; }
@@ -201,4 +199,4 @@ private:
     using FullScreenAd::FullScreenAd;
 };
 
-}  // namespace platform::admob
+}  // namespace sdk::admob

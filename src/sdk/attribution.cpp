@@ -8,14 +8,14 @@
 #include "platform/core/log.h"
 #include "platform/json/json_nlohmann.h"
 
-namespace platform {
+namespace sdk {
 namespace {
 
-Error badScript(std::string message) { return Error{ErrorKind::BadData, std::move(message)}; }
+platform::Error badScript(std::string message) { return platform::Error{platform::ErrorKind::BadData, std::move(message)}; }
 
 }  // namespace
 
-Result<AttributionScript> AttributionScript::fromJson(JsonView view) {
+platform::Result<AttributionScript> AttributionScript::fromJson(platform::JsonView view) {
     const nlohmann::json& setting = nlohmannOf(view);
     AttributionScript script;
     if (setting.is_null()) return script;
@@ -63,7 +63,7 @@ void Attribution::startSDK() {
     AttributionScript script;
     if (script_) {
         script = *script_;
-    } else if (const auto* fromSettings = settings(engine_).parsed<AttributionScript>("attribution")) {
+    } else if (const auto* fromSettings = platform::settings(engine_).parsed<AttributionScript>("attribution")) {
         script = *fromSettings;
     }
     switch (script.outcome) {
@@ -78,12 +78,12 @@ void Attribution::startSDK() {
 }
 
 void Attribution::AFLog(const std::string& methodName, const std::string& text) {
-    if (debug_) log::info("attribution " + methodName + ": " + text);
+    if (debug_) platform::log::info("attribution " + methodName + ": " + text);
 }
 
 void Attribution::trackEvent(const std::string& name) {
     events_.push_back(name);
-    log::info("attribution event: " + name);
+    platform::log::info("attribution event: " + name);
 }
 
 void Attribution::reportAppOpen(std::string data, bool success) {
@@ -94,7 +94,7 @@ void Attribution::schedule(Pending::Kind kind, std::string text, double delaySec
     pending_.push_back({kind, std::move(text), engine_.time() + delaySeconds, engine_.frameCount()});
 }
 
-bool Attribution::targetExists(const Engine& engine) const {
+bool Attribution::targetExists(const platform::Engine& engine) const {
     if (targetName_.empty()) return false;
     for (const auto& root : engine.roots()) {
         if (root->name == targetName_ || root->find(targetName_)) return true;
@@ -102,7 +102,7 @@ bool Attribution::targetExists(const Engine& engine) const {
     return false;
 }
 
-void Attribution::deliverDue(Engine& engine) {
+void Attribution::deliverDue(platform::Engine& engine) {
     if (pending_.empty()) return;
     // Taken out first: a callback may schedule again.
     std::vector<Pending> due;
@@ -139,20 +139,20 @@ void Attribution::deliverDue(Engine& engine) {
     }
 }
 
-void AttributionSystem::beforeUpdate(Engine& engine) {
+void AttributionSystem::beforeUpdate(platform::Engine& engine) {
     if (Attribution* sdk = engine.service<Attribution>()) sdk->deliverDue(engine);
 }
 
-Attribution& AttributionSystem::install(Engine& engine) {
+Attribution& AttributionSystem::install(platform::Engine& engine) {
     auto sdk = std::make_shared<Attribution>(engine);
     engine.setService<Attribution>(sdk);
     engine.addSystem<AttributionSystem>();
     return *sdk;
 }
 
-Attribution& attribution(Engine& engine) {
+Attribution& attribution(platform::Engine& engine) {
     if (Attribution* sdk = engine.service<Attribution>()) return *sdk;
     return AttributionSystem::install(engine);
 }
 
-}  // namespace platform
+}  // namespace sdk

@@ -15,7 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/json/json_value.h"
 
-namespace platform {
+namespace sdk {
 
 // The SDK's four callbacks, each with one text.
 struct AttributionListener {
@@ -35,12 +35,12 @@ struct AttributionScript {
 
     // Reads the "attribution" setting; absent keys keep the defaults above. A bad key fails
     // with an error naming it.
-    static Result<AttributionScript> fromJson(JsonView setting);
+    static platform::Result<AttributionScript> fromJson(platform::JsonView setting);
 };
 
 class Attribution {
 public:
-    explicit Attribution(Engine& engine) : engine_(engine) {}
+    explicit Attribution(platform::Engine& engine) : engine_(engine) {}
 
     // --- the SDK's operations ------------------------------------------------------------
     void setIsDebug(bool debug) { debug_ = debug; }
@@ -59,13 +59,12 @@ public:
     // An app-open attribution report, delivered on a later frame (tests and demos).
     void reportAppOpen(std::string data, bool success);
     // Delivers what is due; called once a frame by the attribution system.
-    void deliverDue(Engine& engine);
+    void deliverDue(platform::Engine& engine);
 
     const std::vector<std::string>& events() const { return events_; }
     bool started() const { return started_; }
     bool initialised() const { return initialised_; }
     bool hasListener() const { return listener_ != nullptr; }
-    const std::string& deliveryTarget() const { return targetName_; }
 
 private:
     struct Pending {
@@ -75,9 +74,9 @@ private:
         std::uint64_t afterFrame = 0;
     };
     void schedule(Pending::Kind kind, std::string text, double delaySeconds);
-    bool targetExists(const Engine& engine) const;
+    bool targetExists(const platform::Engine& engine) const;
 
-    Engine& engine_;  // the one it was installed on
+    platform::Engine& engine_;  // the one it was installed on
     bool debug_ = false;
     bool initialised_ = false;
     bool started_ = false;
@@ -88,13 +87,13 @@ private:
     std::vector<std::string> events_;
 };
 
-class AttributionSystem : public EngineSystem {
+class AttributionSystem : public platform::EngineSystem {
 public:
-    void beforeUpdate(Engine& engine) override;
-    static Attribution& install(Engine& engine);
+    void beforeUpdate(platform::Engine& engine) override;
+    static Attribution& install(platform::Engine& engine);
 };
 
 // The engine's attribution SDK (installed on first use).
-Attribution& attribution(Engine& engine);
+Attribution& attribution(platform::Engine& engine);
 
-}  // namespace platform
+}  // namespace sdk

@@ -7,7 +7,7 @@
 #include "sdk/ad_simulation.h"
 #include "sdk/sdk_callbacks.h"
 
-namespace platform::audience {
+namespace sdk::audience {
 namespace {
 
 constexpr const char* kNetwork = "Facebook";
@@ -24,7 +24,7 @@ struct AdObject : std::enable_shared_from_this<AdObject> {
     std::string placementId;
     AdKind kind = AdKind::Banner;
     std::unique_ptr<SimulatedAd> ad;
-    Ref<GameObject> registeredWith;
+    platform::Ref<platform::GameObject> registeredWith;
     RewardedVideoCallbacks callbacks;  // a kind uses the part its callbacks name
 
     void listen();
@@ -35,14 +35,14 @@ struct AdObject : std::enable_shared_from_this<AdObject> {
 namespace {
 
 // The SDK's state on one engine: test devices, initialisation, the live ad objects.
-class AudienceNetwork : public EngineSystem {
+class AudienceNetwork : public platform::EngineSystem {
 public:
-    explicit AudienceNetwork(Engine& e) : engine(e) {}
-    static AudienceNetwork& on(Engine& engine) {
+    explicit AudienceNetwork(platform::Engine& e) : engine(e) {}
+    static AudienceNetwork& on(platform::Engine& engine) {
         if (auto* sdk = engine.system<AudienceNetwork>()) return *sdk;
         return engine.addSystem<AudienceNetwork>(engine);
     }
-    static AudienceNetwork& current() { return on(Engine::current()); }
+    static AudienceNetwork& current() { return on(platform::Engine::current()); }
 
     ~AudienceNetwork() override {
         for (auto& object : objects) object->sdk = nullptr;
@@ -64,7 +64,7 @@ public:
                       objects.end());
     }
 
-    Engine& engine;
+    platform::Engine& engine;
     std::vector<std::string> testDevices;
     bool initialized = false;
     std::vector<std::shared_ptr<detail::AdObject>> objects;  // every ad object not disposed yet
@@ -123,7 +123,7 @@ AdHandle::~AdHandle() {
     if (AdSimulation* sim = AdSimulation::of(sdk->engine)) sim->countUndisposed();
 }
 
-void AdHandle::registerWith(GameObject& object) {
+void AdHandle::registerWith(platform::GameObject& object) {
     if (object_->sdk) object_->registeredWith = &object;
 }
 
@@ -181,4 +181,4 @@ RewardedVideoAd::~RewardedVideoAd() = default;
 
 RewardedVideoCallbacks& RewardedVideoAd::callbacks() { return object_->callbacks; }
 
-}  // namespace platform::audience
+}  // namespace sdk::audience

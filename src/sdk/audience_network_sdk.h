@@ -26,7 +26,7 @@ namespace platform {
 class GameObject;
 }
 
-namespace platform::audience {
+namespace sdk::audience {
 
 // Hashed device ids whose requests get test ads.
 class AdSettings {
@@ -73,7 +73,7 @@ public:
     AdHandle(const AdHandle&) = delete;
     AdHandle& operator=(const AdHandle&) = delete;
 
-    void registerWith(GameObject& object);
+    void registerWith(platform::GameObject& object);
     void loadAd();
     void dispose();
     bool isDisposed() const;
@@ -122,4 +122,4 @@ public:
     RewardedVideoCallbacks& callbacks();
 };
 
-}  // namespace platform::audience
+}  // namespace sdk::audience

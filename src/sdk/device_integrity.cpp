@@ -3,9 +3,9 @@
 #include "platform/app/settings_store.h"
 #include "platform/core/engine.h"
 
-namespace platform {
+namespace sdk {
 
-bool isDeviceRooted() { return settings(Engine::current()).boolean("deviceRooted"); }
-bool isUsbDebuggingEnabled() { return settings(Engine::current()).boolean("usbDebugging"); }
+bool isDeviceRooted() { return platform::settings(platform::Engine::current()).boolean("deviceRooted"); }
+bool isUsbDebuggingEnabled() { return platform::settings(platform::Engine::current()).boolean("usbDebugging"); }
 
-}  // namespace platform
+}  // namespace sdk

@@ -3,7 +3,7 @@
 // handler loads the next one): the call runs on a copy, so the handler outlives itself.
 #include <utility>
 
-namespace platform {
+namespace sdk {
 
 template <class F, class... Args>
 void fire(const F& handler, Args&&... args) {
@@ -12,4 +12,4 @@ void fire(const F& handler, Args&&... args) {
     call(std::forward<Args>(args)...);
 }
 
-}  // namespace platform
+}  // namespace sdk

@@ -4,18 +4,18 @@
 #include "sdk/ad_simulation.h"
 #include "sdk/attribution.h"
 
-namespace platform {
+namespace sdk {
 
 void registerSdkSettings() {
-    registerSettings({
+    platform::registerSettings({
         // what the attribution simulation reports
-        {"attribution", SettingKind::Object, {}, parseSetting<AttributionScript, &AttributionScript::fromJson>},
+        {"attribution", platform::SettingKind::Object, {}, platform::parseSetting<AttributionScript, &AttributionScript::fromJson>},
         // device-integrity flags (a desktop has neither)
-        {"deviceRooted", SettingKind::Bool, {}, {}},
-        {"usbDebugging", SettingKind::Bool, {}, {}},
+        {"deviceRooted", platform::SettingKind::Bool, {}, {}},
+        {"usbDebugging", platform::SettingKind::Bool, {}, {}},
         // the simulated ad networks' fills, latencies, failures
-        {"adNetworks", SettingKind::Object, {}, parseSetting<AdSimulationSettings, &AdSimulationSettings::read>},
+        {"adNetworks", platform::SettingKind::Object, {}, platform::parseSetting<AdSimulationSettings, &AdSimulationSettings::read>},
     });
 }
 
-}  // namespace platform
+}  // namespace sdk

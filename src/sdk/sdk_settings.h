@@ -3,8 +3,8 @@
 // attribution SDK do, and the device-integrity flags. `attribution` and `adNetworks` are
 // read into their typed form (`AttributionScript`, `AdSimulationSettings`) when a
 // settings document is merged, so a bad value fails the file and is never read again.
-namespace platform {
+namespace sdk {
 
 void registerSdkSettings();
 
-}  // namespace platform
+}  // namespace sdk

@@ -9,7 +9,7 @@
 #include "platform/core/log.h"
 #include "sdk/ad_simulation.h"
 
-namespace platform::unity_ads {
+namespace sdk::unity_ads {
 namespace {
 
 constexpr const char* kNetwork = "Unity";
@@ -81,7 +81,7 @@ struct UnityAdsState {
     Advertisement::Banner::Options bannerOptions;
 
     static UnityAdsState& current() {
-        Engine& engine = Engine::current();
+        platform::Engine& engine = platform::Engine::current();
         if (!engine.service<UnityAdsState>()) engine.setService(std::make_shared<UnityAdsState>());
         return *engine.service<UnityAdsState>();
     }
@@ -194,7 +194,7 @@ const char* name(ShowCompletionState state) {
 
 void Advertisement::Initialize(const std::string& gameId, bool testMode, InitializationListener* listener) {
     UnityAdsState& state = UnityAdsState::current();
-    log::info("Unity Ads: initializing game id \"" + gameId + "\", test mode " + (testMode ? "on" : "off"));
+    platform::log::info("Unity Ads: initializing game id \"" + gameId + "\", test mode " + (testMode ? "on" : "off"));
     Held<InitializationListener> held(listener);
     if (state.init == UnityAdsState::Init::NotStarted) state.init = UnityAdsState::Init::Running;
     ++state.initsRunning;
@@ -290,8 +290,8 @@ void Advertisement::Banner::Show(const std::string& placementId, Options options
         if (state.init != UnityAdsState::Init::Ready) return;
         startBanner(state, placementId);
     }
-    platform::BannerPosition side = state.bannerPosition == BannerPosition::TOP_CENTER ? platform::BannerPosition::Top
-                                                                                         : platform::BannerPosition::Bottom;
+    sdk::BannerPosition side = state.bannerPosition == BannerPosition::TOP_CENTER ? sdk::BannerPosition::Top
+                                                                                         : sdk::BannerPosition::Bottom;
     state.banner->showBanner(side, BannerSize{320, 50});
 }
 
@@ -307,4 +307,4 @@ void Advertisement::Banner::Hide(bool destroy) {
     if (wasShown) adSimulation().post([&state] { fire(state.bannerOptions.hideCallback); });
 }
 
-}  // namespace platform::unity_ads
+}  // namespace sdk::unity_ads

@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-namespace platform::unity_ads {
+namespace sdk::unity_ads {
 
 enum class InitializationError { INTERNAL_ERROR, INVALID_ARGUMENT, AD_BLOCKER_DETECTED };
 enum class LoadError { INITIALIZE_FAILED, INTERNAL_ERROR, INVALID_ARGUMENT, NO_FILL, TIMEOUT };
@@ -117,4 +117,4 @@ public:
     };
 };
 
-}  // namespace platform::unity_ads
+}  // namespace sdk::unity_ads

@@ -13,9 +13,9 @@ namespace {
 
 TEST(AutoplayAds, ClosesEachFullScreenAdWithItsCloseButton) {
     platform::Engine engine;
-    auto& sim = platform::AdSimulation::install(engine);
+    auto& sim = sdk::AdSimulation::install(engine);
     engine.createObject("Run")->addComponent<wobble::Autoplayer>();
-    for (platform::AdKind kind : {platform::AdKind::Interstitial, platform::AdKind::Rewarded}) {
+    for (sdk::AdKind kind : {sdk::AdKind::Interstitial, sdk::AdKind::Rewarded}) {
         auto ad = sim.createAd("Facebook", kind, "placement");
         int closed = 0;
         ad->events.closed = [&] { ++closed; };
@@ -47,9 +47,9 @@ TEST(AutoplayAds, TapsThePartOfAButtonThatABannerLeavesFree) {
     ASSERT_TRUE(player->visiblePoint(next, point));
     EXPECT_FLOAT_EQ(point.y, 1920 - 80 - 65) << "the middle while nothing covers it";
 
-    auto& sim = platform::AdSimulation::install(engine);
-    auto banner = sim.createAd("Admob", platform::AdKind::Banner, "b");
-    banner->showBanner(platform::BannerPosition::Bottom);
+    auto& sim = sdk::AdSimulation::install(engine);
+    auto banner = sim.createAd("Admob", sdk::AdKind::Banner, "b");
+    banner->showBanner(sdk::BannerPosition::Bottom);
     banner->load();
     engine.runSeconds(1.5);
     platform::Rect strip;

@@ -17,6 +17,7 @@
 #include "shell/ddol_manager.h"
 
 using namespace platform;
+using namespace sdk;
 using wobble::AdsManager;
 
 namespace {

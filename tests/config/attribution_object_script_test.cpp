@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::AttributionScript;
+using sdk::AttributionScript;
 using nlohmann::json;
 
 struct Listening {
@@ -23,7 +23,7 @@ struct Listening {
         auto settings = std::make_shared<platform::Settings>();
         EXPECT_EQ(testsupport::failureOf(settings->merge(settingsJson, "test")), "");
         engine.setService(settings);
-        platform::AttributionSystem::install(engine);
+        sdk::AttributionSystem::install(engine);
         object = engine.createObject("AttributionObject");
         object->setActive(false);
         listener = object->addComponent<wobble::AttributionObjectScript>();
@@ -56,7 +56,7 @@ TEST(AttributionListener, NoListenerOrNoObjectHearsNothing) {
         run.object->setActive(true);
         run.engine.runFrames(10);
         EXPECT_FALSE(run.listener->isFetched);
-        EXPECT_FALSE(platform::attribution(run.engine).hasListener());
+        EXPECT_FALSE(sdk::attribution(run.engine).hasListener());
     }
     {
         Listening run(json{{"attribution", {{"delaySeconds", 0.2}}}});
@@ -72,8 +72,8 @@ TEST(AttributionListener, AppOpenReportsOnlyLog) {
     Listening run(json{{"attribution", {{"outcome", "never"}}}});
     run.object->setActive(true);
     run.engine.step();
-    platform::attribution(run.engine).reportAppOpen("{\"link\":\"x\"}", true);
-    platform::attribution(run.engine).reportAppOpen("timeout", false);
+    sdk::attribution(run.engine).reportAppOpen("{\"link\":\"x\"}", true);
+    sdk::attribution(run.engine).reportAppOpen("timeout", false);
     run.engine.runFrames(2);
     EXPECT_TRUE(run.log.contains("info: <color=red>777F AttributionData - {\"link\":\"x\"}</color>"));
     EXPECT_TRUE(run.log.contains("info: <color=red>777F  - timeout</color>"));

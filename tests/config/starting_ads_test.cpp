@@ -138,7 +138,7 @@ public:
 // The loading scene's start-up part: the core, the attribution listener, the exchange.
 class Exchange {
 public:
-    explicit Exchange(const json& settingsJson, platform::AttributionScript script = {}) : engine(options()) {
+    explicit Exchange(const json& settingsJson, sdk::AttributionScript script = {}) : engine(options()) {
         auto settings = std::make_shared<platform::Settings>();
         EXPECT_EQ(testsupport::failureOf(settings->merge(settingsJson, "test")), "");
         engine.setService(settings);
@@ -147,7 +147,7 @@ public:
         http.offline = settings->boolean("offline");
         http.offlineSeconds = settings->integer("offlineSeconds");
         platform::HttpSystem::install(engine, http);
-        platform::AttributionSystem::install(engine).setScript(std::move(script));
+        sdk::AttributionSystem::install(engine).setScript(std::move(script));
         core = engine.createObject("Ads")->addComponent<AdsManager>();
         listener = engine.createObject("AttributionObject")->addComponent<wobble::AttributionObjectScript>();
         exchange = engine.createObject("StartingAds")->addComponent<StartingAds>();
@@ -234,7 +234,7 @@ TEST(StartingAdsExchange, AppliesTheServersRecordOnceWithAWellFormedRequest) {
     EXPECT_NE(body.find(R"("device_status":0,"device_type":0,"app_version":")"), std::string::npos) << body;
     json parsed = json::parse(body);
     EXPECT_EQ(parsed["zip"], "1012");
-    EXPECT_EQ(parsed["installReferrer"], platform::AttributionScript{}.conversionData);
+    EXPECT_EQ(parsed["installReferrer"], sdk::AttributionScript{}.conversionData);
     EXPECT_NE(body.find(R"(,"installReferrer":)"), std::string::npos);
     EXPECT_EQ(body.back(), '}');
     EXPECT_EQ(body.find("installReferrer"), body.rfind("installReferrer"));
@@ -487,8 +487,8 @@ TEST(StartingAdsExchange, LookupFailureAndMissingZipSendEmptyLocationFields) {
 TEST(StartingAdsExchange, AttributionFailureOrSilenceSendsAnEmptyInstallReferrer) {
     RunningServer server(ServerSetup{});
     {
-        platform::AttributionScript fails;
-        fails.outcome = platform::AttributionScript::Outcome::Fail;
+        sdk::AttributionScript fails;
+        fails.outcome = sdk::AttributionScript::Outcome::Fail;
         fails.error = "no referrer";
         Exchange run(settingsFor(server), fails);
         run.runUntilApplied();
@@ -498,8 +498,8 @@ TEST(StartingAdsExchange, AttributionFailureOrSilenceSendsAnEmptyInstallReferrer
         EXPECT_EQ(run.report().value("source", ""), "server");
     }
     {
-        platform::AttributionScript silent;
-        silent.outcome = platform::AttributionScript::Outcome::Never;
+        sdk::AttributionScript silent;
+        silent.outcome = sdk::AttributionScript::Outcome::Never;
         Exchange run(settingsFor(server), silent);
         run.runUntilApplied();
         EXPECT_FALSE(run.listener->isFetched);
@@ -535,7 +535,7 @@ TEST(StartingAdsExchange, TestModeReadsTheDocumentOrFallsBack) {
 
 TEST(StartingAdsExchange, TheHeadlessClockWaitsForASlowServer) {
     RunningServer server(withFaults({{"config", "slow:1.0"}}));
-    platform::AttributionScript atOnce;
+    sdk::AttributionScript atOnce;
     atOnce.delaySeconds = 0;  // so that nothing but transfers takes game time
     Exchange run(settingsFor(server), atOnce);
     const auto wallStart = std::chrono::steady_clock::now();

@@ -98,7 +98,7 @@ TEST_F(GameFlow, StartDecisionByScreenSetting) {
         EXPECT_EQ(world.stored("FirstTime"), c.firstTimeAfter);
         EXPECT_EQ(world.core->requestCounts().interstitialShows, c.interstitials);
         EXPECT_EQ(world.core->requestCounts().bannerReloads, c.banners);
-        EXPECT_EQ(platform::attribution(world.engine).events(), std::vector<std::string>{"GameStarted"});
+        EXPECT_EQ(sdk::attribution(world.engine).events(), std::vector<std::string>{"GameStarted"});
         EXPECT_EQ(platform::runReport(world.engine).get("panels"), nlohmann::json::array({c.intro ? 1 : 0}));
     }
 }

@@ -24,8 +24,8 @@ TEST(SteadyGameFrame, APlayedLevelAllocatesNothingPerFrame) {
     engine.addSystem<platform::PhysicsSystem>();
     engine.addSystem<platform::TweenSystem>();
     auto& renderer = platform::RenderSystem::install(engine, true, "test");
-    auto banner = platform::AdSimulation::install(engine).createAd("Admob", platform::AdKind::Banner, "banner");
-    banner->showBanner(platform::BannerPosition::Bottom);
+    auto banner = sdk::AdSimulation::install(engine).createAd("Admob", sdk::AdKind::Banner, "banner");
+    banner->showBanner(sdk::BannerPosition::Bottom);
     banner->load();
     ASSERT_TRUE(engine.loadSceneNow("Wobble"));
     ASSERT_TRUE(engine.runUntil([&] { return wobble::GameScript::instanceIn(engine) && wobble::GameScript::instanceIn(engine)->currentObject; }, 600));

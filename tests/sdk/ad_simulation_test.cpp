@@ -15,6 +15,7 @@
 #include "support/test_components.h"
 
 using namespace platform;
+using namespace sdk;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "support/ad_screen.h"
 
 using namespace platform;
+using namespace sdk;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/ad_screen.h"
 
 using namespace platform;
+using namespace sdk;
 
 namespace {
 

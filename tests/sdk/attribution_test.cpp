@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::AttributionScript;
+using sdk::AttributionScript;
 using nlohmann::json;
 
 TEST(AttributionSdk, BadSettingsAreNamed) {

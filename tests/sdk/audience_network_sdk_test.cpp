@@ -16,7 +16,8 @@
 #include "support/ad_screen.h"
 
 using namespace platform;
-namespace audience = platform::audience;
+using namespace sdk;
+namespace audience = sdk::audience;
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "sdk/unity_ads_sdk.h"
 
 using namespace platform;
-using namespace platform::unity_ads;
+using namespace sdk;
+using namespace sdk::unity_ads;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 namespace testsupport {
 
-bool closeFullScreenAd(platform::Engine& engine, platform::AdSimulation& ads, int maxFrames) {
+bool closeFullScreenAd(platform::Engine& engine, sdk::AdSimulation& ads, int maxFrames) {
     if (!engine.runUntil([&] { return ads.fullScreenClosable(); }, maxFrames)) return false;
     platform::Vec2 close;
     if (!ads.closeButtonCenter(close)) return false;

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 // False when no closable ad came within `maxFrames`.
-bool closeFullScreenAd(platform::Engine& engine, platform::AdSimulation& ads, int maxFrames = 1200);
+bool closeFullScreenAd(platform::Engine& engine, sdk::AdSimulation& ads, int maxFrames = 1200);
 
 // Down and up at `screen`, then a few frames for what follows from it.
 void tap(platform::Engine& engine, platform::Vec2 screen);

@@ -12,7 +12,7 @@
 
 namespace wobble {
 
-namespace admob = platform::admob;
+namespace admob = sdk::admob;
 
 namespace {
 

@@ -48,10 +48,10 @@ public:
     void DestroyAppOpen();
 
     // What the adapter holds, for the game's own checks.
-    const platform::admob::BannerView* bannerView() const { return _bannerView.get(); }
-    const platform::admob::InterstitialAd* interstitialAd() const { return _interstitialAd.get(); }
-    const platform::admob::RewardedAd* rewardedAd() const { return _rewardedAd.get(); }
-    const platform::admob::AppOpenAd* appOpenAd() const { return _appOpenAd.get(); }
+    const sdk::admob::BannerView* bannerView() const { return _bannerView.get(); }
+    const sdk::admob::InterstitialAd* interstitialAd() const { return _interstitialAd.get(); }
+    const sdk::admob::RewardedAd* rewardedAd() const { return _rewardedAd.get(); }
+    const sdk::admob::AppOpenAd* appOpenAd() const { return _appOpenAd.get(); }
 
 private:
     void loadBanner() override { LoadBanner(); }
@@ -61,13 +61,13 @@ private:
     void loadRewarded() override { LoadReward(); }
     void showRewarded() override { ShowReward(); }
 
-    void RegisterEventHandlers(platform::admob::InterstitialAd& ad);
-    void RegisterEventHandlers(platform::admob::RewardedAd& ad);
-    void RegisterEventHandlers(platform::admob::AppOpenAd& ad);
+    void RegisterEventHandlers(sdk::admob::InterstitialAd& ad);
+    void RegisterEventHandlers(sdk::admob::RewardedAd& ad);
+    void RegisterEventHandlers(sdk::admob::AppOpenAd& ad);
     // The four events every full-screen kind only logs, under the kind's name.
-    static void logFullScreenEvents(platform::admob::FullScreenAd& ad, const char* what);
+    static void logFullScreenEvents(sdk::admob::FullScreenAd& ad, const char* what);
     void InitializeSdk();
-    void onAppOpenLoaded(std::unique_ptr<platform::admob::AppOpenAd> ad, const platform::admob::AdError* error);
+    void onAppOpenLoaded(std::unique_ptr<sdk::admob::AppOpenAd> ad, const sdk::admob::AdError* error);
     // The first app-open load result while the start-up app-open ad is configured lets
     // the loading screen go on.
     void firstAppOpenResult();
@@ -78,10 +78,10 @@ private:
     static void PrintStatus(std::string_view msg);
     static void PrintWarning(std::string_view msg);
 
-    std::unique_ptr<platform::admob::BannerView> _bannerView;
-    std::unique_ptr<platform::admob::InterstitialAd> _interstitialAd;
-    std::unique_ptr<platform::admob::RewardedAd> _rewardedAd;
-    std::unique_ptr<platform::admob::AppOpenAd> _appOpenAd;
+    std::unique_ptr<sdk::admob::BannerView> _bannerView;
+    std::unique_ptr<sdk::admob::InterstitialAd> _interstitialAd;
+    std::unique_ptr<sdk::admob::RewardedAd> _rewardedAd;
+    std::unique_ptr<sdk::admob::AppOpenAd> _appOpenAd;
 };
 
 }  // namespace wobble

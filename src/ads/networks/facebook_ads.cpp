@@ -11,7 +11,7 @@
 
 namespace wobble {
 
-namespace audience = platform::audience;
+namespace audience = sdk::audience;
 
 namespace {
 

@@ -38,9 +38,9 @@ public:
     void ShowRewardedVideo();
 
     // The current ad objects, for what watches the adapter (none before the first load).
-    const platform::audience::AdView* banner() const { return adViewBanner.get(); }
-    const platform::audience::InterstitialAd* interstitial() const { return interstitialAd.get(); }
-    const platform::audience::RewardedVideoAd* rewardedVideo() const { return rewardedVideoAd.get(); }
+    const sdk::audience::AdView* banner() const { return adViewBanner.get(); }
+    const sdk::audience::InterstitialAd* interstitial() const { return interstitialAd.get(); }
+    const sdk::audience::RewardedVideoAd* rewardedVideo() const { return rewardedVideoAd.get(); }
 
 private:
     void loadBanner() override { LoadBanner(); }
@@ -57,10 +57,10 @@ private:
     void rewardedShowRefused(const std::string& error, int object);
 
     // Kept after its disposal: the next LoadBanner disposes the same view again.
-    std::unique_ptr<platform::audience::AdView> adViewBanner;
+    std::unique_ptr<sdk::audience::AdView> adViewBanner;
     // The latest of each kind; a new load replaces the object without disposing it.
-    std::unique_ptr<platform::audience::InterstitialAd> interstitialAd;
-    std::unique_ptr<platform::audience::RewardedVideoAd> rewardedVideoAd;
+    std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
+    std::unique_ptr<sdk::audience::RewardedVideoAd> rewardedVideoAd;
     // Which object of each kind is the current one (counted per creation).
     int interstitialObjects_ = 0;
     int rewardedObjects_ = 0;

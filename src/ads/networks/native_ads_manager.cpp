@@ -14,7 +14,7 @@
 
 namespace wobble {
 
-namespace admob = platform::admob;
+namespace admob = sdk::admob;
 
 namespace {
 

@@ -43,18 +43,18 @@ public:
     // Fills the game screen's panel from the latest ad and shows it.
     void ShowNativeAd();
 
-    void HandleNativeAdLoaded(platform::admob::AdLoader& sender, const platform::admob::NativeAdEventArgs& args);
-    void HandleNativeAdFailedToLoad(platform::admob::AdLoader& sender,
-                                    const platform::admob::AdFailedToLoadEventArgs& args);
-    void HandleNativeAdClicked(platform::admob::AdLoader& sender, const platform::admob::EventArgs& args);
+    void HandleNativeAdLoaded(sdk::admob::AdLoader& sender, const sdk::admob::NativeAdEventArgs& args);
+    void HandleNativeAdFailedToLoad(sdk::admob::AdLoader& sender,
+                                    const sdk::admob::AdFailedToLoadEventArgs& args);
+    void HandleNativeAdClicked(sdk::admob::AdLoader& sender, const sdk::admob::EventArgs& args);
 
     // The ad on the panel (or last delivered), for tests and the report.
-    const platform::admob::NativeAd* currentAd() const { return nativeAd.get(); }
+    const sdk::admob::NativeAd* currentAd() const { return nativeAd.get(); }
 
 private:
     void loadNativeAd() override { LoadNativeAd(); }
 
-    std::shared_ptr<platform::admob::NativeAd> nativeAd;
+    std::shared_ptr<sdk::admob::NativeAd> nativeAd;
 };
 
 }  // namespace wobble

@@ -10,7 +10,7 @@
 namespace wobble {
 
 using platform::Routine;
-using platform::unity_ads::Advertisement;
+using sdk::unity_ads::Advertisement;
 
 namespace {
 
@@ -58,8 +58,8 @@ void UnityAds::start() {
     _adUnitIdReward = _androidAdUnitIdReward;
     AdsManager* core = AdsManager::instanceIn(engine());
     const bool top = core && core->AdsConfig.app_dualAds == 1;
-    Advertisement::Banner::SetPosition(top ? platform::unity_ads::BannerPosition::TOP_CENTER
-                                           : platform::unity_ads::BannerPosition::BOTTOM_CENTER);
+    Advertisement::Banner::SetPosition(top ? sdk::unity_ads::BannerPosition::TOP_CENTER
+                                           : sdk::unity_ads::BannerPosition::BOTTOM_CENTER);
 }
 
 void UnityAds::onDestroy() { ad_networks::leave(engine(), "Unity", this); }
@@ -183,7 +183,7 @@ void UnityAds::OnUnityAdsShowFailure(const std::string& placement, ShowError err
         // A start-up interstitial that cannot show lets the game scene open.
         StartUpRelease(engine());
         if (core) core->InterstitialRequest(false);
-        platform::log::warning(std::string("Unity Interstitial Failed to Show - ") + platform::unity_ads::name(error) +
+        platform::log::warning(std::string("Unity Interstitial Failed to Show - ") + sdk::unity_ads::name(error) +
                                " , " + message);
     }
 }
@@ -202,7 +202,7 @@ void UnityAds::OnUnityAdsShowComplete(const std::string& placement, ShowCompleti
         fullScreenAdEnded();
         StartUpRelease(engine());
         if (state == ShowCompletionState::SKIPPED || state == ShowCompletionState::COMPLETED) {
-            platform::log::info(std::string("777F OnUnityAdsShowComplete - ") + platform::unity_ads::name(state));
+            platform::log::info(std::string("777F OnUnityAdsShowComplete - ") + sdk::unity_ads::name(state));
             if (core) core->InterstitialRequest(false);
         }
     }

@@ -15,14 +15,14 @@ namespace wobble {
 
 class UnityAds : public platform::Component,
                  public AdNetworkAdapter,
-                 public platform::unity_ads::InitializationListener,
-                 public platform::unity_ads::LoadListener,
-                 public platform::unity_ads::ShowListener {
+                 public sdk::unity_ads::InitializationListener,
+                 public sdk::unity_ads::LoadListener,
+                 public sdk::unity_ads::ShowListener {
 public:
-    using InitializationError = platform::unity_ads::InitializationError;
-    using LoadError = platform::unity_ads::LoadError;
-    using ShowError = platform::unity_ads::ShowError;
-    using ShowCompletionState = platform::unity_ads::ShowCompletionState;
+    using InitializationError = sdk::unity_ads::InitializationError;
+    using LoadError = sdk::unity_ads::LoadError;
+    using ShowError = sdk::unity_ads::ShowError;
+    using ShowCompletionState = sdk::unity_ads::ShowCompletionState;
 
     // Settings of the template; the game id itself comes from the configuration record.
     std::string _androidGameId;

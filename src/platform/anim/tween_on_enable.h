@@ -43,9 +43,6 @@ public:
 
     static void describe(TypeBuilder<TweenOnEnable>& t);
 
-    // The tween started by the last enable (it may have ended since); kNoTween when disabled.
-    TweenId tweenId() const { return id_; }
-
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -298,7 +298,6 @@ void Engine::onComponentAdded(Component& c) {
 void Engine::adopt(std::unique_ptr<GameObject> root) {
     noteSceneChange();
     root->parent_ = nullptr;
-    root->scene_ = sceneHandle_;
     root->attachEngine(this);
     roots_.push_back(std::move(root));
 }
@@ -376,6 +375,8 @@ GameObject* Engine::instantiate(const Template& source, GameObject* parent) {
 
 void Engine::destroy(GameObject* object) {
     if (!object || object->destroyPending_) return;
+    // Another engine's object would be marked here yet never removed from its own tree.
+    WOBBLE_ASSERT(object->engine_ == this, "an object destroyed through an engine it is not in");
     noteSceneChange();
     auto mark = [](auto& self, GameObject& g) -> void {
         g.destroyPending_ = true;
@@ -387,6 +388,8 @@ void Engine::destroy(GameObject* object) {
 
 void Engine::destroy(Component* component) {
     if (!component || component->destroyed_) return;
+    WOBBLE_ASSERT(component->owner_ && component->owner_->engine_ == this,
+                  "a component destroyed through an engine it is not in");
     noteSceneChange();
     componentDestroyQueue_.push_back(component);
     component->destroyed_ = true;
@@ -430,6 +433,7 @@ void Engine::destroyComponentNow(Component& c) {
     pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), &c), pendingStarts_.end());
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    WOBBLE_ASSERT(it != list.end(), "a component missing from its object's components");
     if (it != list.end()) list.erase(it);
 }
 
@@ -460,9 +464,11 @@ void Engine::destroyNow(GameObject& object) {
     if (GameObject* parent = object.parent_) {
         auto& siblings = parent->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+        WOBBLE_ASSERT(it != siblings.end(), "an object missing from its parent's children");
         if (it != siblings.end()) siblings.erase(it);  // deletes the object
     } else {
         auto owned = releaseRoot(object);
+        WOBBLE_ASSERT(owned, "a root object missing from its engine's roots");
     }
 }
 
@@ -554,7 +560,12 @@ Result<void> Engine::loadSceneFromJson(const std::string& name, const std::strin
         log::error(e.what());
         return Error{ErrorKind::BadData, e.what()};
     }
-    tearDownScene();
+    // An onDestroy of the old scene that loads another one would mix both scenes' roots.
+    WOBBLE_ASSERT(!switchingScene_, "a scene switched in while another scene is being torn down");
+    {
+        FrameMark switching(switchingScene_, true);
+        tearDownScene();
+    }
     sceneName_ = name;
     sceneHandle_ = nextSceneHandle_++;
     std::vector<GameObject*> added;

@@ -286,6 +286,7 @@ private:
     Scheduler scheduler_{*this};
     SceneLoader scenes_{options_.assetsRoot};
     bool stepping_ = false;  // inside step(), away from its safe points
+    bool switchingScene_ = false;  // tearing down the old scene for a new one
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     const std::uint64_t serial_ = nextSerial();  // tells engines apart, even at one address

@@ -125,6 +125,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;
     for (GameObject* g = newParent; g; g = g->parent_)
         if (g == this) return;  // would make a cycle
+    WOBBLE_ASSERT(!newParent || !newParent->engine_ || !engine_ || newParent->engine_ == engine_,
+                  "an object moved under a parent in another engine");
     if (engine_) engine_->noteSceneChange();
     Vec3 worldPos = transform_.position();
     Vec3 worldEuler = transform_.eulerAngles();
@@ -181,12 +183,6 @@ Component* GameObject::getComponentByTypeName(const std::string& typeName) const
     for (auto& c : components_)
         if (c->typeName() == typeName) return c.get();
     return nullptr;
-}
-
-int GameObject::sceneHandle() const {
-    const GameObject* root = this;
-    while (root->parent_) root = root->parent_;
-    return root->keptAcrossLoads_ ? -1 : root->scene_;
 }
 
 void GameObject::attachEngine(Engine* engine) {

@@ -25,7 +25,6 @@ public:
     // Every change is counted by the object's engine (what is drawn may follow it).
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) { assign(localPosition_, p); }
-    Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 e) { assign(localEuler_, e); }
     float localRotationZ() const { return localEuler_.z; }
     void setLocalRotationZ(float degrees) { assign(localEuler_, Vec3{localEuler_.x, localEuler_.y, degrees}); }
@@ -118,8 +117,6 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool isDestroyPending() const { return destroyPending_; }
-    // The scene this object belongs to (-1 for objects kept across scene loads).
-    int sceneHandle() const;
     Engine* engine() const { return engine_; }
 
 private:
@@ -134,7 +131,6 @@ private:
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool keptAcrossLoads_ = false;
-    int scene_ = 0;
     GameObject* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

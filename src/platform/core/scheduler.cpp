@@ -52,6 +52,10 @@ RoutineId Scheduler::startRoutine(Component& owner, Routine routine, RoutineLink
 void Scheduler::advance(std::size_t index) {
     Routine::Handle h = routines_[index].handle;
     RoutineId id = routines_[index].id;
+    // Resuming a finished coroutine, or one whose component is gone, runs freed frames.
+    WOBBLE_ASSERT(h && !h.done(), "a routine resumed after it ended");
+    WOBBLE_ASSERT(routines_[index].ownerToken->object && !routines_[index].finished,
+                  "a routine resumed after its owner died or it was stopped");
     running_.push_back(id);
     h.resume();
     running_.pop_back();

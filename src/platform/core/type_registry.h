@@ -127,12 +127,6 @@ public:
         return ref;
     }
 
-    template <class T>
-    const ComponentType* typeOf() const {
-        auto it = byType_.find(std::type_index(typeid(T)));
-        return it == byType_.end() ? nullptr : it->second;
-    }
-
     // A member inherited unchanged from Component has Component's member-pointer type; one
     // that cannot be named from here was redeclared non-public, so it is overridden too.
 #define WOBBLE_UI_EVENT_BIT(callback, bit)                                                       \

@@ -26,10 +26,10 @@ struct AdScene {
             platform::EngineOptions options = {})
         : engine(options) {
         platform::http(engine).settings().offline = false;
-        auto settingsRead = platform::AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
+        auto settingsRead = sdk::AdSimulationSettings::read(nlohmann::json::parse(adNetworks));
         EXPECT_TRUE(settingsRead) << settingsRead.error().message;
-        platform::AdSimulationSettings settings = settingsRead ? *settingsRead : platform::AdSimulationSettings{};
-        sim = &engine.addSystem<platform::AdSimulation>(engine, std::move(settings), simulationSeed);
+        sdk::AdSimulationSettings settings = settingsRead ? *settingsRead : sdk::AdSimulationSettings{};
+        sim = &engine.addSystem<sdk::AdSimulation>(engine, std::move(settings), simulationSeed);
 
         platform::GameObject* shellObject = engine.createObject("DDOL_Manager");
         loader = engine.createObject("Loader", shellObject);
@@ -50,7 +50,7 @@ struct AdScene {
         core->startRoutine(core->AfterRemoteConfig());
         engine.step();
     }
-    const platform::AdCounts& counts(const char* network, platform::AdKind kind) const {
+    const sdk::AdCounts& counts(const char* network, sdk::AdKind kind) const {
         return sim->counts(network, kind);
     }
     bool close() { return testsupport::closeFullScreenAd(engine, *sim); }
@@ -63,7 +63,7 @@ struct AdScene {
 
     platform::log::Capture log;
     platform::Engine engine;
-    platform::AdSimulation* sim = nullptr;
+    sdk::AdSimulation* sim = nullptr;
     platform::GameObject* loader = nullptr;
     wobble::DDOL_Manager* shell = nullptr;
     wobble::AdsManager* core = nullptr;

@@ -19,6 +19,7 @@
 #include "support/ad_screen.h"
 
 using namespace platform;
+using namespace sdk;
 using wobble::AdmobAds;
 using wobble::AdsManager;
 using wobble::Root;

@@ -24,6 +24,7 @@
 #include "support/ad_screen.h"
 
 using namespace platform;
+using namespace sdk;
 using wobble::AdsManager;
 using wobble::FacebookAds;
 using wobble::Root;

@@ -25,6 +25,7 @@
 #include "support/ad_screen.h"
 
 using namespace platform;
+using namespace sdk;
 using wobble::AdsManager;
 using wobble::GameScript;
 using wobble::NativeAdsManager;

@@ -29,6 +29,7 @@
 #include "support/temp_dir.h"
 
 using namespace platform;
+using namespace sdk;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "shell/ddol_manager.h"
 
 using namespace platform;
+using namespace sdk;
 using wobble::AdsManager;
 using wobble::Root;
 using wobble::UnityAds;

@@ -29,6 +29,17 @@ public:
 };
 WOBBLE_TEST_COMPONENT(FrameHook)
 
+// Runs `wrong` when its object is destroyed.
+class DestroyHook : public Component {
+public:
+    std::function<void()> wrong;
+    static void describe(TypeBuilder<DestroyHook>&) {}
+    void onDestroy() override {
+        if (wrong) wrong();
+    }
+};
+WOBBLE_TEST_COMPONENT(DestroyHook)
+
 void fromInsideAFrame(const std::function<void(Engine&)>& wrong) {
     Engine engine;
     engine.createObject("Hook")->addComponent<FrameHook>()->wrong = wrong;
@@ -99,6 +110,39 @@ TEST(EngineAssertions, WrongCallsStopAtTheCallWithFileLineAndReason) {
          "an engine destroyed from inside its own frame"},
         {"frame stepped from inside a frame", [] { fromInsideAFrame([](Engine& e) { e.step(); }); },
          "step\\(\\) called from inside a frame"},
+        {"object destroyed through another engine",
+         [] {
+             Engine mine;
+             Engine other;
+             other.destroy(mine.createObject("Mine"));
+         },
+         "an object destroyed through an engine it is not in"},
+        {"component destroyed through another engine",
+         [] {
+             Engine mine;
+             Engine other;
+             other.destroy(mine.createObject("Mine")->addComponent<FrameHook>());
+         },
+         "a component destroyed through an engine it is not in"},
+        {"object moved under another engine's object",
+         [] {
+             Engine mine;
+             Engine other;
+             mine.createObject("Mine")->setParent(other.createObject("Theirs"), false);
+         },
+         "an object moved under a parent in another engine"},
+        {"scene switched in while the old one is torn down",
+         [] {
+             testsupport::TempDir assets;
+             std::filesystem::create_directories(assets.file("scenes"));
+             testsupport::writeText(assets.file("scenes/Next.json"), R"({"name":"Next","objects":[{"name":"Thing"}]})");
+             EngineOptions options;
+             options.assetsRoot = assets.path();
+             Engine engine(options);
+             engine.createObject("Old")->addComponent<DestroyHook>()->wrong = [&engine] { (void)engine.loadSceneNow("Next"); };
+             (void)engine.loadSceneNow("Next");
+         },
+         "a scene switched in while another scene is being torn down"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
