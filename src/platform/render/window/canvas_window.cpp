@@ -6,6 +6,8 @@
 
 namespace platform {
 
+bool CanvasWindow::preferred() { return false; }
+
 void CanvasWindow::changed(const soft::Box& box) {
     if (whole_ || box.empty()) return;
     if (pending_.size() >= kMaxPending) {
