@@ -37,7 +37,7 @@ add_link_options(-fexceptions)
 # Where the page's data file puts the assets.
 set(WOBBLE_ASSETS_AT_RUN "/assets")
 # Desktop backends that have a browser twin (name_web.cpp beside name.cpp).
-set(WOBBLE_PLATFORM_EXCLUDE "/src/platform/(net/http_client|app/windowed_session|app/page_probe|haptics/haptics_desktop)\\.cpp$")
+set(WOBBLE_PLATFORM_EXCLUDE "/src/platform/(net/http_client|app/windowed_session|app/page_probe|haptics/haptics_desktop|render/window/canvas_window)\\.cpp$")
 
 # The page's program: wobble.js + wobble.wasm + wobble.data, started by web/index.html.
 function(wobble_web_program target)

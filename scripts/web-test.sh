@@ -3,7 +3,9 @@
 # server, serves the page over HTTPS on 127.0.0.1, and plays it in headless Chromium as a
 # phone (tests/web/web_test.mjs, puppeteer-core pinned in tests/web/package-lock.json).
 # Ends with "N passed, N failed". WOBBLE_WEB_TESTS=word,word runs only tests named so.
-#   scripts/web-test.sh --bench   the browser figures instead (tests/web/web_bench.mjs)
+#   scripts/web-test.sh --bench   the browser figures instead (tests/web/web_bench.mjs);
+#     WOBBLE_BENCH_RENDERER=accelerated|software picks what draws, WOBBLE_WEB_PAGE=DIR serves
+#     another build of the page (one kept from before a change) instead of build/web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${WOBBLE_JOBS:-6}"
@@ -30,7 +32,7 @@ stop_server() {
 trap stop_server EXIT
 
 mkdir -p "$work/packs" "$work/artifacts"
-cp -r build/web "$work/web"
+cp -r "${WOBBLE_WEB_PAGE:-build/web}" "$work/web"
 build/release/tools/packbuilder/wobble-pack "$work/packs/pack1.zip" assets/packs/pack1/*.json >/dev/null
 build/release/tools/devserver/wobble-devserver --port 0 --tls --packs "$work/packs" --web "$work/web" \
   >"$work/server.log" 2>&1 &

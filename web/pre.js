@@ -166,7 +166,28 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
     if (page.started) page.started(storageKept);
     callMain(commandLine(location.search, Module.wobbleSettingsFile));
+    exitWhenMainReturns();
   };
+
+  // The game waits for every frame, so callMain comes back at its first wait, and the real
+  // return of main comes later, out of a wait, where nothing calls exit: the run would end
+  // with no exit status and no report on the page. The runtime's own promise of that return
+  // (the one an asynchronous ccall uses) ends the run with main's status.
+  function exitWhenMainReturns() {
+    if (typeof Asyncify === 'undefined' || !Asyncify.currData || runtimeExited || ABORT) return;
+    new Promise(function (resolve, reject) {
+      Asyncify.asyncPromiseHandlers = { resolve: resolve, reject: reject };
+    }).then(function (status) {
+      if (runtimeExited || ABORT) return;
+      try {
+        exit(status);
+      } catch (e) {
+        handleException(e);
+      }
+    }, function (e) {
+      handleException(e);
+    });
+  }
   Module.onExit = publishReport;
   // The log's own level decides the console's.
   function toConsole(text) {

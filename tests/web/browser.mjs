@@ -44,7 +44,10 @@ export class GamePage {
       if (process.env.WOBBLE_WEB_TEST_VERBOSE) console.log(`  [page] ${text.slice(0, 200)}`);
       this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
     });
-    page.on('pageerror', (error) => this.errors.push(String(error && error.message)));
+    page.on('pageerror', (error) => {
+      this.errors.push(String(error && error.message));
+      if (process.env.WOBBLE_WEB_TEST_VERBOSE) console.log(`  [page error] ${String(error && error.stack).slice(0, 600)}`);
+    });
   }
 
   static async open(browser, url, beforeLoad) {

@@ -1,12 +1,33 @@
 // Figures of the browser build in headless Chromium (scripts/web-test.sh --bench runs it):
 // a cold load to the first level frame, what went over the wire, frame times over an
 // autoplay of LEVELS levels (36 by default) and the WebAssembly memory at its end.
+import fs from 'node:fs';
+import https from 'node:https';
+import path from 'node:path';
 import { GamePage, PHONE, launch } from './browser.mjs';
 
 const base = process.env.WOBBLE_BASE_URL;
 const levels = Number(process.env.WOBBLE_BENCH_LEVELS || 36);
 // Another pixel ratio shows how much of a frame is the canvas's size.
 const ratio = Number(process.env.WOBBLE_BENCH_DPR || PHONE.deviceScaleFactor);
+// What draws the frames ("windowRenderer": "software" is the game's own canvas, "accelerated"
+// SDL's WebGL renderer); unset, the page's own choice.
+const renderer = process.env.WOBBLE_BENCH_RENDERER || '';
+
+// The server's settings for the page, with the renderer asked for.
+async function settingsFile() {
+  if (!renderer) return 'web-settings.json';
+  const text = await new Promise((resolve, reject) => {
+    https.get(`${base}/web-settings.json`, { rejectUnauthorized: false }, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => resolve(body));
+    }).on('error', reject);
+  });
+  const settings = { ...JSON.parse(text), windowRenderer: renderer };
+  fs.writeFileSync(path.join(process.env.WOBBLE_WEB_DIR, 'bench-settings.json'), JSON.stringify(settings));
+  return 'bench-settings.json';
+}
 
 // Every animation frame the game waits for, from its callback to the next request: the
 // game's own work per frame, and the spacing of frames as the page shows them.
@@ -37,7 +58,7 @@ const percentile = (values, p) => {
 
 const { browser } = await launch();
 try {
-  const url = `${base}/?autoplay&levels=${levels}&seed=7&verbose&settings=web-settings.json`;
+  const url = `${base}/?autoplay&levels=${levels}&seed=7&verbose&settings=${await settingsFile()}`;
   const game = await GamePage.open(browser, url, async (page) => {
     await page.setViewport({ ...PHONE, deviceScaleFactor: ratio });
     await page.evaluateOnNewDocument(recordFrames);
@@ -61,7 +82,8 @@ try {
   // The first second holds start-up work (fonts, first pictures): the steady figures leave it out.
   const steady = (values) => values.slice(60);
   const mb = (b) => (b / 1048576).toFixed(2);
-  console.log(`pixel ratio ${ratio}, ${levels} levels`);
+  const own = await game.page.evaluate(() => !!(window.Module && Module.wobbleShown));
+  console.log(`pixel ratio ${ratio}, ${levels} levels, drawn by ${own ? "the game's own canvas" : "SDL's WebGL renderer"}`);
   console.log(`load, navigation to the first level frame: ${(marks['first level frame'] / 1000).toFixed(2)} s`);
   console.log(`  game's own line: "${firstLevelLine}"; "${startLine}"`);
   console.log(`transferred: ${transfer.map((t) => `${t.name} ${mb(t.bytes)} MB (${mb(t.body)} MB unpacked)`).join(', ')}`);

@@ -63,6 +63,89 @@ test('the canvas fills the portrait screen at the device pixel ratio, letterboxe
   }
 });
 
+// Stops the game's frames the way a hidden tab does (it waits for the tab to come back).
+function setHidden(game, hidden) {
+  return game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+fs.writeFileSync(path.join(webDir, 'webgl-settings.json'),
+  JSON.stringify({ adNetworks: noFullScreenAds, windowRenderer: 'accelerated' }));
+
+test('the screen is the game\'s own pixels one for one: same size, not blurred, red and blue in place', async () => {
+  const { browser } = await launch();
+  try {
+    const game = await GamePage.open(browser, `${base}/?settings=touch-settings.json&seed=3&verbose`);
+    await game.probeUntil('Cards/Card0', (a) => a.length > 0, 60000);
+    await sleep(1500);
+    await setHidden(game, true);
+    await sleep(500);
+    // The game's canvas as it drew it (0xAARRGGBB words), sampled on a grid.
+    const drawn = await game.page.evaluate(() => {
+      const shown = Module.wobbleShown;
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      if (!shown) return { own: false };
+      const samples = [];
+      for (let y = 3; y < c.height; y += 37)
+        for (let x = 5; x < c.width; x += 23) samples.push([x, y, Module.HEAPU32[(shown.at >> 2) + y * shown.pitch + x]]);
+      return { own: true, w: c.width, h: c.height, left: r.left, top: r.top, cssW: r.width, cssH: r.height,
+        ratio: window.devicePixelRatio, samples };
+    });
+    check(drawn.own, 'the page does not show the game\'s own canvas');
+    check(drawn.w === GAME.width && drawn.h === GAME.height, `the page's canvas is ${drawn.w}x${drawn.h}`);
+    const sx = drawn.cssW * drawn.ratio, sy = drawn.cssH * drawn.ratio;
+    check(Math.abs(sx - drawn.w) < 0.5 && Math.abs(sy - drawn.h) < 0.5, `the canvas covers ${sx}x${sy} screen pixels`);
+    const { png, image } = await game.screenshotPixels();
+    fs.writeFileSync(path.join(artifacts, 'own-canvas.png'), png);
+    const x0 = Math.round(drawn.left * drawn.ratio), y0 = Math.round(drawn.top * drawn.ratio);
+    const colours = new Set();
+    let off = 0, worst = '';
+    for (const [x, y, argb] of drawn.samples) {
+      const want = [(argb >>> 16) & 255, (argb >>> 8) & 255, argb & 255];
+      const i = ((y0 + y) * image.width + x0 + x) * 4;
+      const got = [image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]];
+      colours.add(want.join());
+      if (want.some((v, k) => Math.abs(v - got[k]) > 2)) {
+        if (!off) worst = `at ${x},${y} the game drew rgb(${want}) and the screen shows rgb(${got})`;
+        ++off;
+      }
+    }
+    check(colours.size > 20, `only ${colours.size} colours on the screen`);
+    check(!off, `${off} of ${drawn.samples.length} pixels differ; first: ${worst}`);
+    check(!game.errors.length, `page errors: ${game.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a mouse click lands where it points, on the game\'s own canvas and on WebGL', async () => {
+  for (const { settings, own } of [{ settings: 'touch-settings.json', own: true }, { settings: 'webgl-settings.json', own: false }]) {
+    const { browser } = await launch();
+    try {
+      const game = await GamePage.open(browser, `${base}/?settings=${settings}&seed=3`);
+      const cards = await game.probeUntil('Cards/Card0', (a) => a.length > 0, 60000);
+      check(await game.page.evaluate(() => !!Module.wobbleShown) === own,
+        `${settings}: the page ${own ? 'does not show' : 'shows'} the game's own canvas`);
+      await sleep(800);
+      for (const pause of [600, 0]) {
+        const at = await game.toPage(center(cards[0]));
+        await game.page.mouse.click(at.x, at.y, { delay: 60 });
+        await sleep(pause);
+      }
+      await game.probeUntil('Piece', (a) => a.length > 0, 30000).catch(() => {
+        throw new Error(`${settings}: a click on the card did not start the jigsaw`);
+      });
+      check(!game.errors.length, `${settings}: page errors: ${game.errors.join('; ')}`);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
 // --- touch: the first hour ----------------------------------------------------------------
 
 async function chooseCard(game) {
@@ -280,18 +363,13 @@ test('a hidden tab pauses the game; on return the app-open ad shows, as after a 
     const game = await GamePage.open(browser, `${base}/?autoplay&seed=7&verbose&settings=web-settings.json`);
     await game.waitForLine(/App open ad loaded/, 60000);
     await game.waitForLine(/ level 1 started: /, 60000);
-    const setHidden = (hidden) => game.page.evaluate((h) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    await setHidden(true);
+    await setHidden(game, true);
     await sleep(300);
     const seen = game.lines.length;
     await sleep(2000);
     check(!game.lines.slice(seen).some((l) => / (started|completed): /.test(l)), 'the game played on in a hidden tab');
     check(!game.lines.some((l) => /Showing app open ad/.test(l)), 'the app-open ad showed before the return');
-    await setHidden(false);
+    await setHidden(game, false);
     await game.waitForLine(/Showing app open ad/, 15000);
   } finally {
     await browser.close();

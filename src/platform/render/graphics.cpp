@@ -101,7 +101,8 @@ Graphics::Graphics(bool headless, const std::string& windowTitle, std::string as
             // Where SDL would draw in software, the game's own canvas is shown instead.
             const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
             bool canvas = drawing == WindowDrawing::Canvas ||
-                          (drawing == WindowDrawing::Auto && driver && SDL_strcasecmp(driver, "software") == 0);
+                          (drawing == WindowDrawing::Auto &&
+                           (CanvasWindow::preferred() || (driver && SDL_strcasecmp(driver, "software") == 0)));
             if (!canvas) {
                 window_ = openGameWindow(windowTitle, w, h, true);
                 if (window_)

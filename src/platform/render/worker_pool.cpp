@@ -1,6 +1,7 @@
 #include "platform/render/worker_pool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace platform {
 
@@ -12,7 +13,11 @@ int WorkerPool::machineThreads() {
 WorkerPool::WorkerPool(int threads) {
     threads = std::max(threads, 1);
     threads_.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { loop(); });
+    // A page without threads refuses them: the pool then has none, and the caller does all.
+    try {
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { loop(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 WorkerPool::~WorkerPool() {
@@ -56,6 +61,10 @@ void WorkerPool::run(int jobs, Work work, void* context) {
 }
 
 void WorkerPool::post(std::function<void()> task) {
+    if (threads_.empty()) {
+        task();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         tasks_.push_back(std::move(task));

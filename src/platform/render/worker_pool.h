@@ -22,6 +22,7 @@ public:
     // Threads beside the calling one: one fewer than the machine has, 1 to 8.
     static int machineThreads();
 
+    // Where no thread can be made (a browser page), it has none and everything runs on the caller.
     explicit WorkerPool(int threads = machineThreads());
     ~WorkerPool();  // runs the tasks still posted
     WorkerPool(const WorkerPool&) = delete;
@@ -33,7 +34,7 @@ public:
     // threads that are free (at most jobs - 1 of them are woken: one job is the caller's
     // alone); returns when all have returned. One caller at a time.
     void run(int jobs, Work work, void* context);
-    // Runs `task` later on one of the threads.
+    // Runs `task` later on one of the threads (at once, with none).
     void post(std::function<void()> task);
 
 private:

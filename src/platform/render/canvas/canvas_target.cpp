@@ -39,7 +39,7 @@ void CanvasTarget::draw(const DrawList& list, std::span<const DrawRect> regions)
     }
     std::uint64_t pixels = 0;
     for (const DrawRect& r : regions) pixels += area(r);
-    if (!workers_ || pixels < kBandedPixels) {
+    if (!workers_ || workers_->threads() == 0 || pixels < kBandedPixels) {
         for (const DrawRect& r : regions) drawRegion(r);
         return;
     }

@@ -117,6 +117,8 @@ CanvasWindow::CanvasWindow(SDL_Window* window) : window_(window) {
 
 CanvasWindow::~CanvasWindow() = default;
 
+bool CanvasWindow::preferred() { return false; }
+
 void CanvasWindow::changed(const soft::Box& box) {
     if (whole_ || box.empty()) return;
     if (pending_.size() >= kMaxPending) {

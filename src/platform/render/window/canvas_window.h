@@ -24,6 +24,10 @@ public:
     CanvasWindow(const CanvasWindow&) = delete;
     CanvasWindow& operator=(const CanvasWindow&) = delete;
 
+    // Whether "auto" shows the canvas even where SDL has a GPU renderer: in a browser page,
+    // where drawing only what changed beats redrawing the whole canvas with WebGL.
+    static bool preferred();
+
     // The canvas changed in `box` (canvas pixels) since it was last shown.
     void changed(const soft::Box& box);
     // The window must be shown whole at the next present (resized, uncovered, new).
