@@ -4,32 +4,12 @@
 
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/graphics_measurer.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui_rect.h"
 
 namespace platform {
-namespace {
-
-// Measures as the label's own layout does, so the pieces name the same rasters.
-class Measurer : public TextMeasurer {
-public:
-    Measurer(Graphics& g, const std::string& font) : g_(g), font_(font) {}
-    Vec2 measure(std::string_view text, int px, bool bold, bool italic) override {
-        return g_.measureText(text, font_, px, bold, italic);
-    }
-    float lineHeight(int px) override { return static_cast<float>(g_.lineHeight(font_, px)); }
-    float ascent(int px) override {
-        TTF_Font* f = g_.font(font_, px);
-        return f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(px) * 0.8f;
-    }
-
-private:
-    Graphics& g_;
-    const std::string& font_;
-};
-
-}  // namespace
 
 std::vector<TextNeed> labelTexts(TextLabel& label, RenderSystem& renderer, std::string_view text) {
     std::vector<TextNeed> out;
@@ -50,7 +30,7 @@ std::vector<TextNeed> labelTexts(TextLabel& label, RenderSystem& renderer, std::
     o.height = box.y;
     o.lineSpacing = label.lineSpacing();
     o.alignment = label.alignment();
-    Measurer measurer(graphics, label.font());
+    GraphicsMeasurer measurer(graphics, label.font());
     TextLayout layout;
     layoutText(runs, o, measurer, layout);
     for (const TextPiece& piece : layout.pieces) {

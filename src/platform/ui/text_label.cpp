@@ -4,6 +4,7 @@
 
 #include "platform/json/json_nlohmann.h"
 #include "platform/render/graphics.h"
+#include "platform/ui/graphics_measurer.h"
 #include "platform/ui/ui_draw.h"
 
 namespace platform {
@@ -18,27 +19,6 @@ void FieldCodec<TextAnchor>::load(TextAnchor& out, JsonView view, LoadContext& c
         ctx.fail("expected an alignment such as \"upperLeft\", \"center\" or \"lowerRight\"");
 }
 
-namespace {
-
-// Measures with the renderer's fonts (sizes are whole pixels in UI units).
-class GraphicsMeasurer : public TextMeasurer {
-public:
-    GraphicsMeasurer(Graphics& g, const std::string& font) : g_(g), font_(font) {}
-    Vec2 measure(std::string_view text, int px, bool bold, bool italic) override {
-        return g_.measureText(text, font_, px, bold, italic);
-    }
-    float lineHeight(int px) override { return static_cast<float>(g_.lineHeight(font_, px)); }
-    float ascent(int px) override {
-        TTF_Font* f = g_.font(font_, px);
-        return f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(px) * 0.8f;
-    }
-
-private:
-    Graphics& g_;
-    const std::string& font_;
-};
-
-}  // namespace
 
 TextLabel::TextLabel() { raycastTarget = false; }
 

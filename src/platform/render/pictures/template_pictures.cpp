@@ -12,17 +12,8 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = 64;  // deeper trees are refused by the builder anyway
-
-Vec3 localScale(JsonView node) {
-    JsonView s = node["scale"];
-    if (s.is_number()) {
-        const float v = s.get<float>();
-        return {v, v, 1};
-    }
-    if (!s.is_array() || s.size() < 2) return {1, 1, 1};
-    return {s[0].get<float>(), s[1].get<float>(), s.size() > 2 ? s[2].get<float>() : 1.0f};
-}
+constexpr int kMaxDepth = kTemplateWalkDepth;
+Vec3 localScale(JsonView node) { return templateNodeScale(node); }
 
 void add(std::vector<Graphics::PictureNeed>& out, Graphics::PictureNeed need) {
     auto same = [&](const Graphics::PictureNeed& n) {
@@ -169,6 +160,16 @@ std::vector<Graphics::PictureNeed> templatePictures(const Template& level, Vec3 
     std::vector<Graphics::PictureNeed> out;
     if (Result<const Json*> root = level.tree()) walk((*root)->view(), parentScale, pixelsPerUnit, screen, {}, 0, out);
     return out;
+}
+
+Vec3 templateNodeScale(JsonView node) {
+    JsonView s = node["scale"];
+    if (s.is_number()) {
+        const float v = s.get<float>();
+        return {v, v, 1};
+    }
+    if (!s.is_array() || s.size() < 2) return {1, 1, 1};
+    return {s[0].get<float>(), s[1].get<float>(), s.size() > 2 ? s[2].get<float>() : 1.0f};
 }
 
 }  // namespace platform

@@ -11,6 +11,11 @@
 
 namespace platform {
 
+// Deeper template trees are refused by the builder anyway.
+constexpr int kTemplateWalkDepth = 64;
+// The scale a template node's "scale" gives its object (a number, or [x, y] or [x, y, z]).
+Vec3 templateNodeScale(JsonView node);
+
 // Active objects and enabled components only (what the copy's first frame draws).
 // `parentScale` is the world scale of the object the copy goes under and `screen` the
 // screen's size in pixels (a UI canvas is scaled to it); an unreadable template gives none.

@@ -4,20 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "platform/render/pictures/template_pictures.h"
+
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = 64;  // deeper trees are refused by the builder anyway
-
-Vec3 localScale(JsonView node) {
-    JsonView s = node["scale"];
-    if (s.is_number()) {
-        const float v = s.get<float>();
-        return {v, v, 1};
-    }
-    if (!s.is_array() || s.size() < 2) return {1, 1, 1};
-    return {s[0].get<float>(), s[1].get<float>(), s.size() > 2 ? s[2].get<float>() : 1.0f};
-}
+constexpr int kMaxDepth = kTemplateWalkDepth;
+Vec3 localScale(JsonView node) { return templateNodeScale(node); }
 
 template <class T>
 T numberOr(JsonView v, T fallback) {
