@@ -12,9 +12,6 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = kTemplateWalkDepth;
-Vec3 localScale(JsonView node) { return templateNodeScale(node); }
-
 void add(std::vector<Graphics::PictureNeed>& out, Graphics::PictureNeed need) {
     auto same = [&](const Graphics::PictureNeed& n) {
         return n.emoji == need.emoji && n.source == need.source && n.onScreenPx == need.onScreenPx &&
@@ -119,9 +116,9 @@ void addUiPicture(JsonView component, bool rawImage, const UiFrame& ui, std::vec
 
 void walk(JsonView node, Vec3 parentScale, float ppu, Vec2 screen, UiFrame ui, int depth,
           std::vector<Graphics::PictureNeed>& out) {
-    if (!node.is_object() || depth > kMaxDepth) return;
+    if (!node.is_object() || depth > kTemplateWalkDepth) return;
     if (JsonView active = node["active"]; active.is_boolean() && !active.get<bool>()) return;
-    const Vec3 own = localScale(node);
+    const Vec3 own = templateNodeScale(node);
     const Vec3 scale{parentScale.x * own.x, parentScale.y * own.y, parentScale.z * own.z};
     if (!ui.inside && hasComponent(node, "Canvas")) {
         // A canvas of its own: laid out in canvas units over the whole screen.

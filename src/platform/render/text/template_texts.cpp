@@ -9,9 +9,6 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = kTemplateWalkDepth;
-Vec3 localScale(JsonView node) { return templateNodeScale(node); }
-
 template <class T>
 T numberOr(JsonView v, T fallback) {
     return v.is_number() ? v.get<T>() : fallback;
@@ -39,9 +36,9 @@ void addWorldText(JsonView component, Vec3 scale, float ppu, std::vector<Graphic
 }
 
 void walk(JsonView node, Vec3 parentScale, float ppu, int depth, std::vector<Graphics::TextNeed>& out) {
-    if (!node.is_object() || depth > kMaxDepth) return;
+    if (!node.is_object() || depth > kTemplateWalkDepth) return;
     if (JsonView active = node["active"]; active.is_boolean() && !active.get<bool>()) return;
-    const Vec3 own = localScale(node);
+    const Vec3 own = templateNodeScale(node);
     const Vec3 scale{parentScale.x * own.x, parentScale.y * own.y, parentScale.z * own.z};
     for (JsonView component : node["components"]) {
         if (!component.is_object() || component["type"].str() != "WorldText") continue;
